@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool fullscreen = false;
+    bool demo = false;
+    bool help = false;
+    bool version = false;
+    std::string script;
+    std::string prefsDir;
+    std::string screenshotDir;
+    std::string dataDir;   // default: "data" next to the executable
+    int fps = 60;
+    uint64_t seed = 1;
+    int drawEvery = 0;     // headless: draw every Nth frame (0: only when a picture is needed)
+    int frames = 0;        // headless without a script: run this many frames, then quit
+};
+
+// Parses argv; on a malformed line returns nullopt and sets error.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+const char* usageText();
+
+}  // namespace app

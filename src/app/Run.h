@@ -1,0 +1,69 @@
+#pragma once
+// One run of the game: its services, its world and its scene, from start to quit. A scenario's
+// `restart` ends one run and starts another in the same process.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameHooks.h"
+#include "app/Options.h"
+#include "engine/Layout.h"
+#include "engine/Reflect.h"
+#include "engine/ScenarioProbe.h"
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/Audio.h"
+#include "platform/Clipboard.h"
+#include "platform/Links.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Video.h"
+
+namespace app {
+
+class Run {
+public:
+    Run(const Options& options, const GameHooks& hooks, const std::filesystem::path& dataDir,
+        const std::filesystem::path& prefsDir);
+    ~Run();
+
+    // Loads the scene; false with a message when it cannot (a bad layout, no video).
+    bool start(std::string& error);
+    // One frame of game time; draws it when asked (or when something waits for a drawn frame).
+    void step(double seconds, bool draw);
+    void drawFrame();
+    // The platform's quit: preferences written, sound stopped.
+    void quit();
+    // Window minimised or app in the background, and back.
+    void setBackground(bool background);
+
+    qe::World& world() { return *m_world; }
+    qe::Log& log() { return m_log; }
+    qe::Prefs& prefs() { return *m_prefs; }
+    qe::Video& video() { return *m_video; }
+    qe::Audio& audio() { return *m_audio; }
+    qe::Links& links() { return *m_links; }
+    qe::ScenarioProbe& probe() { return m_probe; }
+    bool quitRequested() const { return m_world && m_world->quitRequested(); }
+    bool drawnThisFrame() const { return m_drawn; }
+
+private:
+    Options m_options;
+    const GameHooks& m_hooks;
+    std::filesystem::path m_dataDir;
+    qe::Log m_log;
+    std::unique_ptr<qe::Prefs> m_prefs;
+    std::unique_ptr<qe::AssetLoader> m_assets;
+    std::unique_ptr<qe::Video> m_video;
+    std::unique_ptr<qe::Audio> m_audio;
+    std::unique_ptr<qe::Links> m_links;
+    std::unique_ptr<qe::Clipboard> m_clipboard;
+    qe::TypeRegistry m_registry;
+    std::unique_ptr<qe::LayoutLibrary> m_layouts;
+    qe::ScenarioProbe m_probe;
+    std::unique_ptr<qe::World> m_world;
+    bool m_quit = false;
+    bool m_drawn = false;
+};
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+// Plays a scenario script against headless runs of the game: taps, drags and the back key go
+// through the same touch path as a finger; expectations read the game's state.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameHooks.h"
+#include "app/Options.h"
+#include "engine/Math.h"
+
+namespace qe {
+class Object;
+}
+
+namespace app {
+
+class Run;
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(const Options& options, const GameHooks& hooks, std::filesystem::path dataDir,
+                   std::filesystem::path prefsDir);
+    ~ScenarioRunner();
+    // Runs the script; returns the process exit status (0 passed, 1 expectation failed, 2 script error).
+    int run(const std::filesystem::path& script);
+
+    struct Line {
+        int number;
+        std::vector<std::string> words;
+    };
+    // Splits a script into commands; a malformed line (an unclosed quote) is reported in error.
+    static std::vector<Line> parse(const std::string& text, std::string& error, int& errorLine);
+    // '*' matches any run of characters.
+    static bool globMatch(const std::string& pattern, const std::string& text);
+
+private:
+    struct ScriptError {
+        std::string message;
+    };
+    struct Failure {
+        std::string message;
+    };
+
+    void execute(const Line& line);
+    void expect(const Line& line);
+    bool startRun();
+    void frames(int n);
+    qe::Object* target(const std::string& path);
+    std::vector<qe::Object*> candidates(const std::string& path);
+    qe::Vec2 pointOf(qe::Object* o);
+    int framesFor(double seconds) const;
+    void moveFinger(qe::Vec2 to, double seconds);
+    void need(bool present, const char* what);
+
+    Options m_options;
+    const GameHooks& m_hooks;
+    std::filesystem::path m_dataDir, m_prefsDir, m_shotDir;
+    std::unique_ptr<Run> m_run;
+    qe::Vec2 m_finger;
+    bool m_fingerDown = false;
+    int m_passed = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#pragma once
+// Base of everything that attaches to a scene object: toolkit widgets, physics areas and the game's
+// scripts. Lifecycle, in the order the world calls it:
+//   awake()      once, when the component first sits on an object that is active in the world
+//   onEnable()   each time it becomes live (switched on, on an object active in the hierarchy)
+//   start()      once, before its first update, only while live
+//   update(dt)   every frame while live;  fixedUpdate() every 50 Hz physics step while live
+//   onDisable()  each time it stops being live;  onDestroy() once, at the end of the frame of destroy()
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Math.h"
+#include "engine/Task.h"
+
+namespace qe {
+
+class Object;
+class World;
+class TriggerArea;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object* object() const { return m_object; }
+    World* world() const;
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    // Switched on and on an object that is active in the hierarchy.
+    bool live() const;
+    bool destroyed() const { return m_destroyed; }
+    // The registered type name ("MainMenuPanel"); empty for unregistered helpers.
+    virtual std::string_view typeName() const { return {}; }
+
+    // Lifecycle hooks.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update(float /*deltaTime*/) {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    // Trigger contacts, delivered to the live components of both objects at each physics step.
+    virtual void onTriggerEnter(TriggerArea& /*other*/) {}
+    virtual void onTriggerStay(TriggerArea& /*other*/) {}
+    virtual void onTriggerExit(TriggerArea& /*other*/) {}
+
+    // Touches on this object's touch area, delivered to every live component of the object.
+    virtual void onPointerPress(bool /*pressed*/) {}
+    virtual void onPointerMove(Vec2 /*canvasDelta*/) {}
+    virtual void onPointerClick() {}
+
+    // A token that expires when the component is destroyed; event bindings hold it weakly.
+    std::weak_ptr<void> lifeToken() const { return m_token; }
+
+    // Timed sequences and delayed calls; both end when the object is hidden or destroyed.
+    void startSequence(Task task);
+    void invoke(float seconds, std::function<void()> call);
+    void stopSequences();
+    WaitSeconds wait(double seconds) const;
+    WaitNextFrame nextFrame() const;
+    WaitEndOfFrame endOfFrame() const;
+
+private:
+    friend class Object;
+    friend class World;
+    Object* m_object = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_liveNotified = false;  // onEnable has run without a matching onDisable
+    bool m_destroyed = false;
+    std::shared_ptr<char> m_token = std::make_shared<char>();
+};
+
+}  // namespace qe

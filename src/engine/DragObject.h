@@ -1,0 +1,19 @@
+#pragma once
+// Moves an object with the finger while its touch area is held: each finger movement, times the
+// per-axis movement scale, is added to the object's local position.
+#include "engine/Reflect.h"
+
+namespace qe {
+
+class DragObject : public Component {
+public:
+    Object* target = nullptr;  // the object that moves (default: this one)
+    Vec3 scale{1, 1, 1};       // share of the finger's movement followed on each axis
+
+    static void describe(TypeBuilder<DragObject>& t);
+    std::string_view typeName() const override { return "DragObject"; }
+    Object* moved() const;
+    void onPointerMove(Vec2 canvasDelta) override;
+};
+
+}  // namespace qe

@@ -1,0 +1,472 @@
+#include "engine/Layout.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
+
+namespace qe {
+
+using nlohmann::json;
+
+struct PendingList {
+    struct Item {
+        int node;
+        const json* components;
+        std::string file;
+        std::string path;
+        int scopeRoot;
+    };
+    std::vector<Item> items;
+    std::vector<std::unique_ptr<json>> keepAlive;  // included documents
+};
+
+// ------------------------------------------------------------------ context helpers
+
+AssetLoader* CompileContext::assets() const { return library.assets(); }
+Audio* CompileContext::audio() const { return library.audio(); }
+
+int CompileContext::resolvePath(const std::string& path) const {
+    int cur = scopeRoot;
+    std::string_view rest = path;
+    if (rest.starts_with("/")) {
+        cur = 0;
+        rest.remove_prefix(1);
+    } else if (rest == "." || rest.starts_with("./")) {
+        cur = node;
+        rest.remove_prefix(rest.size() == 1 ? 1 : 2);
+    }
+    while (!rest.empty()) {
+        size_t slash = rest.find('/');
+        std::string part(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            cur = layout.nodes[size_t(cur)].parent;
+            if (cur < 0) fail("the path '" + path + "' leaves the layout");
+            continue;
+        }
+        int next = -1;
+        for (int ch : layout.nodes[size_t(cur)].children)
+            if (layout.nodes[size_t(ch)].name == part) {
+                if (next >= 0) fail("the path '" + path + "' is ambiguous: two objects are named '" + part + "'");
+                next = ch;
+            }
+        if (next < 0) fail("no object at the path '" + path + "'");
+        cur = next;
+    }
+    return cur;
+}
+
+namespace codec {
+
+float number(const json& v, const CompileContext& ctx) {
+    if (!v.is_number()) ctx.fail("expected a number");
+    return v.get<float>();
+}
+
+Vec3 vec3(const json& v, const CompileContext& ctx, float defaultZ) {
+    if (v.is_number()) {
+        float f = v.get<float>();
+        return {f, f, defaultZ};
+    }
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) ctx.fail("expected [x, y] or [x, y, z]");
+    for (auto& e : v)
+        if (!e.is_number()) ctx.fail("expected numbers in [x, y, z]");
+    return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : defaultZ};
+}
+
+Quat rotation(const json& v, const CompileContext& ctx) {
+    if (v.is_number()) return Quat::fromZDegrees(v.get<float>());
+    if (v.is_array() && v.size() == 3) {
+        Vec3 e = vec3(v, ctx);
+        return Quat::fromEulerDegrees(e.x, e.y, e.z);
+    }
+    if (v.is_array() && v.size() == 4) {
+        for (auto& e : v)
+            if (!e.is_number()) ctx.fail("expected numbers in [x, y, z, w]");
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+    }
+    ctx.fail("expected an angle in degrees, [x, y, z] angles or a quaternion [x, y, z, w]");
+}
+
+Color color(const json& v, const CompileContext& ctx) {
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if (!s.starts_with("#") || (s.size() != 7 && s.size() != 9)) ctx.fail("expected a colour #RRGGBB or #RRGGBBAA");
+        auto hex = [&](size_t i) {
+            unsigned value = 0;
+            for (size_t k = i; k < i + 2; ++k) {
+                char ch = s[k];
+                value *= 16;
+                if (ch >= '0' && ch <= '9') value += unsigned(ch - '0');
+                else if (ch >= 'a' && ch <= 'f') value += unsigned(ch - 'a' + 10);
+                else if (ch >= 'A' && ch <= 'F') value += unsigned(ch - 'A' + 10);
+                else ctx.fail("expected hexadecimal digits in the colour");
+            }
+            return float(value) / 255.0f;
+        };
+        return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+    }
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        for (auto& e : v)
+            if (!e.is_number()) ctx.fail("expected numbers from 0 to 1 in the colour");
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    }
+    ctx.fail("expected a colour: [r, g, b, a] from 0 to 1, or #RRGGBBAA");
+}
+
+Picture* picture(const json& v, const CompileContext& ctx) {
+    if (v.is_null()) return nullptr;
+    if (!v.is_string()) ctx.fail("expected the path of a picture");
+    if (!ctx.assets()) ctx.fail("no asset loader to load pictures");
+    std::string p = v.get<std::string>();
+    Picture* pic = ctx.assets()->picture(p);
+    if (!pic) ctx.fail("missing picture '" + p + "'");
+    return pic;
+}
+
+AudioClip* clip(const json& v, const CompileContext& ctx) {
+    if (v.is_null()) return nullptr;
+    if (!v.is_string()) ctx.fail("expected the path of a sound");
+    if (!ctx.audio()) return nullptr;
+    std::string p = v.get<std::string>();
+    AudioClip* c = ctx.audio()->clip(p);
+    if (!c) ctx.fail("missing sound '" + p + "'");
+    return c;
+}
+
+Object* prototypeRoot(const json& v, const CompileContext& ctx) {
+    const json& name = v["layout"];
+    if (!name.is_string()) ctx.fail("expected the name of a layout");
+    return ctx.library.prototype(name.get<std::string>());
+}
+
+int objectRef(const json& v, const CompileContext& ctx) {
+    if (v.is_null()) return -1;
+    if (!v.is_string()) ctx.fail("expected the path of an object");
+    return ctx.resolvePath(v.get<std::string>());
+}
+
+[[noreturn]] void componentMissing(const CompileContext& ctx, const std::string& path, const char* typeName) {
+    ctx.fail("'" + path + "' has no component of the expected type (" + typeName + ")");
+}
+
+void bindEvent(const json& v, const CompileContext& ctx, std::vector<std::function<void(Event&, InstanceContext&)>>& out) {
+    if (v.is_array()) {
+        for (size_t i = 0; i < v.size(); ++i) bindEvent(v[i], ctx.at(std::to_string(i)), out);
+        return;
+    }
+    std::string call;
+    std::optional<std::string> target;
+    int arg = 0;
+    bool hasArg = false;
+    if (v.is_string()) {
+        call = v.get<std::string>();
+    } else if (v.is_object()) {
+        for (auto& [k, value] : v.items()) {
+            if (k == "call" && value.is_string()) call = value.get<std::string>();
+            else if (k == "target" && value.is_string()) target = value.get<std::string>();
+            else if (k == "arg" && value.is_number_integer()) {
+                arg = value.get<int>();
+                hasArg = true;
+            } else ctx.at(k).fail("unknown or malformed key '" + k + "' in a handler binding");
+        }
+    } else {
+        ctx.fail("expected a handler \"Type.Method\" or {\"target\", \"call\", \"arg\"}");
+    }
+    size_t dot = call.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) ctx.fail("expected a handler as \"Type.Method\", got '" + call + "'");
+    std::string typeName = call.substr(0, dot), method = call.substr(dot + 1);
+    const TypeInfo* type = ctx.registry.find(typeName);
+    if (!type) ctx.fail("unknown component type '" + typeName + "'");
+    const HandlerInfo* handler = type->handler(method);
+    if (!handler) ctx.fail("unknown handler '" + method + "' of " + typeName);
+    if (handler->param == HandlerParam::Int && !hasArg) ctx.fail("the handler '" + call + "' needs an \"arg\"");
+
+    auto nodeHas = [&](int node) {
+        for (auto& c : ctx.layout.nodes[size_t(node)].components)
+            if (c.type->isA(type)) return true;
+        return false;
+    };
+    int node = -1;
+    if (target) {
+        node = ctx.resolvePath(*target);
+        // Components of the target may not be compiled yet (it can come later in the file),
+        // so the check on the target happens when the copy is made.
+    } else {
+        for (int n = ctx.node; n >= 0; n = ctx.layout.nodes[size_t(n)].parent)
+            if (nodeHas(n)) {
+                node = n;
+                break;
+            }
+        if (node < 0) ctx.fail("no object with a " + typeName + " on or above this one for '" + call + "'");
+    }
+    HandlerInfo h = *handler;
+    CompileContext where = ctx;
+    out.push_back([node, type, h, arg, call, where](Event& e, InstanceContext& inst) {
+        Object* o = inst.objects[size_t(node)];
+        Component* found = nullptr;
+        for (auto& c : o->components())
+            if (type->isInstance(c.get())) {
+                found = c.get();
+                break;
+            }
+        if (!found) where.fail("the object '" + o->name() + "' has no " + type->name + " for '" + call + "'");
+        auto fn = h.call;
+        e.bind(found, [fn, arg](Component& c, const EventArgs& a) { fn(c, a, arg); }, call);
+    });
+}
+
+}  // namespace codec
+
+// ------------------------------------------------------------------ library
+
+LayoutLibrary::LayoutLibrary(const TypeRegistry& registry, Log& log, std::filesystem::path layoutsDir,
+                             AssetLoader* assets, Audio* audio)
+    : m_registry(registry), m_log(log), m_dir(std::move(layoutsDir)), m_assets(assets), m_audio(audio) {}
+
+LayoutLibrary::~LayoutLibrary() {
+    m_prototypes.clear();
+    m_layouts.clear();
+}
+
+json LayoutLibrary::readFile(const std::string& name, std::string& shown) const {
+    shown = "layouts/" + name + ".json";
+    bool safe = !name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
+                name.front() != '/';
+    if (!safe) throw LayoutError(shown, "", "refused layout name '" + name + "'");
+    std::ifstream in(m_dir / (name + ".json"), std::ios::binary);
+    if (!in) throw LayoutError(shown, "", "the layout file is missing");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        throw LayoutError(shown, "", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+const CompiledLayout& LayoutLibrary::load(const std::string& name) {
+    if (auto it = m_layouts.find(name); it != m_layouts.end()) return *it->second;
+    std::string shown;
+    json doc = readFile(name, shown);
+    return compile(name, shown, doc);
+}
+
+const CompiledLayout& LayoutLibrary::loadFromString(const std::string& name, const std::string& text) {
+    std::string shown = "layouts/" + name + ".json";
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw LayoutError(shown, "", std::string("not valid JSON: ") + e.what());
+    }
+    m_layouts.erase(name);
+    m_prototypes.erase(name);
+    return compile(name, shown, doc);
+}
+
+void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int parent, const std::string& file,
+                                const std::string& path, int scopeRoot, std::vector<std::string>& includeStack,
+                                PendingList& pending) {
+    if (!node.is_object()) throw LayoutError(file, path, "expected an object");
+    const json* body = &node;
+    std::string bodyFile = file, bodyPath = path;
+    std::unique_ptr<json> included;
+    if (node.contains("include")) {
+        const json& inc = node["include"];
+        if (!inc.is_string()) throw LayoutError(file, path + "/include", "expected the name of a layout");
+        std::string incName = inc.get<std::string>();
+        for (auto& s : includeStack)
+            if (s == incName) throw LayoutError(file, path + "/include", "the layout '" + incName + "' includes itself");
+        std::string shown;
+        included = std::make_unique<json>(readFile(incName, shown));
+        if (!included->is_object() || !included->contains("root"))
+            throw LayoutError(shown, "", "expected an object with a \"root\"");
+        body = &(*included)["root"];
+        bodyFile = shown;
+        bodyPath = "/root";
+        includeStack.push_back(incName);
+    }
+    int index = int(out.nodes.size());
+    out.nodes.emplace_back();
+    out.nodes[size_t(index)].parent = parent;
+    if (parent >= 0) out.nodes[size_t(parent)].children.push_back(index);
+    int scope = included ? index : scopeRoot;
+
+    auto apply = [&](const json& src, const std::string& srcFile, const std::string& srcPath, bool overrides) {
+        CompiledNode& n = out.nodes[size_t(index)];
+        CompileContext ctx{*this, m_registry, out, srcFile, srcPath, index, scope};
+        for (auto& [k, v] : src.items()) {
+            CompileContext at = ctx.at(k);
+            if (k == "name") {
+                if (!v.is_string()) at.fail("expected a text");
+                n.name = v.get<std::string>();
+            } else if (k == "tag") {
+                if (!v.is_string()) at.fail("expected a text");
+                n.tag = v.get<std::string>();
+            } else if (k == "active") {
+                if (!v.is_boolean()) at.fail("expected true or false");
+                n.active = v.get<bool>();
+            } else if (k == "position") {
+                n.position = codec::vec3(v, at);
+            } else if (k == "rotation") {
+                n.rotation = codec::rotation(v, at);
+            } else if (k == "scale") {
+                n.scale = codec::vec3(v, at, 1);
+            } else if (k == "alpha") {
+                n.groupAlpha = codec::number(v, at);
+            } else if (k == "include" && overrides) {
+                // handled above
+            } else if (k == "components" || k == "children") {
+                if (overrides && included) at.fail("an include can only change name, tag, active, position, rotation, scale and alpha");
+            } else if (k == "comment" || k == "//") {
+            } else {
+                at.fail("unknown key '" + k + "'");
+            }
+        }
+    };
+    if (included) {
+        apply(*body, bodyFile, bodyPath, false);
+        apply(node, file, path, true);
+    } else {
+        apply(node, file, path, false);
+    }
+
+    if (body->contains("components")) {
+        const json& comps = (*body)["components"];
+        if (!comps.is_array()) throw LayoutError(bodyFile, bodyPath + "/components", "expected a list");
+        pending.items.push_back({index, &comps, bodyFile, bodyPath + "/components", scope});
+    }
+    if (body->contains("children")) {
+        const json& kids = (*body)["children"];
+        if (!kids.is_array()) throw LayoutError(bodyFile, bodyPath + "/children", "expected a list");
+        for (size_t i = 0; i < kids.size(); ++i)
+            compileNode(out, kids[i], index, bodyFile, bodyPath + "/children/" + std::to_string(i), scope, includeStack,
+                        pending);
+    }
+    if (included) {
+        includeStack.pop_back();
+        pending.keepAlive.push_back(std::move(included));
+    }
+}
+
+const CompiledLayout& LayoutLibrary::compile(const std::string& name, const std::string& file, const json& doc) {
+    for (auto& s : m_loading)
+        if (s == name) throw LayoutError(file, "", "the layout '" + name + "' refers to itself");
+    m_loading.push_back(name);
+    struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{m_loading};
+
+    if (!doc.is_object() || !doc.contains("root")) throw LayoutError(file, "", "expected an object with a \"root\"");
+    for (auto& [k, v] : doc.items())
+        if (k != "root" && k != "comment") throw LayoutError(file, "/" + k, "unknown key '" + k + "'");
+    auto layout = std::make_unique<CompiledLayout>();
+    layout->name = name;
+    layout->file = file;
+    PendingList pending;
+    std::vector<std::string> includeStack{name};
+    compileNode(*layout, doc["root"], -1, file, "/root", 0, includeStack, pending);
+
+    // Components, now that every object of the tree is known (references may point forward).
+    for (auto& item : pending.items) {
+        for (size_t i = 0; i < item.components->size(); ++i) {
+            const json& cj = (*item.components)[i];
+            std::string cpath = item.path + "/" + std::to_string(i);
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                throw LayoutError(item.file, cpath, "expected a component with a \"type\"");
+            std::string typeName = cj["type"].get<std::string>();
+            const TypeInfo* type = m_registry.find(typeName);
+            if (!type) throw LayoutError(item.file, cpath + "/type", "unknown component type '" + typeName + "'");
+            if (!type->create) throw LayoutError(item.file, cpath + "/type", "'" + typeName + "' cannot be placed on an object");
+            CompiledComponent cc;
+            cc.type = type;
+            layout->nodes[size_t(item.node)].components.push_back(std::move(cc));
+        }
+    }
+    for (auto& item : pending.items) {
+        auto& node = layout->nodes[size_t(item.node)];
+        size_t base = node.components.size() - item.components->size();
+        for (size_t i = 0; i < item.components->size(); ++i) {
+            const json& cj = (*item.components)[i];
+            std::string cpath = item.path + "/" + std::to_string(i);
+            CompiledComponent& cc = node.components[base + i];
+            CompileContext ctx{*this, m_registry, *layout, item.file, cpath, item.node, item.scopeRoot};
+            for (auto& [k, v] : cj.items()) {
+                if (k == "type" || k == "comment") continue;
+                CompileContext at = ctx.at(k);
+                if (k == "enabled") {
+                    if (!v.is_boolean()) at.fail("expected true or false");
+                    cc.enabled = v.get<bool>();
+                    continue;
+                }
+                const FieldCompiler* fc = cc.type->field(k);
+                if (!fc) at.fail("unknown field '" + k + "' of " + cc.type->name);
+                cc.setters.push_back((*fc)(v, at));
+            }
+        }
+    }
+    CompiledLayout& ref = *layout;
+    m_layouts[name] = std::move(layout);
+    // A first copy checks what only a copy can show (the types behind references).
+    try {
+        m_prototypes[name] = instantiate(ref);
+        m_prototypes[name]->setActive(false);
+        m_prototypes[name]->setSourceLayout(&ref);
+    } catch (...) {
+        m_layouts.erase(name);
+        throw;
+    }
+    return ref;
+}
+
+Object* LayoutLibrary::prototype(const std::string& name) {
+    load(name);
+    return m_prototypes.at(name).get();
+}
+
+std::unique_ptr<Object> LayoutLibrary::instantiate(const CompiledLayout& layout) const {
+    InstanceContext inst;
+    inst.objects.reserve(layout.nodes.size());
+    std::unique_ptr<Object> root;
+    for (const CompiledNode& n : layout.nodes) {
+        Object* o;
+        if (n.parent < 0) {
+            root = std::make_unique<Object>(n.name);
+            o = root.get();
+        } else {
+            o = inst.objects[size_t(n.parent)]->adoptChild(std::make_unique<Object>(n.name));
+        }
+        o->setTag(n.tag);
+        o->setActive(n.active);
+        o->setLocalPosition(n.position);
+        o->setLocalRotation(n.rotation);
+        o->setLocalScale(n.scale);
+        o->setGroupAlpha(n.groupAlpha);
+        for (const CompiledComponent& cc : n.components) {
+            Component* c = o->addComponent(cc.type->create());
+            if (!cc.enabled) c->setEnabled(false);
+        }
+        inst.objects.push_back(o);
+    }
+    for (size_t i = 0; i < layout.nodes.size(); ++i) {
+        const CompiledNode& n = layout.nodes[i];
+        Object* o = inst.objects[i];
+        for (size_t k = 0; k < n.components.size(); ++k)
+            for (auto& set : n.components[k].setters) set(*o->components()[k], inst);
+    }
+    root->setSourceLayout(&layout);
+    return root;
+}
+
+Object* LayoutLibrary::instantiate(const CompiledLayout& layout, World& world, Object* parent) const {
+    return world.adopt(instantiate(layout), parent);
+}
+
+}  // namespace qe

@@ -1,0 +1,35 @@
+#pragma once
+// A picture on screen: picture, tint, opacity, fill amount, size and depth.
+#include <string>
+
+#include "engine/Reflect.h"
+#include "engine/Widget.h"
+
+namespace qe {
+
+class Picture;
+
+class PictureWidget : public Widget {
+public:
+    Picture* picture = nullptr;
+    Color tint;
+    float opacity = 1;
+    float fillAmount = 1;
+    int fillDirection = 0;  // 0: from the left, 1: from the bottom
+    Vec2 size{0, 0};        // 0: the picture's natural size
+    // Sprite pictures: spriteName is looked up as atlas + "/" + spriteName.
+    std::string atlas;
+    std::string spriteName;
+
+    static void describe(TypeBuilder<PictureWidget>& t);
+    std::string_view typeName() const override { return "PictureWidget"; }
+    void awake() override;
+    Vec2 boxSize() const override;
+    void draw(Video& video, const Affine& world, float alpha) override;
+
+    void setPicture(Picture* p) { picture = p; }
+    // Loads atlas/name as the picture (a missing one logs a warning and leaves no picture).
+    void setSpriteName(const std::string& name);
+};
+
+}  // namespace qe

@@ -1,0 +1,117 @@
+#include "engine/Tween.h"
+
+#include "engine/Label.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+
+namespace qe {
+
+void Tween::describe(TypeBuilder<Tween>& t) {
+    t.field("duration", &Tween::duration);
+    t.field("delay", &Tween::delay);
+    t.field("style", &Tween::style);
+    t.field("curve", &Tween::curve);
+    t.field("onFinished", &Tween::onFinished);
+    t.handler("PlayForward", &Tween::PlayForward);
+    t.handler("PlayReverse", &Tween::PlayReverse);
+    t.handler("ResetToBeginning", &Tween::ResetToBeginning);
+}
+
+void Tween::play(bool fwd) {
+    m_direction = fwd ? 1.0f : -1.0f;
+    m_delayLeft = delay;
+    m_begun = true;
+    setEnabled(true);
+}
+
+void Tween::ResetToBeginning() {
+    m_factor = m_direction > 0 ? 0.0f : 1.0f;
+    m_delayLeft = delay;
+    apply(easing::apply(curve, m_factor));
+}
+
+void Tween::sample(float f) {
+    m_factor = f;
+    apply(easing::apply(curve, f));
+}
+
+void Tween::start() {
+    if (!m_begun) m_delayLeft = delay;
+}
+
+void Tween::update(float dt) {
+    if (m_delayLeft > 0) {
+        m_delayLeft -= dt;
+        if (m_delayLeft > 0) return;
+        dt = -m_delayLeft;
+        m_delayLeft = 0;
+    }
+    float step = duration > 0 ? dt / duration : 1.0f;
+    m_factor += step * m_direction;
+    bool finished = false;
+    switch (style) {
+        case TweenStyle::Once:
+            if (m_factor >= 1 || m_factor <= 0) {
+                m_factor = m_factor >= 1 ? 1.0f : 0.0f;
+                finished = true;
+            }
+            break;
+        case TweenStyle::Loop:
+            while (m_factor > 1) m_factor -= 1;
+            while (m_factor < 0) m_factor += 1;
+            break;
+        case TweenStyle::PingPong:
+            if (m_factor > 1) {
+                m_factor = 2 - m_factor;
+                m_direction = -m_direction;
+            } else if (m_factor < 0) {
+                m_factor = -m_factor;
+                m_direction = -m_direction;
+            }
+            break;
+    }
+    apply(easing::apply(curve, m_factor));
+    if (finished) {
+        setEnabled(false);
+        onFinished.fire(EventArgs{object(), false});
+    }
+}
+
+void TweenPosition::describe(TypeBuilder<TweenPosition>& t) {
+    t.inherits<Tween>();
+    t.field("from", &TweenPosition::from);
+    t.field("to", &TweenPosition::to);
+}
+void TweenPosition::apply(float e) { object()->setLocalPosition(lerp(from, to, e)); }
+
+void TweenRotation::describe(TypeBuilder<TweenRotation>& t) {
+    t.inherits<Tween>();
+    t.field("from", &TweenRotation::from);
+    t.field("to", &TweenRotation::to);
+}
+void TweenRotation::apply(float e) {
+    Vec3 a = lerp(from, to, e);
+    object()->setLocalRotation(Quat::fromEulerDegrees(a.x, a.y, a.z));
+}
+
+void TweenScale::describe(TypeBuilder<TweenScale>& t) {
+    t.inherits<Tween>();
+    t.field("from", &TweenScale::from);
+    t.field("to", &TweenScale::to);
+}
+void TweenScale::apply(float e) { object()->setLocalScale(lerp(from, to, e)); }
+
+void TweenAlpha::describe(TypeBuilder<TweenAlpha>& t) {
+    t.inherits<Tween>();
+    t.field("from", &TweenAlpha::from);
+    t.field("to", &TweenAlpha::to);
+}
+void TweenAlpha::apply(float e) {
+    float a = lerp(from, to, e);
+    if (auto* p = object()->get<PictureWidget>()) p->opacity = a;
+    else if (auto* l = object()->get<Label>()) l->opacity = a;
+    else object()->setGroupAlpha(a);
+}
+
+}  // namespace qe

@@ -1,0 +1,40 @@
+#pragma once
+// Base of everything drawn: pictures, labels, particles. Widgets are drawn back to front by the
+// render queue of their material, then by depth, then in scene order.
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace qe {
+
+class Video;
+
+struct Material {
+    int renderQueue = 3000;
+};
+
+class Widget : public Component {
+public:
+    int depth = 0;
+
+    // The material shared by every widget that has no material of its own.
+    static Material* defaultMaterial();
+    Material* sharedMaterial() const { return m_shared ? m_shared : defaultMaterial(); }
+    void setSharedMaterial(Material* m) { m_shared = m; }
+    // The material in use: the widget's own copy if it has one, else the shared one.
+    Material* material() const { return m_own ? m_own : sharedMaterial(); }
+    void setOwnMaterial(Material* m) { m_own = m; }
+    bool hasOwnMaterial() const { return m_own != nullptr; }
+    int renderQueue() const { return material()->renderQueue; }
+
+    // Size of the widget's box in local units (for hit tests and script targets).
+    virtual Vec2 boxSize() const { return {0, 0}; }
+    virtual void draw(Video& video, const Affine& world, float alpha) = 0;
+
+private:
+    Material* m_shared = nullptr;
+    Material* m_own = nullptr;
+};
+
+}  // namespace qe

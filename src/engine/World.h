@@ -1,0 +1,215 @@
+#pragma once
+// The world: the scene tree, the frame loop, time, touches, physics and the timed sequences.
+//
+// Order inside one frame (frame()):
+//   1. time advances (scaled by the time scale, standing still while paused)
+//   2. touches and the back key are handed to the touch areas and their bound handlers
+//   3. components that became live get start()
+//   4. physics steps at a fixed 50 Hz of game time, with fixedUpdate() and trigger contacts
+//   5. update() of every live component
+//   6. timed sequences and delayed calls whose wait is over
+// The caller then draws (if it wants a picture of this frame) and calls endFrame(), which runs
+// the end-of-frame waiters and destroys what was destroyed during the frame.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Task.h"
+
+namespace qe {
+
+class Log;
+class Prefs;
+class AssetLoader;
+class Video;
+class Audio;
+class Links;
+class Clipboard;
+class TouchArea;
+class TriggerArea;
+class Widget;
+class LayoutLibrary;
+struct ScenarioProbe;
+
+// The platform services a run has. Owned by the application; the world only points at them.
+struct Services {
+    Log* log = nullptr;
+    Prefs* prefs = nullptr;
+    AssetLoader* assets = nullptr;
+    Video* video = nullptr;
+    Audio* audio = nullptr;
+    Links* links = nullptr;
+    Clipboard* clipboard = nullptr;
+    LayoutLibrary* layouts = nullptr;
+    ScenarioProbe* probe = nullptr;
+    bool headless = false;
+    uint64_t seed = 1;
+};
+
+struct PointerEvent {
+    enum class Type { Down, Move, Up } type;
+    Vec2 position;  // canvas coordinates
+};
+
+class World {
+public:
+    static constexpr double kFixedStep = 0.02;  // 50 Hz physics
+    static constexpr int kMaxStepsPerFrame = 8;
+    static constexpr float kDragThreshold = 8.0f;  // canvas pixels before a press counts as a drag
+
+    explicit World(Services services);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world of the run in progress; the game's static look-ups search it.
+    static World* current() { return s_current; }
+    static void setCurrent(World* w) { s_current = w; }
+
+    Services& services() { return m_services; }
+    Log& log();
+
+    // --- objects ---
+    Object* createObject(std::string name, Object* parent = nullptr);
+    // Takes a detached tree (for instance a fresh copy of a layout) into the world under parent.
+    Object* adopt(std::unique_ptr<Object> tree, Object* parent = nullptr);
+    void destroy(Object* object);     // at the end of the frame
+    void destroyNow(Object* object);  // at once (teardown, tests)
+    void destroy(Component* component);
+    // Destroys every root that does not survive scene loads.
+    void unloadScene();
+    const std::vector<std::unique_ptr<Object>>& roots() const { return m_roots; }
+
+    // Look-ups over objects that are active in the hierarchy (includeInactive widens them).
+    Object* findByName(std::string_view name, bool includeInactive = false) const;
+    Object* findByPath(std::string_view pathSuffix) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    int countWithTag(std::string_view tag) const;
+    void forEachObject(const std::function<void(Object&)>& fn, bool includeInactive = false) const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (auto* c : m_components)
+            if (c && (includeInactive || c->live()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* c : m_components)
+            if (c && (includeInactive || c->live()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+
+    // --- time ---
+    double time() const { return m_time; }
+    float deltaTime() const { return m_deltaTime; }
+    double unscaledTime() const { return m_unscaledTime; }
+    float timeScale() const { return m_timeScale; }
+    void setTimeScale(float s) { m_timeScale = s < 0 ? 0 : s; }
+    uint64_t frameCount() const { return m_frame; }
+    // While paused (app in the background) no game time passes.
+    void setPaused(bool p) { m_paused = p; }
+    bool paused() const { return m_paused; }
+
+    // --- input ---
+    void pushPointer(PointerEvent e) { m_pointerQueue.push_back(e); }
+    void pressBackKey() { m_backQueued = true; }
+    bool backKeyDown() const { return m_backThisFrame; }
+    TouchArea* pressedArea() const { return m_pressed; }
+    // The top-most switched-on touch area under a canvas point, or nullptr.
+    TouchArea* hitTest(Vec2 canvasPoint) const;
+    bool quitRequested() const { return m_quitRequested; }
+    void requestQuit() { m_quitRequested = true; }
+
+    // --- frame ---
+    void frame(double seconds);
+    void endFrame();
+    bool hasEndOfFrameWaiters() const;
+    // Widgets to draw, back to front, with their canvas transform and inherited opacity.
+    struct DrawItem {
+        Widget* widget;
+        Affine transform;
+        float alpha;
+        size_t order;
+    };
+    void collectDrawables(std::vector<DrawItem>& out) const;
+    void draw(Video& video) const;
+
+    // --- used by components ---
+    void startSequence(Component* owner, Task task);
+    void invoke(Component* owner, double seconds, std::function<void()> call);
+    void stopSequences(Component* owner);
+    void registerTrigger(TriggerArea* area);
+    void unregisterTrigger(TriggerArea* area);  // ends its contacts at once
+    void onComponentAdded(Component* c);
+    void objectActivationChanged(Object* o, bool nowActive);
+    void componentEnabledChanged(Component* c);
+    size_t sequenceCount() const;
+    size_t contactCount() const { return m_contacts.size(); }
+
+private:
+    struct Sequence {
+        Component* owner = nullptr;
+        Task task;
+        std::function<void()> call;  // a delayed call when set
+        double until = 0;
+        uint64_t frame = 0;
+        bool killed = false;
+        bool running = false;
+    };
+    struct Contact {
+        TriggerArea* a;
+        TriggerArea* b;
+        uint64_t step;
+    };
+
+    void lifecycleEnter(Object* o);
+    void goLive(Component* c);
+    void goDead(Component* c);
+    void runStarts();
+    void physicsStep();
+    void dispatchPointer(const PointerEvent& e);
+    void runSequences();
+    void resume(Sequence& s);
+    void killSequencesOf(Object* o);
+    void finishDestroy(Object* o);
+    void forget(Object* o);
+    void endContactsOf(TriggerArea* area);
+
+    static World* s_current;
+    Services m_services;
+    std::vector<std::unique_ptr<Object>> m_roots;
+    std::vector<Component*> m_components;  // every component of the world, creation order
+    std::vector<Component*> m_pendingStart;
+    std::vector<Object*> m_pendingDestroy;
+    std::vector<Component*> m_pendingComponentDestroy;
+    std::vector<std::unique_ptr<Sequence>> m_sequences;
+    std::vector<TriggerArea*> m_triggers;
+    std::vector<Contact> m_contacts;
+    uint64_t m_physicsStep = 0;
+
+    double m_time = 0, m_unscaledTime = 0, m_fixedAccumulator = 0;
+    float m_deltaTime = 0, m_timeScale = 1;
+    uint64_t m_frame = 0;
+    bool m_paused = false;
+    bool m_inFrame = false;
+
+    std::deque<PointerEvent> m_pointerQueue;
+    bool m_backQueued = false, m_backThisFrame = false;
+    TouchArea* m_pressed = nullptr;
+    Vec2 m_pressStart, m_lastPointer;
+    bool m_dragging = false;
+    bool m_quitRequested = false;
+};
+
+}  // namespace qe

@@ -1,0 +1,147 @@
+#pragma once
+// Audio channels on SDL2_mixer. A source is a channel with a current clip (played from its start,
+// looping or not) on which one-shots are laid: each one-shot plays once on a pool channel and
+// overlaps whatever the source plays. The global output volume silences or restores everything.
+//
+// What the game reads back (is a source playing, which clip, where in it) comes from a model of
+// our own, moved on by advance() with game-loop time, never from the audio thread; so headless
+// runs are deterministic. When no audio device can be opened the model goes on, silently.
+//
+// SDL_mixer is process-wide: one Audio at a time, but a new one can be made after the last one
+// is gone.
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace qe {
+
+class Log;
+
+class AudioClip {
+public:
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    // The asset path it was loaded by, without extension ("Sounds/Click").
+    const std::string& name() const { return m_name; }
+    double length() const { return m_length; }
+
+private:
+    friend class Audio;
+    AudioClip() = default;
+
+    std::string m_name;
+    double m_length = 0;
+    Mix_Chunk* m_chunk = nullptr;  // nullptr when there is no audio device
+};
+
+class Audio {
+public:
+    using SourceId = int;
+
+    // Sounds are looked up under assetRoot ("Sounds/Click" finds Sounds/Click.ogg or .wav).
+    // Headless runs use SDL's dummy audio driver.
+    Audio(Log& log, std::filesystem::path assetRoot, bool headless);
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // The clip for path, loaded once. A missing sound is warned about once and gives nullptr; a
+    // path that is absolute, has a ".." part or a backslash, or leads out of the asset root is
+    // refused with an error and gives nullptr.
+    AudioClip* clip(std::string_view path);
+
+    SourceId createSource();
+    void destroySource(SourceId id);  // also ends its one-shots
+    // A different clip stops the source.
+    void setClip(SourceId id, AudioClip* clip);
+    AudioClip* clipOf(SourceId id) const;
+    void setLoop(SourceId id, bool loop);
+    bool loops(SourceId id) const;
+    // Plays the current clip from its start, also when it is playing already. No clip: nothing.
+    void play(SourceId id);
+    void stop(SourceId id);
+    bool isPlaying(SourceId id) const;
+    // Seconds into the current clip; 0 when stopped.
+    double position(SourceId id) const;
+    // A muted source (and its one-shots) goes on playing, unheard.
+    void setMute(SourceId id, bool mute);
+    bool isMuted(SourceId id) const;
+    void setSourceVolume(SourceId id, float volume);
+    // Plays clip once over whatever the source plays, leaving the source's own clip alone.
+    void playOneShot(SourceId id, AudioClip* clip);
+    int activeOneShots() const { return static_cast<int>(m_oneShots.size()); }
+
+    // Global output volume, 0..1; 1 at the start of every run. At 0 everything plays on unheard.
+    void setMasterVolume(float volume);
+    float masterVolume() const { return m_masterVolume; }
+
+    // Moves every source and one-shot on by seconds of game-loop time; nothing while paused.
+    void advance(double seconds);
+    // The app went to the background / came back: every channel paused / resumed.
+    void pause();
+    void resume();
+    bool paused() const { return m_paused; }
+
+    // True when sound really goes to a device (false: silent, model only).
+    bool deviceOpen() const { return m_deviceOpen; }
+
+private:
+    struct Source {
+        AudioClip* clip = nullptr;
+        bool loop = false;
+        bool mute = false;
+        float volume = 1;
+        bool playing = false;
+        double position = 0;
+        int channel = -1;
+        bool channelLoops = false;  // how the mixer channel was last started
+    };
+    struct OneShot {
+        SourceId source;
+        AudioClip* clip;
+        double position = 0;
+        int channel = -1;
+    };
+
+    bool openDevice(bool headless);
+    std::optional<std::filesystem::path> resolve(std::string_view path, bool& refused) const;
+    std::unique_ptr<AudioClip> load(std::string_view path, const std::filesystem::path& file);
+    Source* find(SourceId id);
+    const Source* find(SourceId id) const;
+    int takeChannel();
+    void releaseChannel(int channel);
+    void startChannel(int channel, AudioClip* clip, bool loop, float volume);
+    void haltChannel(int channel);
+    void applyVolume(const Source& s);
+    void endOneShot(std::size_t index);
+
+    Log& m_log;
+    std::filesystem::path m_root;  // absolute and canonical
+    bool m_sdlAudioStarted = false;
+    bool m_mixerOpen = false;
+    bool m_mixInitDone = false;
+    bool m_deviceOpen = false;
+    std::optional<std::string> m_savedDriverEnv;
+    bool m_driverEnvChanged = false;
+
+    std::unordered_map<std::string, std::unique_ptr<AudioClip>> m_clips;
+    std::map<SourceId, Source> m_sources;
+    SourceId m_nextSource = 1;
+    std::vector<OneShot> m_oneShots;  // oldest first
+    int m_channelCount = 0;
+    std::vector<int> m_freeChannels;
+    float m_masterVolume = 1;
+    bool m_paused = false;
+};
+
+}  // namespace qe

@@ -1,0 +1,17 @@
+#pragma once
+// Shows a file in the system's viewer: the desktop stand-in for a share sheet's preview.
+#include <filesystem>
+#include <string>
+
+namespace qe {
+
+class Log;
+
+// Windowed: asks the system to open the file; headless: only logs it. False when the file does
+// not exist or the system refuses.
+bool openFileInViewer(Log& log, const std::filesystem::path& file, bool headless);
+
+// "file://" followed by the absolute path, every byte but unreserved ones and '/' percent-encoded.
+std::string fileUrl(const std::filesystem::path& absolute);
+
+}  // namespace qe

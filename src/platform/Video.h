@@ -1,0 +1,110 @@
+#pragma once
+// Drawing on the 1280x720 virtual canvas (origin top-left, y down), in a resizable window with
+// letterboxing or, headless, into an off-screen surface with SDL's software renderer.
+//
+// Pictures are drawn through caches: a vector picture is rasterised once per output pixel size
+// (so it stays crisp at any window size), and each (size, tint, opacity) gets its own texture with
+// the tint and opacity baked into its pixels. Both caches are bounded (least recently used goes).
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace qe {
+
+class Log;
+class AssetLoader;
+class Picture;
+
+struct VideoConfig {
+    bool headless = false;
+    bool fullscreen = false;
+    int windowWidth = 1280, windowHeight = 720;
+    std::string title = "Quiltora";
+};
+
+struct DrawPicture {
+    Picture* picture = nullptr;
+    // Maps the picture's local box, centred on (0,0) and spanning [-w/2,w/2]x[-h/2,h/2], to the
+    // canvas. A mirroring transform (negative determinant) draws the picture flipped.
+    Affine transform;
+    // Size in local units; 0 takes the picture's natural size.
+    float width = 0, height = 0;
+    Color tint;
+    float alpha = 1;
+    // Share of the picture shown: the left part (horizontal) or the bottom part (vertical).
+    float fill = 1;
+    int fillDirection = 0;  // 0 horizontal from left, 1 vertical from bottom
+};
+
+struct DrawText {
+    std::string text;  // UTF-8; '\n' starts a new line
+    Affine transform;  // the text is placed on its origin; its scale scales the font
+    float fontSize = 32;
+    Color color;
+    int align = 0;  // -1 left edge on the origin, 0 centred on it, 1 right edge on it
+};
+
+struct VideoCacheStats {
+    std::size_t textures = 0, textureBytes = 0;
+    std::size_t rasters = 0, rasterBytes = 0;
+    std::size_t texts = 0, textBytes = 0;
+    std::size_t rasterisations = 0;  // vector rasterisations since the start
+};
+
+class Video {
+public:
+    using DrawPicture = qe::DrawPicture;
+    using DrawText = qe::DrawText;
+
+    static constexpr int kCanvasWidth = 1280, kCanvasHeight = 720;
+
+    // The asset loader must outlive this object (pictures are cached by address).
+    Video(Log& log, AssetLoader& assets, const VideoConfig& config);
+    ~Video();
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+
+    // False (with an error in the log) when SDL video could not start; drawing then does nothing.
+    bool ok() const;
+
+    void beginFrame(Color clear);
+    // Shows the frame in a window; headless it only finishes the queued drawing.
+    void endFrame();
+
+    void draw(const DrawPicture& item);
+    void drawText(const DrawText& item);
+
+    // The current frame at the renderer's output pixel size (the window's pixel size, or 1280x720
+    // headless) as 24-bit RGB. In a window call it after drawing and before endFrame(): what is
+    // left after presenting is undefined. Headless it may be called any time after the drawing.
+    bool capturePng(const std::filesystem::path& file);
+    SDL_Surface* captureRgb();  // SDL_PIXELFORMAT_RGB24, the caller frees it; nullptr on failure
+
+    // Window coordinates (as in SDL mouse events) to the canvas, through the letterbox.
+    Vec2 windowToCanvas(Vec2 windowPixels) const;
+    // A touch position as SDL gives it (0..1 across the window) to the canvas.
+    Vec2 normalizedToCanvas(Vec2 normalized) const;
+    // Recomputes the canvas placement; beginFrame() does this too.
+    void onWindowResized();
+
+    int outputWidth() const;
+    int outputHeight() const;
+    // Output pixels per canvas unit.
+    float canvasScale() const;
+    SDL_Window* window() const;
+
+    VideoCacheStats cacheStats() const;
+    void setCacheBudgets(std::size_t textureBytes, std::size_t rasterBytes, std::size_t textBytes);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace qe

@@ -1,0 +1,185 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "platform/AssetLoader.h"
+#include "platform/Log.h"
+
+namespace fs = std::filesystem;
+using qe::AssetLoader;
+using qe::Log;
+
+namespace {
+
+void writeText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+void writePng(const fs::path& file, int w, int h) {
+    fs::create_directories(file.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, 0xFF3366CCu);
+    ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+std::string svg(const std::string& rootAttributes) {
+    return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" " + rootAttributes +
+           "><rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" stroke-width=\"3\" fill=\"#fff\"/></svg>\n";
+}
+
+long countLines(const Log& log, const std::string& text) {
+    return std::count_if(log.recorded().begin(), log.recorded().end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// A fresh asset root in the temporary folder, with a folder beside it that is outside the root.
+class AssetLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        base = fs::temp_directory_path() /
+               ("quiltora-assets-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        root = base / "assets";
+        fs::create_directories(root);
+        fs::create_directories(base / "outside");
+        writeText(base / "outside" / "Secret.svg", svg("width=\"5\" height=\"5\""));
+        writeText(root / "Sewing" / "Girl" / "Frocks" / "3.svg", svg("width=\"40\" height=\"20\""));
+        writePng(root / "Sewing" / "Girl" / "Frocks" / "3.png", 8, 8);
+        writePng(root / "Buttons" / "Round.png", 12, 6);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(base, ec);
+    }
+
+    fs::path base, root;
+    Log log;
+};
+
+TEST_F(AssetLoaderTest, RefusesPathsThatCouldLeaveTheRoot) {
+    AssetLoader loader(log, root);
+    const std::string refused[] = {"../outside/Secret", "Sewing/../../outside/Secret", "..",
+                                   "/etc/passwd",       "Sewing\\Girl\\Frocks\\3",     ""};
+    for (const std::string& path : refused) {
+        SCOPED_TRACE(path);
+        log.clearRecord();
+        EXPECT_FALSE(loader.resolve(path, {".svg"}).has_value());
+        EXPECT_TRUE(log.contains("asset path refused: " + path));
+        log.clearRecord();
+        EXPECT_EQ(loader.picture(path), nullptr);
+        EXPECT_FALSE(log.contains("missing picture"));
+    }
+}
+
+TEST_F(AssetLoaderTest, RefusesASymbolicLinkThatLeadsOutOfTheRoot) {
+    fs::create_directory_symlink(base / "outside", root / "Escape");
+    AssetLoader loader(log, root);
+    EXPECT_FALSE(loader.resolve("Escape/Secret", {".svg"}).has_value());
+    EXPECT_TRUE(log.contains("asset path refused: Escape/Secret"));
+}
+
+TEST_F(AssetLoaderTest, ResolvesInsideTheRootAndIsQuietWhenMissing) {
+    AssetLoader loader(log, root);
+    auto file = loader.resolve("Buttons/Round", {"svg", ".png"});
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->filename(), "Round.png");
+    EXPECT_FALSE(loader.resolve("Buttons/Square", {".svg", ".png"}).has_value());
+    EXPECT_TRUE(log.recorded().empty());
+}
+
+TEST_F(AssetLoaderTest, PrefersSvgOverPng) {
+    AssetLoader loader(log, root);
+    qe::Picture* frock = loader.picture("Sewing/Girl/Frocks/3");
+    ASSERT_NE(frock, nullptr);
+    EXPECT_TRUE(frock->isVector());
+    EXPECT_EQ(frock->path(), "Sewing/Girl/Frocks/3");
+    EXPECT_EQ(frock->width(), 40);
+    EXPECT_EQ(frock->height(), 20);
+
+    qe::Picture* button = loader.picture("Buttons/Round");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVector());
+    EXPECT_EQ(button->width(), 12);
+    EXPECT_EQ(button->height(), 6);
+}
+
+TEST_F(AssetLoaderTest, MissingPictureIsWarnedOnceAndGivesNull) {
+    AssetLoader loader(log, root);
+    EXPECT_EQ(loader.picture("Sewing/Boy/Shirts/9"), nullptr);
+    EXPECT_EQ(loader.picture("Sewing/Boy/Shirts/9"), nullptr);
+    EXPECT_EQ(countLines(log, "missing picture: Sewing/Boy/Shirts/9"), 1);
+    EXPECT_FALSE(loader.hasPicture("Sewing/Boy/Shirts/9"));
+    EXPECT_TRUE(loader.hasPicture("Buttons/Round"));
+}
+
+TEST_F(AssetLoaderTest, SecondLookUpIsTheSameObjectAndQuick) {
+    AssetLoader loader(log, root);
+    qe::Picture* first = loader.picture("Sewing/Girl/Frocks/3");
+    ASSERT_NE(first, nullptr);
+    constexpr int kLookUps = 1000;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kLookUps; ++i) ASSERT_EQ(loader.picture("Sewing/Girl/Frocks/3"), first);
+    auto perLookUp = (std::chrono::steady_clock::now() - start) / kLookUps;
+    EXPECT_LT(perLookUp, std::chrono::microseconds(100));
+}
+
+TEST_F(AssetLoaderTest, NaturalSizeOfSvgComesFromItsAttributesOrViewBox) {
+    struct Case {
+        const char* attributes;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"width=\"64\" height=\"32\" viewBox=\"0 0 640 320\"", 64, 32},
+        {"viewBox=\"0 0 30 60\"", 30, 60},
+        {"width=\"120px\" viewBox=\"0,0,60,30\"", 120, 60},
+        {"width=\"1in\" height=\"72pt\"", 96, 96},
+        {"width=\"50%\" height=\"100%\" viewBox=\"0 0 200 100\"", 100, 100},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        std::string name = "Sizes/" + std::to_string(n++);
+        writeText(root / (name + ".svg"), svg(c.attributes));
+        AssetLoader loader(log, root);
+        qe::Picture* picture = loader.picture(name);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width(), c.width);
+        EXPECT_EQ(picture->height(), c.height);
+    }
+}
+
+TEST_F(AssetLoaderTest, VectorPictureIsRasterisedToExactlyTheAskedSize) {
+    // Quarters: red top-left, green top-right, blue bottom-left, yellow bottom-right.
+    AssetLoader loader(log, QUILTORA_TEST_DATA "/assets");
+    qe::Picture* quarters = loader.picture("Quarters");
+    ASSERT_NE(quarters, nullptr);
+    struct Case {
+        int w, h;
+    };
+    for (Case size : {Case{64, 64}, Case{80, 20}, Case{12, 90}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        SDL_Surface* s = quarters->rasterise(size.w, size.h);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(s->w, size.w);
+        ASSERT_EQ(s->h, size.h);
+        auto at = [&](int x, int y) { return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x]; };
+        int l = size.w / 5, r = size.w - 1 - size.w / 5, t = size.h / 5, b = size.h - 1 - size.h / 5;
+        EXPECT_EQ(at(l, t), 0xFFFF0000u);
+        EXPECT_EQ(at(r, t), 0xFF00FF00u);
+        EXPECT_EQ(at(l, b), 0xFF0000FFu);
+        EXPECT_EQ(at(r, b), 0xFFFFFF00u);
+        SDL_FreeSurface(s);
+    }
+}
+
+}  // namespace

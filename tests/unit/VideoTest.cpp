@@ -1,0 +1,295 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "platform/AssetLoader.h"
+#include "platform/Log.h"
+#include "platform/Video.h"
+
+namespace fs = std::filesystem;
+using qe::Affine;
+using qe::Color;
+using qe::DrawPicture;
+using qe::DrawText;
+using qe::Vec2;
+using qe::Video;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixelAt(SDL_Surface* rgb, int x, int y) {
+    const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
+    return {p[0], p[1], p[2]};
+}
+
+bool isBlack(Rgb c) {
+    return c.r < 8 && c.g < 8 && c.b < 8;
+}
+bool isWhite(Rgb c) {
+    return c.r > 247 && c.g > 247 && c.b > 247;
+}
+
+const Color kBlack{0, 0, 0, 1};
+
+class VideoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        open(QUILTORA_TEST_DATA "/assets");
+    }
+
+    void open(const fs::path& root, qe::VideoConfig config = {.headless = true}) {
+        video.reset();
+        assets = std::make_unique<qe::AssetLoader>(log, root);
+        video = std::make_unique<Video>(log, *assets, config);
+        ASSERT_TRUE(video->ok());
+    }
+
+    // Draws one picture alone on black and returns the frame.
+    SDL_Surface* drawAlone(DrawPicture item) {
+        video->beginFrame(kBlack);
+        video->draw(item);
+        video->endFrame();
+        return video->captureRgb();
+    }
+
+    DrawPicture centred(const char* path, float degrees = 0, Vec2 scale = {1, 1}) {
+        DrawPicture item;
+        item.picture = assets->picture(path);
+        item.transform = Affine::trs({640, 360}, degrees, scale);
+        return item;
+    }
+
+    qe::Log log;
+    std::unique_ptr<qe::AssetLoader> assets;
+    std::unique_ptr<Video> video;
+};
+
+using Frame = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+Frame frame(SDL_Surface* s) {
+    return Frame(s, &SDL_FreeSurface);
+}
+
+TEST_F(VideoTest, TintAndOpacityColourThePicture) {
+    struct Case {
+        Color tint;
+        float alpha;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 1}, 1, {255, 0, 0}},
+        {{0.2f, 0.6f, 1, 1}, 1, {51, 153, 255}},
+        {{1, 0, 0, 1}, 0.5f, {128, 0, 0}},
+        {{1, 1, 1, 0.5f}, 0.5f, {64, 64, 64}},
+    };
+    for (const Case& c : cases) {
+        DrawPicture item = centred("Box");
+        ASSERT_NE(item.picture, nullptr);
+        item.tint = c.tint;
+        item.alpha = c.alpha;
+        auto shot = frame(drawAlone(item));
+        ASSERT_NE(shot, nullptr);
+        Rgb at = pixelAt(shot.get(), 640, 360);
+        EXPECT_NEAR(at.r, c.expected.r, 2);
+        EXPECT_NEAR(at.g, c.expected.g, 2);
+        EXPECT_NEAR(at.b, c.expected.b, 2);
+        EXPECT_TRUE(isBlack(pixelAt(shot.get(), 640 + 60, 360))) << "outside the box";
+    }
+}
+
+TEST_F(VideoTest, FillShowsOnlyItsShare) {
+    // Quarters: red top-left, green top-right, blue bottom-left, yellow bottom-right.
+    const Rgb blue{0, 0, 255}, yellow{255, 255, 0};
+    struct Case {
+        const char* name;
+        float fill;
+        int direction;
+        Vec2 scale;
+        Vec2 shown;
+        Rgb colour;
+        Vec2 hidden;
+    };
+    const Case cases[] = {
+        {"horizontal keeps the left", 0.5f, 0, {1, 1}, {590, 410}, blue, {690, 410}},
+        {"vertical keeps the bottom", 0.5f, 1, {1, 1}, {690, 410}, yellow, {690, 310}},
+        {"mirrored whole picture swaps its sides", 1, 0, {-1, 1}, {590, 410}, yellow, {760, 410}},
+        {"mirrored keeps the local left, on screen right", 0.5f, 0, {-1, 1}, {690, 410}, blue, {590, 410}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawPicture item = centred("Quarters", 0, c.scale);
+        ASSERT_NE(item.picture, nullptr);
+        item.width = item.height = 200;
+        item.fill = c.fill;
+        item.fillDirection = c.direction;
+        auto shot = frame(drawAlone(item));
+        ASSERT_NE(shot, nullptr);
+        Rgb shown = pixelAt(shot.get(), int(c.shown.x), int(c.shown.y));
+        EXPECT_NEAR(shown.r, c.colour.r, 2);
+        EXPECT_NEAR(shown.g, c.colour.g, 2);
+        EXPECT_NEAR(shown.b, c.colour.b, 2);
+        EXPECT_TRUE(isBlack(pixelAt(shot.get(), int(c.hidden.x), int(c.hidden.y))));
+    }
+}
+
+TEST_F(VideoTest, QuarterTurnMakesAWideBarTall) {
+    auto flat = frame(drawAlone(centred("Bar")));
+    auto turned = frame(drawAlone(centred("Bar", 90)));
+    ASSERT_NE(flat, nullptr);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_TRUE(isWhite(pixelAt(flat.get(), 720, 360)));
+    EXPECT_TRUE(isBlack(pixelAt(flat.get(), 640, 440)));
+    EXPECT_TRUE(isBlack(pixelAt(turned.get(), 720, 360)));
+    EXPECT_TRUE(isWhite(pixelAt(turned.get(), 640, 440)));
+    EXPECT_TRUE(isWhite(pixelAt(turned.get(), 640, 280)));
+}
+
+TEST_F(VideoTest, TintAndOpacityChangesReuseOneRasterisation) {
+    DrawPicture item = centred("Box");
+    video->beginFrame(kBlack);
+    for (float alpha : {1.0f, 0.7f, 0.3f}) {
+        item.alpha = alpha;
+        item.tint = {alpha, 1 - alpha, 0.5f, 1};
+        video->draw(item);
+    }
+    EXPECT_EQ(video->cacheStats().rasterisations, 1u);
+    EXPECT_EQ(video->cacheStats().textures, 3u);
+    item.width = 150;  // a new drawn size is rasterised afresh, not stretched
+    video->draw(item);
+    EXPECT_EQ(video->cacheStats().rasterisations, 2u);
+    video->endFrame();
+}
+
+TEST_F(VideoTest, FadingStaysWithinTheTextureBudget) {
+    constexpr std::size_t kBudget = 1024 * 1024;
+    video->setCacheBudgets(kBudget, kBudget, kBudget);
+    DrawPicture item = centred("Box");
+    for (int step = 1; step <= 255; ++step) {
+        video->beginFrame(kBlack);
+        item.alpha = step / 255.0f;
+        video->draw(item);
+        video->endFrame();
+    }
+    EXPECT_LE(video->cacheStats().textureBytes, kBudget);
+    EXPECT_GT(video->cacheStats().textures, 1u);
+}
+
+TEST_F(VideoTest, CaptureIsA24BitRgbPngOfTheOutput) {
+    fs::path dir = fs::temp_directory_path() / ("quiltora-capture-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    video->beginFrame({0.2f, 0.4f, 0.6f, 1});
+    video->endFrame();
+    ASSERT_TRUE(video->capturePng(dir / "shot.png"));
+
+    std::ifstream in(dir / "shot.png", std::ios::binary);
+    unsigned char header[26] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(be32(16), 1280);
+    EXPECT_EQ(be32(20), 720);
+    EXPECT_EQ(header[24], 8);  // bits per channel
+    EXPECT_EQ(header[25], 2);  // colour type: RGB without alpha
+
+    auto back = frame(IMG_Load((dir / "shot.png").string().c_str()));
+    ASSERT_NE(back, nullptr);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(back.get(), SDL_PIXELFORMAT_RGB24, 0);
+    Rgb c = pixelAt(rgb, 10, 10);
+    SDL_FreeSurface(rgb);
+    EXPECT_NEAR(c.r, 51, 1);
+    EXPECT_NEAR(c.g, 102, 1);
+    EXPECT_NEAR(c.b, 153, 1);
+
+    EXPECT_FALSE(video->capturePng(dir / "no-such-folder" / "shot.png"));
+    EXPECT_TRUE(log.contains("cannot write the capture"));
+    fs::remove_all(dir);
+}
+
+TEST_F(VideoTest, WindowIsLetterboxedAndRasterisesAtOutputSize) {
+    // The dummy driver gives a real window with a software framebuffer.
+    open(QUILTORA_TEST_DATA "/assets", {.headless = false, .windowWidth = 1000, .windowHeight = 1000});
+    ASSERT_NE(video->window(), nullptr);
+    EXPECT_EQ(video->outputWidth(), 1000);
+    EXPECT_FLOAT_EQ(video->canvasScale(), 1000.0f / 1280.0f);
+
+    Vec2 centre = video->windowToCanvas({500, 500});
+    EXPECT_NEAR(centre.x, 640, 1);
+    EXPECT_NEAR(centre.y, 360, 1);
+    EXPECT_NEAR(video->windowToCanvas({0, 219}).y, 0, 1.5);
+    EXPECT_NEAR(video->normalizedToCanvas({1, 0.5f}).x, 1280, 1);
+
+    video->beginFrame({1, 1, 1, 1});
+    video->draw(centred("Box"));
+    auto shot = frame(video->captureRgb());
+    video->endFrame();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 1000);
+    EXPECT_EQ(shot->h, 1000);
+    EXPECT_TRUE(isBlack(pixelAt(shot.get(), 500, 100))) << "letterbox bar";
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 500, 300))) << "canvas";
+    // 100 canvas units at 0.78125 output pixels each.
+    EXPECT_EQ(video->cacheStats().rasterBytes, 78u * 78u * 4u);
+}
+
+TEST_F(VideoTest, AVideoCanBeMadeAgainAfterTheFirstIsGone) {
+    video.reset();
+    open(QUILTORA_TEST_DATA "/assets");
+    auto shot = frame(drawAlone(centred("Box")));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 640, 360)));
+}
+
+TEST_F(VideoTest, TextSitsOnItsOriginByAlignment) {
+    open(QUILTORA_DATA_DIR "/assets");
+    struct Case {
+        int align;
+        bool left, right;  // ink expected left / right of the origin
+    };
+    for (Case c : {Case{-1, false, true}, Case{0, true, true}, Case{1, true, false}}) {
+        SCOPED_TRACE(c.align);
+        DrawText text{"WMWM", Affine::trs({640, 360}, 0, {1, 1}), 40, {0, 1, 0, 1}, c.align};
+        video->beginFrame(kBlack);
+        video->drawText(text);
+        video->endFrame();
+        auto shot = frame(video->captureRgb());
+        ASSERT_NE(shot, nullptr);
+        int left = 0, right = 0;
+        for (int y = 345; y <= 375; ++y)
+            for (int x = 440; x <= 840; ++x) {
+                Rgb p = pixelAt(shot.get(), x, y);
+                if (p.g < 128 || p.r > 64) continue;
+                if (x < 637)
+                    ++left;
+                else if (x > 643)
+                    ++right;
+            }
+        EXPECT_EQ(left > 20, c.left);
+        EXPECT_EQ(right > 20, c.right);
+    }
+}
+
+TEST_F(VideoTest, MissingFontIsWarnedOnceAndDrawsNothing) {
+    DrawText text{"Hello", Affine::trs({640, 360}, 0, {1, 1}), 40, {1, 1, 1, 1}};
+    video->beginFrame(kBlack);
+    video->drawText(text);
+    video->drawText(text);
+    video->endFrame();
+    auto shot = frame(video->captureRgb());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(isBlack(pixelAt(shot.get(), 640, 360)));
+    EXPECT_EQ(std::count_if(log.recorded().begin(), log.recorded().end(),
+                            [](const std::string& l) { return l.find("missing font") != std::string::npos; }),
+              1);
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+import buttons, cards, selection, misc
+buttons.make(); cards.make(); selection.make(); misc.make()

@@ -1,0 +1,275 @@
+#!/usr/bin/env bash
+# Makes every sound clip of the game with sox: short effects, two looping tunes and the tool loops.
+# Output: data/assets/Sounds/<Name>.ogg (Ogg Vorbis, 22050 Hz mono); WAV if this sox cannot write Ogg.
+# Usage: tools/make_sounds.sh            (run from anywhere; writes into the project's data folder)
+# sox runs with -R (fixed random numbers), so the noise is the same on every run and the clips only
+# change when this script does.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+OUT="$ROOT/data/assets/Sounds"
+RATE=22050
+mkdir -p "$OUT"
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+
+if sox -h 2>/dev/null | grep -q 'AUDIO FILE FORMATS:.* ogg'; then
+    EXT=ogg
+    ENC=(-C 3)
+else
+    EXT=wav
+    ENC=(-b 16)
+fi
+
+# gen FILE EFFECTS... : a new mono clip made from nothing (synth, or trim for silence)
+gen() {
+    local file=$1
+    shift
+    sox -R -V1 -n -r "$RATE" -c 1 -b 16 "$file" "$@"
+}
+
+# fx IN OUT EFFECTS... : run effects over a clip
+fx() {
+    local in=$1 out=$2
+    shift 2
+    sox -R -V1 "$in" -r "$RATE" -c 1 -b 16 "$out" "$@"
+}
+
+# mix OUT IN... : sum clips (sox scales each by 1/count so nothing clips; the result is normalised later)
+mix() {
+    local out=$1
+    shift
+    if [ $# -eq 1 ]; then
+        cp "$1" "$out"
+    else
+        sox -R -V1 -m "$@" -b 16 "$out"
+    fi
+}
+
+# delayed IN OUT SECONDS TOTAL : IN starting after SECONDS, padded or cut to TOTAL seconds
+delayed() {
+    fx "$1" "$2" pad "$3" 0 trim 0 "$4" pad 0 "$4" trim 0 "$4"
+}
+
+# finish IN NAME [PEAK_DB] : normalise and write the final clip
+finish() {
+    local in=$1 name=$2 peak=${3:--3}
+    sox -R -V1 "$in" -r "$RATE" -c 1 "${ENC[@]}" "$OUT/$name.$EXT" norm "$peak"
+}
+
+calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
+
+# make_loop IN OUT SECONDS EFFECTS... : treat IN (exactly SECONDS long) as one period, apply the
+# effects to three periods in a row and keep the middle one, so filter and echo tails wrap round and
+# the clip loops without a seam.
+make_loop() {
+    local in=$1 out=$2 len=$3
+    shift 3
+    sox -R -V1 "$in" "$in" "$in" -b 16 "$TMP/loop3.wav" gain -n -6 "$@"
+    fx "$TMP/loop3.wav" "$out" trim "$len" "$len"
+}
+
+# track NAME BEAT KIND VOLUME NOTE:BEATS... : a line of notes, one after another.
+# NOTE is semitones from A4 (0 = 440 Hz) or r for a rest; KIND is pluck, bell or bass.
+track() {
+    local name=$1 beat=$2 kind=$3 vol=$4
+    shift 4
+    local i=0 files=()
+    for tok in "$@"; do
+        local n=${tok%%:*} b=${tok##*:}
+        local d
+        d=$(calc "$b * $beat")
+        local f="$TMP/$name.$i.wav"
+        if [ "$n" = r ]; then
+            gen "$f" trim 0 "$d"
+        else
+            case $kind in
+                pluck) gen "$f" synth "$d" pluck "%$n" vol "$vol" fade t 0.004 "$d" "$(calc "$d * 0.35")" ;;
+                bell) gen "$f" synth "$d" sine "%$n" vol "$vol" fade l 0.01 "$d" "$(calc "$d * 0.9")" ;;
+                bass) gen "$f" synth "$d" triangle "%$n" vol "$vol" fade t 0.01 "$d" "$(calc "$d * 0.5")" ;;
+            esac
+        fi
+        files+=("$f")
+        i=$((i + 1))
+    done
+    sox -R -V1 "${files[@]}" -b 16 "$TMP/$name.wav"
+}
+
+# ---------------------------------------------------------------- short effects
+
+# Click: 50 ms soft pop (a quick rising blip)
+gen "$TMP/click.wav" synth 0.05 sine 380-900 fade q 0.002 0.05 0.04
+finish "$TMP/click.wav" Click -6
+
+# PopUp: 0.2 s bloop
+gen "$TMP/pop.wav" synth 0.2 sine 300-1100 fade q 0.005 0.2 0.12
+gen "$TMP/pop2.wav" synth 0.2 sine 600-2200 vol 0.25 fade q 0.005 0.2 0.14
+mix "$TMP/popm.wav" "$TMP/pop.wav" "$TMP/pop2.wav"
+finish "$TMP/popm.wav" PopUp -4
+
+# PageTurn: 0.3 s paper swish (band-passed noise, swelling then fading)
+gen "$TMP/page.wav" synth 0.3 pinknoise highpass 1200 lowpass 6500 fade h 0.09 0.3 0.18 tremolo 9 30
+finish "$TMP/page.wav" PageTurn -5
+
+# CameraClick: 0.2 s shutter, two clicks
+gen "$TMP/c1.wav" synth 0.03 whitenoise highpass 1800 fade q 0.001 0.03 0.025
+gen "$TMP/c1t.wav" synth 0.03 square 1400 vol 0.3 fade q 0.001 0.03 0.028
+mix "$TMP/c1m.wav" "$TMP/c1.wav" "$TMP/c1t.wav"
+gen "$TMP/c2.wav" synth 0.05 whitenoise bandpass 2600 1500h fade q 0.001 0.05 0.045
+delayed "$TMP/c1m.wav" "$TMP/ca.wav" 0 0.2
+delayed "$TMP/c2.wav" "$TMP/cb.wav" 0.085 0.2
+mix "$TMP/cam.wav" "$TMP/ca.wav" "$TMP/cb.wav"
+finish "$TMP/cam.wav" CameraClick -3
+
+# Trash: 0.4 s toss (a whoosh down into a soft thud)
+gen "$TMP/t1.wav" synth 0.4 brownnoise lowpass 1500 fade q 0.02 0.4 0.3
+gen "$TMP/t2.wav" synth 0.18 sine 160-55 fade q 0.003 0.18 0.14
+delayed "$TMP/t2.wav" "$TMP/t2d.wav" 0.2 0.4
+mix "$TMP/trash.wav" "$TMP/t1.wav" "$TMP/t2d.wav"
+finish "$TMP/trash.wav" Trash -3
+
+# Sparkle: 0.6 s twinkle, a high sine arpeggio (C E G C E G, two octaves up)
+parts=()
+i=0
+for n in 27 31 34 39 43 46; do
+    gen "$TMP/s$i.wav" synth 0.3 sine "%$n" fade l 0.003 0.3 0.28
+    delayed "$TMP/s$i.wav" "$TMP/sd$i.wav" "$(calc "$i * 0.055")" 0.6
+    parts+=("$TMP/sd$i.wav")
+    i=$((i + 1))
+done
+mix "$TMP/spark.wav" "${parts[@]}"
+fx "$TMP/spark.wav" "$TMP/spark2.wav" gain -n -6 reverb 40 50 30 trim 0 0.6 fade t 0 0.6 0.15
+finish "$TMP/spark2.wav" Sparkle -4
+
+# LevelSuccess: 1 s rising arpeggio into a bright chord
+track succ 0.1 pluck 0.7 -2:1 3:1 7:1 10:1 15:7
+fx "$TMP/succ.wav" "$TMP/succ2.wav" gain -n -6 reverb 30 50 40 trim 0 1 fade t 0 1 0.3
+finish "$TMP/succ2.wav" LevelSuccess -3
+
+# LevelFailed: 0.8 s gentle falling "oh-oh" (soft, not scary)
+track fail 0.2 bell 0.8 3:1 2:1 -2:2
+fx "$TMP/fail.wav" "$TMP/fail2.wav" tremolo 6 25 trim 0 0.8
+finish "$TMP/fail2.wav" LevelFailed -4
+
+# EndGame: 1.5 s jingle (quick run up, then a ringing chord)
+track endrun 0.11 pluck 0.7 3:1 7:1 10:1 15:1 10:1 15:1
+chord=()
+for n in 3 7 10 15; do
+    gen "$TMP/ec$n.wav" synth 0.84 pluck "%$n" fade t 0.004 0.84 0.5
+    chord+=("$TMP/ec$n.wav")
+done
+mix "$TMP/endchord.wav" "${chord[@]}"
+sox -R -V1 "$TMP/endrun.wav" "$TMP/endchord.wav" -b 16 "$TMP/end.wav" gain -n -6 reverb 35 50 50 trim 0 1.5 fade t 0 1.5 0.3
+finish "$TMP/end.wav" EndGame -3
+
+# Soap: 0.5 s bubbly squish (little rising chirps over a wet rustle)
+parts=()
+i=0
+for spec in "0.00 500-1400" "0.07 700-1900" "0.15 450-1200" "0.24 800-2200" "0.33 600-1600"; do
+    read -r at sweep <<<"$spec"
+    gen "$TMP/b$i.wav" synth 0.06 sine "$sweep" fade q 0.003 0.06 0.04
+    delayed "$TMP/b$i.wav" "$TMP/bd$i.wav" "$at" 0.5
+    parts+=("$TMP/bd$i.wav")
+    i=$((i + 1))
+done
+gen "$TMP/soapn.wav" synth 0.5 pinknoise bandpass 1800 1200h vol 0.25 fade h 0.05 0.5 0.2
+mix "$TMP/soap.wav" "${parts[@]}" "$TMP/soapn.wav"
+finish "$TMP/soap.wav" Soap -4
+
+# Shower: 1 s of running water
+gen "$TMP/shower.wav" synth 1 whitenoise highpass 900 lowpass 7000 tremolo 13 15 fade h 0.1 1 0.25
+finish "$TMP/shower.wav" Shower -5
+
+# ---------------------------------------------------------------- music (seamless loops)
+
+# MenuMusic: cheerful tune in C major, 100 beats a minute, 4 bars = 9.6 s
+BEAT=0.6
+track mmel $BEAT pluck 0.8 \
+    3:0.5 7:0.5 10:1 7:0.5 10:0.5 15:1 \
+    12:1 10:0.5 8:0.5 7:1 5:1 \
+    5:0.5 7:0.5 8:1 10:0.5 8:0.5 5:1 \
+    7:1 5:0.5 2:0.5 3:2
+track mbass $BEAT bass 0.55 \
+    -21:1 -14:1 -21:1 -14:1 \
+    -28:1 -21:1 -28:1 -21:1 \
+    -26:1 -19:1 -26:1 -19:1 \
+    -21:1 -14:1 -21:1 -26:1
+# a soft shaker on the off-beats
+gen "$TMP/shk1.wav" synth 0.3 whitenoise highpass 6000 vol 0.18 fade q 0.002 0.3 0.27
+gen "$TMP/shk0.wav" trim 0 0.3
+shaker=()
+for _ in $(seq 16); do shaker+=("$TMP/shk0.wav" "$TMP/shk1.wav"); done
+sox -R -V1 "${shaker[@]}" -b 16 "$TMP/mshk.wav"
+mix "$TMP/menu.wav" "$TMP/mmel.wav" "$TMP/mbass.wav" "$TMP/mshk.wav"
+make_loop "$TMP/menu.wav" "$TMP/menuloop.wav" 9.6 reverb 25 50 40
+finish "$TMP/menuloop.wav" MenuMusic -4
+
+# GameMusic: calmer tune in G major, about 83 beats a minute, 4 bars = 11.52 s
+BEAT=0.72
+track gmel $BEAT bell 0.7 \
+    2:1 5:1 7:1 5:1 \
+    3:1 7:1 5:2 \
+    0:1 5:1 9:1 7:1 \
+    5:2 2:1 -2:1
+track garp $BEAT bell 0.22 \
+    -2:0.5 2:0.5 5:0.5 2:0.5 -2:0.5 2:0.5 5:0.5 2:0.5 \
+    -9:0.5 -5:0.5 -2:0.5 -5:0.5 -9:0.5 -5:0.5 -2:0.5 -5:0.5 \
+    -7:0.5 -3:0.5 0:0.5 -3:0.5 -7:0.5 -3:0.5 0:0.5 -3:0.5 \
+    -2:0.5 2:0.5 5:0.5 2:0.5 -2:0.5 2:0.5 5:0.5 2:0.5
+track gbass $BEAT bass 0.5 \
+    -26:2 -19:2 \
+    -21:2 -14:2 \
+    -19:2 -12:2 \
+    -26:2 -19:2
+mix "$TMP/game.wav" "$TMP/gmel.wav" "$TMP/garp.wav" "$TMP/gbass.wav"
+make_loop "$TMP/game.wav" "$TMP/gameloop.wav" 11.52 reverb 45 60 60
+finish "$TMP/gameloop.wav" GameMusic -5
+
+# ---------------------------------------------------------------- tool loops (seamless)
+
+# ChalkLoop: 1.5 s scratchy strokes (band-passed noise, rough strokes 6 times a second)
+gen "$TMP/chalk.wav" synth 1.5 whitenoise
+make_loop "$TMP/chalk.wav" "$TMP/chalkloop.wav" 1.5 bandpass 3200 2500h highpass 900 tremolo 6 70 tremolo 44 30
+finish "$TMP/chalkloop.wav" ChalkLoop -6
+
+# ScissorsLoop: 1.2 s, snip-snip ... snip-snip
+gen "$TMP/snipn.wav" synth 0.07 whitenoise bandpass 4200 2500h fade q 0.002 0.07 0.06
+gen "$TMP/snipt.wav" synth 0.07 sine 2600-1800 vol 0.4 fade q 0.001 0.07 0.065
+mix "$TMP/snip.wav" "$TMP/snipn.wav" "$TMP/snipt.wav"
+parts=()
+i=0
+for at in 0 0.22 0.6 0.82; do
+    delayed "$TMP/snip.wav" "$TMP/sn$i.wav" "$at" 1.2
+    parts+=("$TMP/sn$i.wav")
+    i=$((i + 1))
+done
+mix "$TMP/sciss.wav" "${parts[@]}"
+make_loop "$TMP/sciss.wav" "$TMP/scissloop.wav" 1.2 reverb 15 50 20
+finish "$TMP/scissloop.wav" ScissorsLoop -4
+
+# SewingLoop: 1 s, a fast mechanical tick (15 a second) over the motor's hum
+gen "$TMP/tickn.wav" synth 1470s whitenoise bandpass 2200 1800h fade q 0.0005 0.02 0.018 pad 0 1450s
+gen "$TMP/tickt.wav" synth 1470s sine 160-70 vol 0.7 fade q 0.0005 0.03 0.028 pad 0 1440s
+mix "$TMP/tick1.wav" "$TMP/tickn.wav" "$TMP/tickt.wav"
+fx "$TMP/tick1.wav" "$TMP/tick2.wav" trim 0 1470s
+fx "$TMP/tick2.wav" "$TMP/ticks.wav" repeat 14
+gen "$TMP/hum.wav" synth 1 sawtooth 105 vol 0.25
+mix "$TMP/sew.wav" "$TMP/ticks.wav" "$TMP/hum.wav"
+fx "$TMP/sew.wav" "$TMP/sew1.wav" trim 0 1
+make_loop "$TMP/sew1.wav" "$TMP/sewloop.wav" 1 lowpass 5000
+finish "$TMP/sewloop.wav" SewingLoop -5
+
+# SprayLoop: 1.5 s even hiss
+gen "$TMP/spray.wav" synth 1.5 whitenoise
+make_loop "$TMP/spray.wav" "$TMP/sprayloop.wav" 1.5 highpass 2500 lowpass 9000
+finish "$TMP/sprayloop.wav" SprayLoop -8
+
+# SteamLoop: 2 s soft hiss with a low rumble, breathing slowly
+gen "$TMP/steamh.wav" synth 2 pinknoise
+gen "$TMP/steamr.wav" synth 2 brownnoise
+make_loop "$TMP/steamh.wav" "$TMP/steamh2.wav" 2 highpass 1500 lowpass 6000 tremolo 1 35
+make_loop "$TMP/steamr.wav" "$TMP/steamr2.wav" 2 lowpass 220 vol 2
+mix "$TMP/steam.wav" "$TMP/steamh2.wav" "$TMP/steamr2.wav"
+finish "$TMP/steam.wav" SteamLoop -8
+
+echo "sounds written to data/assets/Sounds (.$EXT)"
