@@ -20,9 +20,14 @@ constexpr int kChannelGrowth = 16;
 // More one-shots at once than this and the oldest is cut off.
 constexpr std::size_t kMaxOneShots = 24;
 
-float clamp01(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }  // NaN reads as 0
+// NaN reads as 0.
+float clamp01(float v) {
+    return v >= 0 ? std::min(v, 1.0f) : 0.0f;
+}
 
-int mixerVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
+int mixerVolume(float v) {
+    return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
+}
 
 // True when `p` is `root` itself or lies below it (both canonical).
 bool isInside(const fs::path& root, const fs::path& p) {
@@ -81,9 +86,9 @@ bool Audio::openDevice(bool headless) {
     };
 
     if (headless) {
+        // Silent by design: the dummy driver mixes into nothing.
         useDriver("dummy");
-        if (tryOpen()) return false;
-        m_log.warning(std::string("cannot start the silent audio driver: ") + SDL_GetError());
+        if (!tryOpen()) m_log.warning(std::string("cannot start the silent audio driver: ") + SDL_GetError());
         return false;
     }
     if (tryOpen()) return true;
@@ -103,8 +108,10 @@ Audio::~Audio() {
     if (m_mixInitDone) Mix_Quit();
     if (m_sdlAudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (m_driverEnvChanged) {
-        if (m_savedDriverEnv) SDL_setenv("SDL_AUDIODRIVER", m_savedDriverEnv->c_str(), 1);
-        else ::unsetenv("SDL_AUDIODRIVER");
+        if (m_savedDriverEnv)
+            SDL_setenv("SDL_AUDIODRIVER", m_savedDriverEnv->c_str(), 1);
+        else
+            ::unsetenv("SDL_AUDIODRIVER");
     }
 }
 
@@ -208,7 +215,9 @@ void Audio::haltChannel(int channel) {
 }
 
 namespace {
-float heardVolume(bool mute, float volume) { return mute ? 0.0f : volume; }
+float heardVolume(bool mute, float volume) {
+    return mute ? 0.0f : volume;
+}
 }  // namespace
 
 void Audio::applyVolume(const Source& s) {

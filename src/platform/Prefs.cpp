@@ -79,8 +79,7 @@ void Prefs::load() {
     json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         // Left on disk as it is: only a complete new file replaces it.
-        m_log.warning(std::string("the preference file ") + kFileName +
-                      " is damaged; starting with no preferences");
+        m_log.warning(std::string("the preference file ") + kFileName + " is damaged; starting with no preferences");
         return;
     }
     m_values = std::move(parsed);
@@ -117,7 +116,9 @@ void Prefs::setString(std::string_view key, std::string value) {
     m_dirty = true;
 }
 
-bool Prefs::hasKey(std::string_view key) const { return find(key) != nullptr; }
+bool Prefs::hasKey(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
 void Prefs::deleteKey(std::string_view key) {
     if (m_values.erase(std::string(key)) > 0) m_dirty = true;

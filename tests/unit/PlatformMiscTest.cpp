@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/Clipboard.h"
+#include "platform/Log.h"
+#include "platform/PicturesFolder.h"
+#include "platform/SystemViewer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets (or with nullopt, removes) an environment variable for the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class PicturesFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        home =
+            fs::temp_directory_path() / ("quiltora-home-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(home / ".config");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+    void writeUserDirs(const fs::path& folder, const std::string& text) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "user-dirs.dirs") << text;
+    }
+
+    fs::path home;
+    ScopedEnv noPictures{"XDG_PICTURES_DIR", std::nullopt};
+    ScopedEnv noConfig{"XDG_CONFIG_HOME", std::nullopt};
+};
+
+TEST_F(PicturesFolderTest, FollowsTheUserDirectories) {
+    ScopedEnv h("HOME", home.string());
+    EXPECT_EQ(qe::userPicturesFolder(), home / "Pictures");  // no user-dirs.dirs
+
+    writeUserDirs(home / ".config",
+                  "# XDG_PICTURES_DIR=\"$HOME/Commented\"\n"
+                  "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                  "XDG_PICTURES_DIR=\"$HOME/Bilder/\"\n");
+    EXPECT_EQ(qe::userPicturesFolder(), home / "Bilder");
+
+    writeUserDirs(home / ".config", "XDG_PICTURES_DIR=\"/srv/shared pics/My \\\"best\\\"\"\n");
+    EXPECT_EQ(qe::userPicturesFolder(), fs::path("/srv/shared pics/My \"best\""));
+
+    writeUserDirs(home / ".config", "XDG_PICTURES_DIR=\"relative/place\"\nXDG_PICTURES_DIR=\"$HOMEX/y\"\n");
+    EXPECT_EQ(qe::userPicturesFolder(), home / "Pictures");  // neither is usable
+
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", (home / "elsewhere").string());
+        writeUserDirs(home / "elsewhere", "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+        EXPECT_EQ(qe::userPicturesFolder(), home / "Fotos");
+    }
+    {
+        ScopedEnv direct("XDG_PICTURES_DIR", (home / "Direct").string());
+        EXPECT_EQ(qe::userPicturesFolder(), home / "Direct");
+    }
+}
+
+TEST_F(PicturesFolderTest, AlbumNamesCannotLeaveThePicturesFolder) {
+    ScopedEnv h("HOME", home.string());
+    EXPECT_EQ(qe::albumFolder("Quiltora"), home / "Pictures" / "Quiltora");
+    EXPECT_EQ(qe::albumFolder("My Dresses"), home / "Pictures" / "My Dresses");
+    for (const char* bad : {"", "..", "../x", "a/b", "/abs", "a\\b", "x.."}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(qe::albumFolder(bad), std::nullopt);
+    }
+}
+
+TEST(SystemViewerTest, FileUrlsArePercentEncoded) {
+    EXPECT_EQ(qe::fileUrl("/tmp/My Dress #2/50%_\xc3\xa9?.png"), "file:///tmp/My%20Dress%20%232/50%25_%C3%A9%3F.png");
+}
+
+TEST(SystemViewerTest, OnlyExistingFilesAreShown) {
+    qe::Log log;
+    fs::path file = fs::temp_directory_path() / ("quiltora-view-" + std::to_string(getpid()) + ".png");
+    EXPECT_FALSE(qe::openFileInViewer(log, file, true));
+    std::ofstream(file) << "x";
+    EXPECT_TRUE(qe::openFileInViewer(log, file, true));
+    fs::remove(file);
+}
+
+TEST(ClipboardTest, KeepsTheTextWhenThereIsNoSystemClipboard) {
+    // Headless, and windowed before the video system is up: the text stays here.
+    for (bool headless : {true, false}) {
+        qe::Clipboard clipboard(headless);
+        clipboard.setText("Look at my dress! https://example.org");
+        EXPECT_EQ(clipboard.text(), "Look at my dress! https://example.org");
+    }
+}
+
+}  // namespace
