@@ -67,6 +67,7 @@ int App::runWindowed() {
     auto last = clock::now();
     bool running = true, background = false;
     bool mouseDown = false;
+    int framesLeft = m_options.frames;  // 0: until the player quits
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     while (running && !run.quitRequested()) {
@@ -132,6 +133,7 @@ int App::runWindowed() {
             continue;
         }
         run.step(dt, true);
+        if (framesLeft > 0 && --framesLeft == 0) break;
     }
     run.quit();
     return 0;

@@ -2,12 +2,24 @@
 // state that a new run must find as a new process would.
 #include "app/DemoController.h"
 #include "app/GameHooks.h"
+#include "core/CoreTypes.h"
 #include "engine/Reflect.h"
+#include "screens/ScreenTypes.h"
+#include "services/ServiceTypes.h"
 
 namespace app {
 
 void registerGame(GameHooks& hooks) {
     hooks.registerTypes.push_back([](qe::TypeRegistry& r) { r.add<DemoController>("DemoController"); });
+    hooks.registerTypes.push_back([](qe::TypeRegistry& r) {
+        registerCoreTypes(r);
+        registerServiceTypes(r);
+        registerScreenTypes(r);
+    });
+    hooks.resetStatics.push_back([] {
+        resetCoreStatics();
+        resetServiceStatics();
+    });
 }
 
 }  // namespace app

@@ -30,7 +30,7 @@ const char* usageText() {
            "  --fps N                frames per second of a headless run (default 60)\n"
            "  --seed N               seed for the game's random effects (default 1)\n"
            "  --draw-every N         headless: draw every Nth frame (default: only when needed)\n"
-           "  --frames N             headless without a script: run N frames, then quit\n"
+           "  --frames N             run N frames, then quit (for measurements)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@ struct Options {
     int fps = 60;
     uint64_t seed = 1;
     int drawEvery = 0;     // headless: draw every Nth frame (0: only when a picture is needed)
-    int frames = 0;        // headless without a script: run this many frames, then quit
+    int frames = 0;        // run this many frames, then quit (0: until the player quits)
+    // When main() began, for the start-up time reported with the first presented frame.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // Parses argv; on a malformed line returns nullopt and sets error.

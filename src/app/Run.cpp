@@ -1,5 +1,7 @@
 #include "app/Run.h"
 
+#include <chrono>
+
 #include "engine/EngineTypes.h"
 
 namespace app {
@@ -65,6 +67,7 @@ bool Run::start(std::string& error) {
     try {
         const qe::CompiledLayout& layout = m_layouts->load(scene);
         m_layouts->instantiate(layout, *m_world, nullptr);
+        m_world->startPending();
     } catch (const qe::LayoutError& e) {
         error = e.what();
         return false;
@@ -79,7 +82,14 @@ void Run::step(double seconds, bool draw) {
     m_drawn = false;
     if (draw || m_world->hasEndOfFrameWaiters()) drawFrame();
     m_world->endFrame();
-    if (m_drawn) m_video->endFrame();
+    if (m_drawn) {
+        m_video->endFrame();
+        if (!m_presentedOnce) {
+            m_presentedOnce = true;
+            auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_options.started);
+            m_log.info("first frame presented " + std::to_string(int(ms.count() + 0.5)) + " ms after start");
+        }
+    }
 }
 
 void Run::drawFrame() {

@@ -64,6 +64,7 @@ private:
     std::unique_ptr<qe::World> m_world;
     bool m_quit = false;
     bool m_drawn = false;
+    bool m_presentedOnce = false;
 };
 
 }  // namespace app

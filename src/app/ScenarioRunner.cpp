@@ -7,6 +7,7 @@
 
 #include "app/Run.h"
 #include "engine/DragObject.h"
+#include "engine/Label.h"
 #include "engine/Layout.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
@@ -391,6 +392,12 @@ void ScenarioRunner::expect(const Line& line) {
         auto* p = o->get<qe::PictureWidget>();
         if (!p) throw ScriptError{"'" + w[2] + "' has no picture widget"};
         if (std::fabs(p->fillAmount - num(3)) > 0.01) fail("fill " + w[3], fmt(p->fillAmount));
+    } else if (what == "text") {
+        argc(2, 2);
+        Object* o = target(w[2]);
+        auto* l = o->get<qe::Label>();
+        if (!l) throw ScriptError{"'" + w[2] + "' has no label"};
+        if (l->text != w[3]) fail("text \"" + w[3] + "\"", "\"" + l->text + "\"");
     } else if (what == "name") {
         argc(2, 2);
         Object* o = target(w[2]);

@@ -1,4 +1,5 @@
 // Quiltora: a dress-making game for young children.
+#include <chrono>
 #include <cstdio>
 
 #include "BuildSettings.h"
@@ -6,12 +7,14 @@
 #include "app/Options.h"
 
 int main(int argc, char** argv) {
+    auto started = std::chrono::steady_clock::now();
     std::string error;
     auto options = app::parseOptions(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "quiltora: %s\n\n%s", error.c_str(), app::usageText());
         return 2;
     }
+    options->started = started;
     if (options->help) {
         std::printf("%s", app::usageText());
         return 0;

@@ -24,6 +24,17 @@ struct PendingList {
     std::vector<std::unique_ptr<json>> keepAlive;  // included documents
 };
 
+namespace {
+const char* const kMissingFile = "the layout file is missing";
+const char* const kRefusedName = "refused layout name";
+
+// The file of a layout could not be read at all (as opposed to an error inside it), so the
+// message belongs where the layout was named.
+bool unreadable(const LayoutError& e) {
+    return e.jsonPath().empty() && (e.message() == kMissingFile || e.message().rfind(kRefusedName, 0) == 0);
+}
+}  // namespace
+
 // ------------------------------------------------------------------ context helpers
 
 AssetLoader* CompileContext::assets() const { return library.assets(); }
@@ -142,7 +153,13 @@ AudioClip* clip(const json& v, const CompileContext& ctx) {
 Object* prototypeRoot(const json& v, const CompileContext& ctx) {
     const json& name = v["layout"];
     if (!name.is_string()) ctx.fail("expected the name of a layout");
-    return ctx.library.prototype(name.get<std::string>());
+    try {
+        return ctx.library.prototype(name.get<std::string>());
+    } catch (const LayoutError& e) {
+        if (!unreadable(e)) throw;
+        ctx.fail("cannot refer to the layout '" + name.get<std::string>() + "': " + e.message() + " (" + e.file() +
+                 ")");
+    }
 }
 
 int objectRef(const json& v, const CompileContext& ctx) {
@@ -238,9 +255,9 @@ json LayoutLibrary::readFile(const std::string& name, std::string& shown) const 
     shown = "layouts/" + name + ".json";
     bool safe = !name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
                 name.front() != '/';
-    if (!safe) throw LayoutError(shown, "", "refused layout name '" + name + "'");
+    if (!safe) throw LayoutError(shown, "", std::string(kRefusedName) + " '" + name + "'");
     std::ifstream in(m_dir / (name + ".json"), std::ios::binary);
-    if (!in) throw LayoutError(shown, "", "the layout file is missing");
+    if (!in) throw LayoutError(shown, "", kMissingFile);
     std::stringstream ss;
     ss << in.rdbuf();
     try {
@@ -284,7 +301,13 @@ void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int paren
         for (auto& s : includeStack)
             if (s == incName) throw LayoutError(file, path + "/include", "the layout '" + incName + "' includes itself");
         std::string shown;
-        included = std::make_unique<json>(readFile(incName, shown));
+        try {
+            included = std::make_unique<json>(readFile(incName, shown));
+        } catch (const LayoutError& e) {
+            if (!unreadable(e)) throw;  // an error inside the included file names that file
+            throw LayoutError(file, path + "/include",
+                              "cannot include '" + incName + "': " + e.message() + " (" + e.file() + ")");
+        }
         if (!included->is_object() || !included->contains("root"))
             throw LayoutError(shown, "", "expected an object with a \"root\"");
         body = &(*included)["root"];

@@ -14,7 +14,7 @@ public:
     int depth = 0;  // used when the object has no widget of its own
 
     Event onPress;    // finger down (pressed = true) and up again (pressed = false)
-    Event onClick;    // finger up over the area without having dragged
+    Event onClick;    // finger up without having dragged past the drag threshold
     Event onRelease;  // finger up
     Event onDrag;     // each move once the finger has moved past the drag threshold
 

@@ -17,13 +17,15 @@ void TriggerArea::onDisable() {
 
 Vec2 TriggerArea::canvasCenter() const { return object()->worldMatrix().apply(center); }
 
-TriggerArea::Bounds TriggerArea::bounds() const {
+TriggerArea::Bounds TriggerArea::bounds() const { return shape().box; }
+
+TriggerArea::Shape TriggerArea::shape() const {
     Affine m = object()->worldMatrix();
     if (radius > 0) {
         Vec2 c = m.apply(center);
         Vec2 s = m.scale();
         float r = radius * std::max(s.x, s.y);
-        return {c.x - r, c.y - r, c.x + r, c.y + r};
+        return {{c.x - r, c.y - r, c.x + r, c.y + r}, c, r};
     }
     Vec2 h{size.x * 0.5f, size.y * 0.5f};
     Vec2 pts[4] = {m.apply(center + Vec2{-h.x, -h.y}), m.apply(center + Vec2{h.x, -h.y}),
@@ -35,19 +37,18 @@ TriggerArea::Bounds TriggerArea::bounds() const {
         b.maxX = std::max(b.maxX, p.x);
         b.maxY = std::max(b.maxY, p.y);
     }
-    return b;
+    return {b, m.apply(center), 0};
 }
 
-bool TriggerArea::overlaps(const TriggerArea& o) const {
-    if (radius > 0 && o.radius > 0) {
-        Affine ma = object()->worldMatrix(), mb = o.object()->worldMatrix();
-        Vec2 sa = ma.scale(), sb = mb.scale();
-        float ra = radius * std::max(sa.x, sa.y), rb = o.radius * std::max(sb.x, sb.y);
-        Vec2 d = ma.apply(center) - mb.apply(o.center);
-        return d.x * d.x + d.y * d.y < (ra + rb) * (ra + rb);
+bool TriggerArea::overlaps(const Shape& a, const Shape& b) {
+    if (a.radius > 0 && b.radius > 0) {
+        Vec2 d = a.center - b.center;
+        float r = a.radius + b.radius;
+        return d.x * d.x + d.y * d.y < r * r;
     }
-    Bounds a = bounds(), b = o.bounds();
-    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+    return a.box.minX < b.box.maxX && b.box.minX < a.box.maxX && a.box.minY < b.box.maxY && b.box.minY < a.box.maxY;
 }
+
+bool TriggerArea::overlaps(const TriggerArea& o) const { return overlaps(shape(), o.shape()); }
 
 }  // namespace qe

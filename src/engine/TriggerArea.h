@@ -23,6 +23,16 @@ public:
     Bounds bounds() const;
     Vec2 canvasCenter() const;
     bool overlaps(const TriggerArea& other) const;
+
+    // The area on the canvas as the physics step tests it: its bounds, and for a circle its
+    // centre and radius (0 for a box).
+    struct Shape {
+        Bounds box;
+        Vec2 center;
+        float radius;
+    };
+    Shape shape() const;
+    static bool overlaps(const Shape& a, const Shape& b);
 };
 
 }  // namespace qe

@@ -1,11 +1,17 @@
 #include "engine/Tween.h"
 
+#include <algorithm>
+
 #include "engine/Label.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 
 namespace qe {
+
+namespace {
+constexpr float kEndTolerance = 1e-4f;
+}  // namespace
 
 void Tween::describe(TypeBuilder<Tween>& t) {
     t.field("duration", &Tween::duration);
@@ -52,9 +58,14 @@ void Tween::update(float dt) {
     bool finished = false;
     switch (style) {
         case TweenStyle::Once:
-            if (m_factor >= 1 || m_factor <= 0) {
-                m_factor = m_factor >= 1 ? 1.0f : 0.0f;
+            // Only the end it runs towards finishes it (a frame without game time at the start
+            // of a forward course is no end). The tolerance absorbs the rounding of the summed
+            // steps, so that a course ends on the frame that reaches its duration.
+            if (m_direction > 0 ? m_factor >= 1 - kEndTolerance : m_factor <= kEndTolerance) {
+                m_factor = m_direction > 0 ? 1.0f : 0.0f;
                 finished = true;
+            } else {
+                m_factor = std::clamp(m_factor, 0.0f, 1.0f);
             }
             break;
         case TweenStyle::Loop:

@@ -142,6 +142,7 @@ void World::destroyNow(Object* object) {
 void World::finishDestroy(Object* o) {
     if (o->m_activeInHierarchy) objectActivationChanged(o, false);
     forget(o);
+    dropForgotten();
     std::unique_ptr<Object> owned;
     if (o->m_parent) {
         owned = o->detachFromParent();
@@ -156,7 +157,8 @@ void World::finishDestroy(Object* o) {
     owned.reset();
 }
 
-// Runs the destruction callbacks of a subtree and drops every reference the world holds to it.
+// Runs the destruction callbacks of a subtree and takes it out of the world (its objects no
+// longer point at it; dropForgotten() then clears the world's lists in one pass).
 void World::forget(Object* o) {
     for (auto& ch : o->m_children) {
         ch->m_destroyed = true;
@@ -170,20 +172,26 @@ void World::forget(Object* o) {
             c->onDestroy();
         }
         c->m_destroyed = true;
-        std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
-        std::replace(m_pendingStart.begin(), m_pendingStart.end(), c, static_cast<Component*>(nullptr));
-        std::replace(m_pendingComponentDestroy.begin(), m_pendingComponentDestroy.end(), c,
-                     static_cast<Component*>(nullptr));
-        if (m_pressed == c) m_pressed = nullptr;
-        for (auto& s : m_sequences)
-            if (s->owner == c) {
-                s->killed = true;
-                s->owner = nullptr;
-                if (!s->running) s->task.reset();
-            }
     }
-    std::replace(m_pendingDestroy.begin(), m_pendingDestroy.end(), o, static_cast<Object*>(nullptr));
     o->m_world = nullptr;
+}
+
+void World::dropForgotten() {
+    auto gone = [this](const Component* c) { return c && c->m_object->m_world != this; };
+    for (auto& c : m_components)
+        if (gone(c)) c = nullptr;
+    for (auto& c : m_pendingStart)
+        if (gone(c)) c = nullptr;
+    for (auto& c : m_pendingComponentDestroy)
+        if (gone(c)) c = nullptr;
+    for (auto& p : m_pendingDestroy)
+        if (p && p->m_world != this) p = nullptr;
+    if (gone(m_pressed)) m_pressed = nullptr;
+    for (auto& s : m_sequences)
+        if (gone(s->owner)) {
+            s->owner = nullptr;
+            kill(*s);
+        }
 }
 
 void World::unloadScene() {
@@ -319,13 +327,36 @@ void World::resume(Sequence& s) {
     if (s.killed) s.task.reset();
 }
 
+bool World::ownerGone(const Component* owner) {
+    if (!owner || owner->m_destroyed || !owner->m_object || !owner->m_object->m_activeInHierarchy) return true;
+    for (const Object* o = owner->m_object; o; o = o->m_parent)
+        if (o->m_destroyed) return true;
+    return false;
+}
+
+void World::kill(Sequence& s) {
+    s.killed = true;
+    if (!s.running) s.task.reset();
+}
+
+namespace {
+// Game time is a sum of frame steps; a wait that ends exactly on a frame must not slip to the
+// next one by a rounding error of that sum.
+constexpr double kTimeTolerance = 1e-7;
+}  // namespace
+
 void World::runSequences() {
     size_t n = m_sequences.size();
     for (size_t i = 0; i < n && i < m_sequences.size(); ++i) {
         Sequence& s = *m_sequences[i];
         if (s.killed) continue;
+        // Destroyed during this frame (the object goes at its end): no further step runs.
+        if (ownerGone(s.owner)) {
+            kill(s);
+            continue;
+        }
         if (s.call) {
-            if (s.frame < m_frame && m_time >= s.until) {
+            if (s.frame < m_frame && m_time + kTimeTolerance >= s.until) {
                 s.killed = true;
                 auto call = std::move(s.call);
                 try {
@@ -339,7 +370,7 @@ void World::runSequences() {
         auto& p = s.task.handle().promise();
         bool ready = false;
         switch (p.waitKind) {
-            case WaitKind::Seconds: ready = p.waitFrame < m_frame && m_time >= p.waitUntil; break;
+            case WaitKind::Seconds: ready = p.waitFrame < m_frame && m_time + kTimeTolerance >= p.waitUntil; break;
             case WaitKind::NextFrame: ready = p.waitFrame < m_frame; break;
             case WaitKind::None: ready = true; break;
             case WaitKind::EndOfFrame: ready = false; break;
@@ -402,21 +433,31 @@ void World::endFrame() {
         if (s.killed || s.call || !s.task.valid()) continue;
         auto& p = s.task.handle().promise();
         if (p.waitKind == WaitKind::EndOfFrame && p.waitFrame <= m_frame) {
+            if (ownerGone(s.owner)) {
+                kill(s);
+                continue;
+            }
             p.waitKind = WaitKind::None;
             resume(s);
             // A step that waits for the end of the frame again waits for the next frame's end.
-            if (!s.killed && s.task.valid()) s.task.handle().promise().waitFrame = m_frame + 1;
+            if (!s.killed && s.task.valid()) {
+                auto& next = s.task.handle().promise();
+                if (next.waitKind == WaitKind::EndOfFrame) next.waitFrame = m_frame + 1;
+            }
         }
     }
-    // Destruction requested during the frame.
+    // Destruction requested during the frame. The queues are walked by index: finishing an
+    // object clears the entries of its descendants, and onDestroy may queue more.
     while (!m_pendingDestroy.empty() || !m_pendingComponentDestroy.empty()) {
-        auto objects = std::move(m_pendingDestroy);
-        m_pendingDestroy.clear();
-        for (Object* o : objects)
+        for (size_t i = 0; i < m_pendingDestroy.size(); ++i) {
+            Object* o = m_pendingDestroy[i];
+            m_pendingDestroy[i] = nullptr;
             if (o) finishDestroy(o);
-        auto comps = std::move(m_pendingComponentDestroy);
-        m_pendingComponentDestroy.clear();
-        for (Component* c : comps) {
+        }
+        m_pendingDestroy.clear();
+        for (size_t i = 0; i < m_pendingComponentDestroy.size(); ++i) {
+            Component* c = m_pendingComponentDestroy[i];
+            m_pendingComponentDestroy[i] = nullptr;
             if (!c) continue;
             Object* o = c->object();
             if (c->m_awoken) {
@@ -436,9 +477,11 @@ void World::endFrame() {
                     break;
                 }
         }
+        m_pendingComponentDestroy.clear();
     }
     // Compact the bookkeeping.
     m_components.erase(std::remove(m_components.begin(), m_components.end(), nullptr), m_components.end());
+    m_pendingStart.erase(std::remove(m_pendingStart.begin(), m_pendingStart.end(), nullptr), m_pendingStart.end());
     m_sequences.erase(std::remove_if(m_sequences.begin(), m_sequences.end(),
                                      [](const std::unique_ptr<Sequence>& s) { return s->killed && !s->running; }),
                       m_sequences.end());
@@ -466,30 +509,51 @@ void World::unregisterTrigger(TriggerArea* area) {
     auto it = std::find(m_triggers.begin(), m_triggers.end(), area);
     if (it == m_triggers.end()) return;
     m_triggers.erase(it);
+    ++m_triggersRemoved;
     endContactsOf(area);
 }
 
 namespace {
-void deliver(Object* o, TriggerArea& other, int kind) {
+enum class ContactKind { Enter, Stay, Exit };
+
+void deliver(Object* o, TriggerArea& other, ContactKind kind) {
     if (!o) return;
     auto& comps = o->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (!c->live()) continue;
-        if (kind == 0) c->onTriggerEnter(other);
-        else if (kind == 1) c->onTriggerStay(other);
-        else c->onTriggerExit(other);
+        switch (kind) {
+            case ContactKind::Enter: c->onTriggerEnter(other); break;
+            case ContactKind::Stay: c->onTriggerStay(other); break;
+            case ContactKind::Exit: c->onTriggerExit(other); break;
+        }
     }
 }
 }  // namespace
+
+size_t World::findContact(const TriggerArea* a, const TriggerArea* b) const {
+    for (size_t i = 0; i < m_contacts.size(); ++i) {
+        const Contact& c = m_contacts[i];
+        if ((c.a == a && c.b == b) || (c.a == b && c.b == a)) return i;
+    }
+    return m_contacts.size();
+}
+
+// Tells both sides that a contact (already taken off the list) is over. The second side only
+// hears the end of a contact whose start it heard.
+void World::endContact(const Contact& c) {
+    deliver(c.a->object(), *c.b, ContactKind::Exit);
+    if (c.heardByB) deliver(c.b->object(), *c.a, ContactKind::Exit);
+}
 
 void World::endContactsOf(TriggerArea* area) {
     for (size_t i = 0; i < m_contacts.size();) {
         Contact c = m_contacts[i];
         if (c.a == area || c.b == area) {
             m_contacts.erase(m_contacts.begin() + long(i));
-            deliver(c.a->object(), *c.b, 2);
-            deliver(c.b->object(), *c.a, 2);
+            ++m_contactsEnded;
+            endContact(c);
+            i = 0;  // a handler may have ended others: look again from the start
         } else {
             ++i;
         }
@@ -503,41 +567,63 @@ void World::physicsStep() {
         Component* c = m_components[i];
         if (c && c->m_started && c->live()) c->fixedUpdate();
     }
-    auto areas = m_triggers;  // handlers may switch areas on or off
-    auto registered = [this](TriggerArea* t) {
-        return std::find(m_triggers.begin(), m_triggers.end(), t) != m_triggers.end();
+
+    // Overlaps are decided on the areas and positions at the start of the step; an area that a
+    // handler switches off during the step takes no further part in it.
+    m_stepAreas = m_triggers;
+    m_stepShapes.clear();
+    for (TriggerArea* t : m_stepAreas) m_stepShapes.push_back(t->shape());
+    const uint64_t removedAtStart = m_triggersRemoved;
+    auto registered = [this, removedAtStart](TriggerArea* t) {
+        return m_triggersRemoved == removedAtStart ||
+               std::find(m_triggers.begin(), m_triggers.end(), t) != m_triggers.end();
     };
-    for (size_t i = 0; i < areas.size(); ++i) {
-        for (size_t j = i + 1; j < areas.size(); ++j) {
-            TriggerArea* a = areas[i];
-            TriggerArea* b = areas[j];
-            if (!registered(a) || !registered(b)) continue;
+
+    for (size_t i = 0; i < m_stepAreas.size(); ++i) {
+        for (size_t j = i + 1; j < m_stepAreas.size(); ++j) {
+            TriggerArea* a = m_stepAreas[i];
+            TriggerArea* b = m_stepAreas[j];
+            if (!TriggerArea::overlaps(m_stepShapes[i], m_stepShapes[j])) continue;
             if (a->object() == b->object()) continue;
-            if (!a->overlaps(*b)) continue;
-            auto it = std::find_if(m_contacts.begin(), m_contacts.end(), [&](const Contact& c) {
-                return (c.a == a && c.b == b) || (c.a == b && c.b == a);
-            });
-            if (it == m_contacts.end()) {
-                m_contacts.push_back({a, b, m_physicsStep});
-                deliver(a->object(), *b, 0);
-                if (registered(a) && registered(b)) deliver(b->object(), *a, 0);
-            } else {
-                it->step = m_physicsStep;
-                deliver(a->object(), *b, 1);
-                if (registered(a) && registered(b)) deliver(b->object(), *a, 1);
+            if (!registered(a) || !registered(b)) continue;
+
+            size_t k = findContact(a, b);
+            bool starts = k == m_contacts.size();
+            if (starts) m_contacts.push_back({a, b, m_physicsStep, false});
+            else m_contacts[k].step = m_physicsStep;
+            // Handlers may end contacts (by switching areas off); then the index is looked up again.
+            uint64_t ended = m_contactsEnded;
+            auto current = [&]() -> Contact* {
+                if (m_contactsEnded != ended) {
+                    k = findContact(a, b);
+                    ended = m_contactsEnded;
+                }
+                return k < m_contacts.size() ? &m_contacts[k] : nullptr;
+            };
+            if (starts) {
+                deliver(a->object(), *b, ContactKind::Enter);
+                if (Contact* c = current()) {
+                    c->heardByB = true;
+                    deliver(b->object(), *a, ContactKind::Enter);
+                }
             }
+            // Every step of an overlap is a contact step, the first one included.
+            if (current()) deliver(a->object(), *b, ContactKind::Stay);
+            if (current()) deliver(b->object(), *a, ContactKind::Stay);
         }
     }
+
+    std::vector<Contact> over;
     for (size_t i = 0; i < m_contacts.size();) {
-        Contact c = m_contacts[i];
-        if (c.step != m_physicsStep) {
+        if (m_contacts[i].step != m_physicsStep) {
+            over.push_back(m_contacts[i]);
             m_contacts.erase(m_contacts.begin() + long(i));
-            deliver(c.a->object(), *c.b, 2);
-            deliver(c.b->object(), *c.a, 2);
+            ++m_contactsEnded;
         } else {
             ++i;
         }
     }
+    for (const Contact& c : over) endContact(c);
 }
 
 // ---------------------------------------------------------------- touches
@@ -612,7 +698,9 @@ void World::dispatchPointer(const PointerEvent& e) {
             if (token.expired() || a->destroyed()) break;
             guarded([&] { a->onRelease.fire(args); });
             if (token.expired() || a->destroyed()) break;
-            if (!m_dragging && a->live() && a->contains(e.position)) {
+            // A tap is a press and release without a drag, even when the control moved under
+            // the finger meanwhile (a popup still growing in, a pulsing button).
+            if (!m_dragging && a->live()) {
                 guarded([&] { tellObject(a, [](Component* c) { c->onPointerClick(); }); });
                 if (!token.expired() && !a->destroyed()) guarded([&] { a->onClick.fire(args); });
             }

@@ -22,6 +22,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
+#include "engine/TriggerArea.h"
 
 namespace qe {
 
@@ -33,7 +34,6 @@ class Audio;
 class Links;
 class Clipboard;
 class TouchArea;
-class TriggerArea;
 class Widget;
 class LayoutLibrary;
 struct ScenarioProbe;
@@ -133,6 +133,9 @@ public:
 
     // --- frame ---
     void frame(double seconds);
+    // Runs start() of every component that is live and has not started (a freshly loaded scene
+    // is set up before its first frame is played).
+    void startPending() { runStarts(); }
     void endFrame();
     bool hasEndOfFrameWaiters() const;
     // Widgets to draw, back to front, with their canvas transform and inherited opacity.
@@ -171,6 +174,7 @@ private:
         TriggerArea* a;
         TriggerArea* b;
         uint64_t step;
+        bool heardByB;  // b's components got the start (a's always hear first)
     };
 
     void lifecycleEnter(Object* o);
@@ -184,7 +188,13 @@ private:
     void killSequencesOf(Object* o);
     void finishDestroy(Object* o);
     void forget(Object* o);
+    void dropForgotten();
     void endContactsOf(TriggerArea* area);
+    void endContact(const Contact& c);
+    size_t findContact(const TriggerArea* a, const TriggerArea* b) const;
+    // The owner of a sequence is destroyed (or under a destroyed object) or hidden.
+    static bool ownerGone(const Component* owner);
+    void kill(Sequence& s);
 
     static World* s_current;
     Services m_services;
@@ -196,6 +206,10 @@ private:
     std::vector<std::unique_ptr<Sequence>> m_sequences;
     std::vector<TriggerArea*> m_triggers;
     std::vector<Contact> m_contacts;
+    uint64_t m_contactsEnded = 0;   // counts removals, so a step knows when its indices went stale
+    uint64_t m_triggersRemoved = 0;
+    std::vector<TriggerArea*> m_stepAreas;  // scratch of the physics step
+    std::vector<TriggerArea::Shape> m_stepShapes;
     uint64_t m_physicsStep = 0;
 
     double m_time = 0, m_unscaledTime = 0, m_fixedAccumulator = 0;

@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 namespace qe {
 
 namespace {
+// The game's sounds are 22050 Hz; a device at the same rate spares resampling every clip at load.
+constexpr int kDeviceRate = 22050;
 
 constexpr int kFirstChannels = 32;
 constexpr int kChannelGrowth = 16;
@@ -76,7 +78,7 @@ bool Audio::openDevice(bool headless) {
     };
     auto tryOpen = [&]() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }

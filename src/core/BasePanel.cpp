@@ -1,0 +1,21 @@
+#include "core/BasePanel.h"
+
+#include "core/GameNavigationController.h"
+#include "engine/Layout.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+
+void BasePanel::describe(qe::TypeBuilder<BasePanel>& t) {
+    t.field("state", &BasePanel::state);
+    t.field("isPopup", &BasePanel::isPopup);
+    t.handler("BackBtnPressed", &BasePanel::BackBtnPressed);
+}
+
+void BasePanel::BackBtnPressed() {
+    GameNavigationController* navigation = GameNavigationController::Instance();
+    if (!navigation) {
+        if (qe::World* w = world()) w->log().error("BasePanel: no navigation controller to go back with");
+        return;
+    }
+    navigation->PopMenu();
+}

@@ -1,0 +1,144 @@
+#include "core/GameManager.h"
+
+#include "core/Player.h"
+#include "engine/Layout.h"
+#include "engine/ScenarioProbe.h"
+#include "platform/Prefs.h"
+
+namespace {
+constexpr const char* kManagerTag = "GameManager";
+
+const char* boolText(bool b) {
+    return b ? "true" : "false";
+}
+}  // namespace
+
+void GameManager::describe(qe::TypeBuilder<GameManager>& t) {
+    t.field("player", &GameManager::player);
+    t.field("isPaused", &GameManager::isPaused);
+    t.field("clothColor", &GameManager::clothColor);
+    t.field("brightClothColor", &GameManager::brightClothColor);
+    t.field("dressColor", &GameManager::dressColor);
+    t.field("sectionSelected", &GameManager::sectionSelected);
+    t.field("dressType", &GameManager::dressType);
+    t.field("dressNum", &GameManager::dressNum);
+    t.field("dress", &GameManager::dress);
+    t.field("isSoundPaused", &GameManager::isSoundPaused);
+    t.field("nextStateToLoad", &GameManager::nextStateToLoad);
+    t.field("_adsManager", &GameManager::_adsManager);
+    t.field("_analytics", &GameManager::_analytics);
+    t.field("isRepairRate", &GameManager::isRepairRate);
+    t.field("isSewingRate", &GameManager::isSewingRate);
+    t.handler("PauseGame", &GameManager::PauseGame);
+    t.handler("UnPauseGame", &GameManager::UnPauseGame);
+    t.handler("OnAnalyticsComponentEnable", &GameManager::OnAnalyticsComponentEnable);
+    t.handler("OnAnalyticsComponentDisable", &GameManager::OnAnalyticsComponentDisable);
+}
+
+void GameManager::awake() {
+    ButtonsDictionary = DataProvider::GetButtonList();
+    PatchesDictionary = DataProvider::GetPatchList();
+    DressColorDictionary = DataProvider::GetDressColorList();
+    GirlFrockDictionary = DataProvider::GetGirlFrockList();
+    GirlShirtDictionary = DataProvider::GetGirlShirtList();
+    GirlShortDictionary = DataProvider::GetGirlShortList();
+    GirlPantsDictionary = DataProvider::GetGirlPantsList();
+    BoyTopsDictionary = DataProvider::GetBoyTopList();
+    BoyShirtDictionary = DataProvider::GetBoyShirtList();
+    BoyShortDictionary = DataProvider::GetBoyShortList();
+    BoyPantsDictionary = DataProvider::GetBoyPantsList();
+
+    qe::World* w = world();
+    bool newcomer = w->countWithTag(kManagerTag) >= 2;
+    if (newcomer)
+        w->destroy(object());
+    else
+        object()->setSurvivesLoads(true);
+
+    if (GameManager* manager = Singleton<GameManager>::Instance()) manager->isSoundPaused = false;
+
+    if (!newcomer) {
+        if (qe::ScenarioProbe* probe = w->services().probe) {
+            m_fillsProbe = true;
+            probe->gameManagerField = [this](const std::string& field) { return fieldText(field); };
+        }
+    }
+}
+
+void GameManager::onDestroy() {
+    qe::World* w = world();
+    if (m_fillsProbe && w && w->services().probe) w->services().probe->gameManagerField = nullptr;
+    m_fillsProbe = false;
+    if (w && w->countWithTag(kManagerTag) == 0) applicationIsQuitting = true;
+}
+
+bool GameManager::Ads_Enabled() const {
+    qe::World* w = world();
+    return w && w->services().prefs && w->services().prefs->getInt(ADS_ENABLED, 0) != 0;
+}
+
+void GameManager::setAds_Enabled(bool value) {
+    if (qe::World* w = world(); w && w->services().prefs) w->services().prefs->setInt(ADS_ENABLED, value ? 1 : 0);
+}
+
+bool GameManager::Game_Rated() const {
+    qe::World* w = world();
+    return w && w->services().prefs && w->services().prefs->getInt(GAME_RATED, 0) != 0;
+}
+
+void GameManager::setGame_Rated(bool value) {
+    if (qe::World* w = world(); w && w->services().prefs) w->services().prefs->setInt(GAME_RATED, value ? 1 : 0);
+}
+
+void GameManager::PauseGame() {
+    isPaused = true;
+    if (qe::World* w = world()) w->setTimeScale(0);
+}
+
+void GameManager::UnPauseGame() {
+    isPaused = false;
+    if (qe::World* w = world()) w->setTimeScale(1);
+}
+
+void GameManager::OnAnalyticsComponentEnable() {
+    switchAnalytics(true);
+}
+
+void GameManager::OnAnalyticsComponentDisable() {
+    switchAnalytics(false);
+}
+
+// The client first, then the facade; a missing one stops the switch there.
+void GameManager::switchAnalytics(bool on) {
+    qe::World* w = world();
+    if (!_analytics) {
+        if (w) w->log().error("GameManager: no analytics object to switch");
+        return;
+    }
+    for (const char* type : {"AnalyticsClient", "GoogleAnalytics"}) {
+        qe::Component* found = nullptr;
+        for (auto& c : _analytics->components())
+            if (c->typeName() == type) {
+                found = c.get();
+                break;
+            }
+        if (!found) {
+            if (w) w->log().error(std::string("GameManager: the analytics object has no ") + type);
+            return;
+        }
+        found->setEnabled(on);
+    }
+}
+
+std::optional<std::string> GameManager::fieldText(const std::string& field) const {
+    if (field == "sectionSelected") return std::to_string(sectionSelected);
+    if (field == "dressType") return dressType;
+    if (field == "dressNum") return dressNum;
+    if (field == "dressColor") return std::to_string(dressColor);
+    if (field == "isSoundPaused") return boolText(isSoundPaused);
+    if (field == "isRepairRate") return boolText(isRepairRate);
+    if (field == "isSewingRate") return boolText(isSewingRate);
+    if (field == "Ads_Enabled") return boolText(Ads_Enabled());
+    if (field == "Game_Rated") return boolText(Game_Rated());
+    return std::nullopt;
+}

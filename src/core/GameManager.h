@@ -1,0 +1,75 @@
+#pragma once
+// The game manager: carries the player's choices from screen to screen (section, garment type and
+// number, cloth colour), holds the catalogue built at start-up, keeps the consent and rating flags
+// in the preferences, pauses the game and switches the analytics components on and off.
+// Reached as Singleton<GameManager>::Instance(); its object carries the tag "GameManager".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DataProvider.h"
+#include "core/GameState.h"
+#include "core/Singleton.h"
+#include "engine/Math.h"
+
+class Player;
+
+class GameManager : public Singleton<GameManager> {
+public:
+    static constexpr const char* ADS_ENABLED = "ADS_ENABLED";
+    static constexpr const char* GAME_RATED = "GAME_RATED";
+
+    Player* player = nullptr;
+    bool isPaused = false;
+    std::vector<qe::Color> clothColor;
+    std::vector<qe::Color> brightClothColor;
+    int32_t dressColor = 0;
+    int32_t sectionSelected = 4;  // 0 girl, 1 boy, 2 repair; 4 while nothing is chosen
+    std::string dressType;
+    std::string dressNum;
+    std::string dress;
+    BaseItemMap ButtonsDictionary;
+    BaseItemMap PatchesDictionary;
+    BaseItemMap DressColorDictionary;
+    BaseItemMap GirlFrockDictionary;
+    BaseItemMap GirlShirtDictionary;
+    BaseItemMap GirlShortDictionary;
+    BaseItemMap GirlPantsDictionary;
+    BaseItemMap BoyTopsDictionary;
+    BaseItemMap BoyShirtDictionary;
+    BaseItemMap BoyShortDictionary;
+    BaseItemMap BoyPantsDictionary;
+    bool isSoundPaused = false;
+    GameState nextStateToLoad = GameState::MainMenu;
+    qe::Object* _adsManager = nullptr;
+    qe::Object* _analytics = nullptr;
+    bool isRepairRate = false;
+    bool isSewingRate = false;
+
+    static void describe(qe::TypeBuilder<GameManager>& t);
+    std::string_view typeName() const override { return "GameManager"; }
+    void awake() override;
+    // Replaces the singleton's step: quitting only when no game manager is left.
+    void onDestroy() override;
+
+    // Read from and written to the preferences on every access; nothing is kept in memory.
+    // The setters do not put the preferences on storage.
+    bool Ads_Enabled() const;
+    void setAds_Enabled(bool value);
+    bool Game_Rated() const;
+    void setGame_Rated(bool value);
+
+    void PauseGame();
+    void UnPauseGame();
+    // The analytics client's component, then the GoogleAnalytics facade, both on _analytics.
+    void OnAnalyticsComponentEnable();
+    void OnAnalyticsComponentDisable();
+
+    // A field as the scenario runner reads it (booleans "true"/"false"); nullopt for other names.
+    std::optional<std::string> fieldText(const std::string& field) const;
+
+private:
+    void switchAnalytics(bool on);
+    bool m_fillsProbe = false;
+};

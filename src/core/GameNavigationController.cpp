@@ -1,0 +1,282 @@
+#include "core/GameNavigationController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Layout.h"
+#include "engine/ScenarioProbe.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+
+namespace {
+constexpr const char* kControllerTag = "GameNavigationController";
+constexpr const char* kCameraTag = "Camera";
+
+void logError(qe::World* world, const std::string& text) {
+    if (world) world->log().error("GameNavigationController: " + text);
+}
+}  // namespace
+
+// ------------------------------------------------------------------ event
+
+GameNavigationController::GameStateChangedEvent::Subscription
+GameNavigationController::GameStateChangedEvent::subscribe(OnGameStateChange callback) {
+    Subscription id = m_next++;
+    m_callbacks.emplace_back(id, std::move(callback));
+    return id;
+}
+
+void GameNavigationController::GameStateChangedEvent::unsubscribe(Subscription subscription) {
+    std::erase_if(m_callbacks, [subscription](const auto& entry) { return entry.first == subscription; });
+}
+
+void GameNavigationController::GameStateChangedEvent::raise(GameState state) const {
+    auto callbacks = m_callbacks;
+    for (auto& [id, callback] : callbacks)
+        if (callback) callback(state);
+}
+
+// ------------------------------------------------------------------ component
+
+void GameNavigationController::describe(qe::TypeBuilder<GameNavigationController>& t) {
+    t.field("panels", &GameNavigationController::panels);
+    t.field("mode", &GameNavigationController::mode);
+    t.field("initialState", &GameNavigationController::initialState);
+    t.handler("PopMenu", &GameNavigationController::PopMenu);
+}
+
+GameNavigationController* GameNavigationController::Instance() {
+    if (instance && !s_instanceAlive.expired() && !instance->destroyed()) return instance;
+    instance = nullptr;
+    s_instanceAlive.reset();
+    qe::World* w = qe::World::current();
+    if (!w) return nullptr;
+    setInstance(w->findComponent<GameNavigationController>());
+    return instance;
+}
+
+void GameNavigationController::setInstance(GameNavigationController* controller) {
+    instance = controller;
+    s_instanceAlive = controller ? controller->lifeToken() : std::weak_ptr<void>{};
+}
+
+void GameNavigationController::resetStatics() {
+    instance = nullptr;
+    s_instanceAlive.reset();
+}
+
+void GameNavigationController::awake() {
+    GameStateChanged.subscribe([this](GameState s) { HandleGameStateChanged(s); });
+    qe::World* w = world();
+    if (w->countWithTag(kControllerTag) >= 2) {
+        // A later scene brought a second controller: the first one keeps the game going.
+        w->destroy(object());
+        return;
+    }
+    object()->setSurvivesLoads(true);
+    if (qe::ScenarioProbe* probe = w->services().probe) {
+        m_fillsProbe = true;
+        probe->navigationStack = [this] {
+            std::vector<std::string> names;
+            for (GameState s : navigationStack) names.push_back(gameStateName(s));
+            return names;
+        };
+        probe->frontPanel = [this] { return frontObject(); };
+    }
+}
+
+void GameNavigationController::start() {
+    PopulatePanelsHashTable();
+    InitializeNavigationStack();
+    HideAllPanels();
+    PushPanel(initialState);
+}
+
+void GameNavigationController::update(float) {
+    qe::World* w = world();
+    if (!w->backKeyDown()) return;
+    size_t count = navigationStack.size();
+    if (count >= 3) {
+        PopMenu();
+    } else if (count == 1 || mainMenuShown) {
+        w->log().info("GameNavigationController: the back key quits the game");
+        w->requestQuit();
+    }
+}
+
+void GameNavigationController::onDestroy() {
+    if (m_fillsProbe) {
+        if (qe::World* w = world(); w && w->services().probe) {
+            w->services().probe->navigationStack = nullptr;
+            w->services().probe->frontPanel = nullptr;
+        }
+        m_fillsProbe = false;
+    }
+    if (instance == this) resetStatics();
+}
+
+// ------------------------------------------------------------------ moves
+
+void GameNavigationController::PushPanel(GameState state) {
+    BasePanel* panel = GetMenuForState(state);
+    if (!panel) {
+        logError(world(), "no panel is registered for the state " + gameStateName(state) + "; the push is refused");
+        return;
+    }
+    if (!panel->isPopup && !navigationStack.empty()) HideMenu(GetMenuForState(navigationStack.back()));
+    navigationStack.push_back(state);
+    GameStateChanged.raise(state);
+    ShowPanel(panel);
+}
+
+// A pop from fewer than two states would leave nothing in front: refused, nothing changes.
+void GameNavigationController::PopMenu() {
+    if (navigationStack.size() < 2) {
+        logError(world(), "PopMenu needs two states on the navigation stack, it holds " +
+                              std::to_string(navigationStack.size()) + "; nothing changes");
+        return;
+    }
+    HideMenu(GetMenuForState(navigationStack.back()));
+    navigationStack.pop_back();
+    GameState front = navigationStack.back();
+    GameStateChanged.raise(front);
+    ShowPanel(GetMenuForState(front));
+}
+
+// A state that is not on the stack would empty the whole stack: refused, nothing changes.
+void GameNavigationController::PopMenuToState(GameState state) {
+    if (std::find(navigationStack.begin(), navigationStack.end(), state) == navigationStack.end()) {
+        logError(world(), "PopMenuToState: the state " + gameStateName(state) +
+                              " is not on the navigation stack; nothing changes");
+        return;
+    }
+    HideMenu(GetMenuForState(navigationStack.back()));
+    while (navigationStack.back() != state) {
+        navigationStack.pop_back();
+        HideMenu(GetMenuForState(navigationStack.back()));
+    }
+    GameStateChanged.raise(state);
+    ShowPanel(GetMenuForState(state));
+}
+
+// An empty stack has no front: the error is logged and the main menu answered.
+GameState GameNavigationController::NavigationStackPeek() const {
+    if (navigationStack.empty()) {
+        logError(world(), "NavigationStackPeek on an empty navigation stack; answering MainMenu");
+        return GameState::MainMenu;
+    }
+    return navigationStack.back();
+}
+
+void GameNavigationController::ChangeGameStateTo(GameState state) {
+    GameStateChanged.raise(state);
+}
+
+void GameNavigationController::PurgeNavigationStack() {
+    navigationStack.clear();
+}
+
+// ------------------------------------------------------------------ panels
+
+BasePanel* GameNavigationController::GetMenuForState(GameState state) const {
+    auto it = panelsTable.find(state);
+    return it == panelsTable.end() ? nullptr : it->second;
+}
+
+BasePanel* GameNavigationController::GetLiveCopy(GameState state) const {
+    auto it = createdPanels.find(state);
+    if (it == createdPanels.end()) return nullptr;
+    auto alive = m_createdAlive.find(state);
+    if (alive == m_createdAlive.end() || alive->second.expired()) return nullptr;
+    return it->second;
+}
+
+void GameNavigationController::ShowPanel(BasePanel* panel) {
+    if (!panel) return;
+    if (mode == Mode::Objects) {
+        panel->object()->setActive(true);
+        return;
+    }
+    GameState state = panel->state;
+    if (BasePanel* copy = GetLiveCopy(state)) {
+        copy->object()->setActive(true);
+        return;
+    }
+    qe::World* w = world();
+    const qe::CompiledLayout* layout = panel->object()->sourceLayout();
+    qe::LayoutLibrary* layouts = w->services().layouts;
+    if (!layout || !layouts) {
+        logError(w, "the panel of " + gameStateName(state) + " is not a layout template; it cannot be shown");
+        return;
+    }
+    qe::Object* cameraRoot = w->findWithTag(kCameraTag);
+    if (!cameraRoot) {
+        logError(w, "no object tagged \"Camera\" to show the panel of " + gameStateName(state) + " under");
+        return;
+    }
+    // The copy is recorded before it goes live, so that a move made by its own creation-time code
+    // (the consent popup pushes the main menu at once) finds it and hides it like any other.
+    std::unique_ptr<qe::Object> tree = layouts->instantiate(*layout);
+    qe::Object* copyRoot = tree.get();
+    BasePanel* copy = copyRoot->get<BasePanel>();
+    copyRoot->setLocalScale({1, 1, 1});
+    copyRoot->setActive(true);
+    if (copy) {
+        createdPanels[state] = copy;
+        m_createdAlive[state] = copy->lifeToken();
+    }
+    w->adopt(std::move(tree), cameraRoot);
+}
+
+void GameNavigationController::HideMenu(BasePanel* panel) {
+    if (!panel) return;
+    if (mode == Mode::Objects) {
+        panel->object()->setActive(false);
+        return;
+    }
+    GameState state = panel->state;
+    BasePanel* copy = GetLiveCopy(state);
+    createdPanels.erase(state);
+    m_createdAlive.erase(state);
+    if (!copy) return;
+    copy->object()->setActive(false);
+    world()->destroy(copy->object());
+}
+
+void GameNavigationController::HideAllPanels() {
+    for (auto& [state, panel] : panelsTable) HideMenu(panel);
+}
+
+void GameNavigationController::PopulatePanelsHashTable() {
+    panelsTable.clear();
+    createdPanels.clear();
+    m_createdAlive.clear();
+    for (size_t i = 0; i < panels.size(); ++i) {
+        BasePanel* panel = panels[i];
+        if (!panel) {
+            logError(world(), "the panel list has an empty entry at " + std::to_string(i));
+            continue;
+        }
+        // One panel a state: a second one for the same state is left out.
+        if (!panelsTable.emplace(panel->state, panel).second)
+            logError(world(), "two panels are registered for the state " + gameStateName(panel->state) +
+                                  "; the first one is kept");
+    }
+}
+
+void GameNavigationController::InitializeNavigationStack() {
+    navigationStack.clear();
+}
+
+void GameNavigationController::HandleGameStateChanged(GameState) {}
+
+qe::Object* GameNavigationController::frontObject() const {
+    if (navigationStack.empty()) return nullptr;
+    GameState front = navigationStack.back();
+    if (mode == Mode::Objects) {
+        BasePanel* panel = GetMenuForState(front);
+        return panel ? panel->object() : nullptr;
+    }
+    BasePanel* copy = GetLiveCopy(front);
+    return copy ? copy->object() : nullptr;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The one place that decides which panels are shown. It knows one panel for each GameState, keeps
+// the navigation stack of the states the player walked through, and offers the screens three
+// moves: push a state, pop one, pop back to a given state. It also answers the back key.
+//
+// In mode Prefabs the registered panels are layout prototypes ({"layout": "MainMenu"} in the scene
+// layout): every show makes a fresh live copy under the object tagged "Camera", every hide switches
+// the copy off and destroys it at the end of the frame. In mode Objects they are live scene objects
+// that are switched on and off.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/BasePanel.h"
+#include "core/GameState.h"
+#include "engine/Reflect.h"
+
+using OnGameStateChange = std::function<void(GameState)>;
+
+class GameNavigationController : public qe::Component {
+public:
+    enum class Mode : int32_t { Prefabs = 0, Objects = 1 };
+
+    // Callbacks raised with the new front state, in the order they subscribed.
+    class GameStateChangedEvent {
+    public:
+        using Subscription = int;
+        Subscription subscribe(OnGameStateChange callback);
+        void unsubscribe(Subscription subscription);
+        // Callbacks that (un)subscribe while it runs take effect from the next raise.
+        void raise(GameState state) const;
+        size_t subscriberCount() const { return m_callbacks.size(); }
+
+    private:
+        std::vector<std::pair<Subscription, OnGameStateChange>> m_callbacks;
+        Subscription m_next = 1;
+    };
+
+    std::vector<BasePanel*> panels;
+    Mode mode = Mode::Prefabs;
+    std::map<GameState, BasePanel*> panelsTable;
+    std::vector<GameState> navigationStack;  // back() is the front state
+    std::map<GameState, BasePanel*> createdPanels;
+    bool mainMenuShown = false;
+    GameState initialState = GameState::MainMenu;
+    GameStateChangedEvent GameStateChanged;
+
+    static void describe(qe::TypeBuilder<GameNavigationController>& t);
+    std::string_view typeName() const override { return "GameNavigationController"; }
+    void awake() override;
+    void start() override;
+    void update(float deltaTime) override;
+    void onDestroy() override;
+
+    // The recorded controller; when there is none (or it is gone) the first active one of the scene.
+    static GameNavigationController* Instance();
+    static void setInstance(GameNavigationController* controller);
+    static void resetStatics();
+
+    // A state without a registered panel is refused with an error; nothing changes.
+    void PushPanel(GameState state);
+    // Needs two states on the stack; with fewer it logs an error and changes nothing.
+    void PopMenu();
+    // Needs the state on the stack; otherwise it logs an error and changes nothing.
+    void PopMenuToState(GameState state);
+    // The front state; on an empty stack an error is logged and MainMenu is answered.
+    GameState NavigationStackPeek() const;
+    void ChangeGameStateTo(GameState state);
+    void PurgeNavigationStack();
+
+    // The registered panel (the template in mode Prefabs) of a state, or nullptr.
+    BasePanel* GetMenuForState(GameState state) const;
+    // The live copy of a state's panel in mode Prefabs, or nullptr.
+    BasePanel* GetLiveCopy(GameState state) const;
+
+private:
+    void ShowPanel(BasePanel* panel);
+    void HideMenu(BasePanel* panel);
+    void HideAllPanels();
+    void PopulatePanelsHashTable();
+    void InitializeNavigationStack();
+    void HandleGameStateChanged(GameState state);
+    qe::Object* frontObject() const;
+
+    static inline GameNavigationController* instance = nullptr;
+    static inline std::weak_ptr<void> s_instanceAlive;
+
+    // The copies are destroyed by the world; these tell whether one is still there.
+    std::map<GameState, std::weak_ptr<void>> m_createdAlive;
+    bool m_fillsProbe = false;
+};
+
+template <>
+struct qe::EnumNames<GameNavigationController::Mode> {
+    static constexpr std::pair<const char*, int> values[] = {{"Prefabs", 0}, {"Objects", 1}};
+};

@@ -1,0 +1,154 @@
+#include "core/SoundManager.h"
+
+#include "engine/AudioSource.h"
+#include "engine/Layout.h"
+#include "engine/ScenarioProbe.h"
+#include "platform/Audio.h"
+
+void SoundManager::describe(qe::TypeBuilder<SoundManager>& t) {
+    t.field("inGameLoopAudioSource", &SoundManager::inGameLoopAudioSource);
+    t.field("isMultipleSounds", &SoundManager::isMultipleSounds);
+    t.field("isSound", &SoundManager::isSound);
+    t.field("buttonClickSound", &SoundManager::buttonClickSound);
+    t.field("levelFailedSound", &SoundManager::levelFailedSound);
+    t.field("levelSuccessSound", &SoundManager::levelSuccessSound);
+    t.field("trashSound", &SoundManager::trashSound);
+    t.field("cameraClick", &SoundManager::cameraClick);
+    t.field("pageSound", &SoundManager::pageSound);
+    t.field("showerSound", &SoundManager::showerSound);
+    t.field("soapSound", &SoundManager::soapSound);
+    t.field("popUpSound", &SoundManager::popUpSound);
+    t.field("creamApplySound", &SoundManager::creamApplySound);
+    t.field("menuBGSound", &SoundManager::menuBGSound);
+    t.field("gameBGSound", &SoundManager::gameBGSound);
+    t.field("endGameBGSound", &SoundManager::endGameBGSound);
+    t.handler("PlayButtonClickSound", &SoundManager::PlayButtonClickSound);
+    t.handler("PlayMenuBackgroundSound", &SoundManager::PlayMenuBackgroundSound);
+    t.handler("PlayBackgroundSound", &SoundManager::PlayBackgroundSound);
+    t.handler("PlayPageTurnSound", &SoundManager::PlayPageTurnSound);
+    t.handler("PlayTrashSound", &SoundManager::PlayTrashSound);
+    t.handler("PlayCameraClickSound", &SoundManager::PlayCameraClickSound);
+    t.handler("PlayCreamApplySound", &SoundManager::PlayCreamApplySound);
+    t.handler("StopInGameLoop", &SoundManager::StopInGameLoop);
+    t.handler("PlayEndGameSound", &SoundManager::PlayEndGameSound);
+    t.handler("PlaySoapSound", &SoundManager::PlaySoapSound);
+    t.handler("PlayShowerSound", &SoundManager::PlayShowerSound);
+    t.handler("PlayLevelFailedSound", &SoundManager::PlayLevelFailedSound);
+    t.handler("PlayLevelCompleteSound", &SoundManager::PlayLevelCompleteSound);
+    t.handler("PlayPopUpSound", &SoundManager::PlayPopUpSound);
+    t.handler("PlayMuteSound", &SoundManager::PlayMuteSound);
+    t.handler("PlayUnMuteSound", &SoundManager::PlayUnMuteSound);
+}
+
+void SoundManager::awake() {
+    myAudioSource = object()->get<qe::AudioSource>();
+    object()->setSurvivesLoads(true);
+    qe::World* w = world();
+    if (!myAudioSource) w->log().error("SoundManager: no audio source on its object for the main channel");
+    if (qe::ScenarioProbe* probe = w->services().probe) {
+        m_fillsProbe = true;
+        probe->toolLoopClip = [this]() -> std::string {
+            qe::AudioSource* loop = inGameLoopAudioSource;
+            if (!loop || !loop->isPlaying() || !loop->clip) return "none";
+            return loop->clip->name();
+        };
+        probe->musicClip = [this]() -> std::string {
+            return myAudioSource && myAudioSource->clip ? myAudioSource->clip->name() : "none";
+        };
+    }
+}
+
+void SoundManager::start() {
+    if (!myAudioSource) return;
+    if (!isSound) myAudioSource->setMute(true);
+    if (!myAudioSource->isPlaying()) myAudioSource->Play();
+}
+
+void SoundManager::onDestroy() {
+    Singleton<SoundManager>::onDestroy();
+    qe::World* w = world();
+    if (m_fillsProbe && w && w->services().probe) {
+        w->services().probe->toolLoopClip = nullptr;
+        w->services().probe->musicClip = nullptr;
+    }
+    m_fillsProbe = false;
+}
+
+void SoundManager::oneShot(qe::AudioClip* clip) {
+    if (clip && myAudioSource) myAudioSource->PlayOneShot(clip);
+}
+
+void SoundManager::playOnMain(qe::AudioClip* clip) {
+    if (!clip || !myAudioSource) return;
+    myAudioSource->setClip(clip);
+    myAudioSource->Play();
+}
+
+void SoundManager::PlayButtonClickSound() {
+    oneShot(buttonClickSound);
+}
+void SoundManager::PlayMenuBackgroundSound() {
+    playOnMain(menuBGSound);
+}
+void SoundManager::PlayBackgroundSound() {
+    playOnMain(gameBGSound);
+}
+void SoundManager::PlayPageTurnSound() {
+    oneShot(pageSound);
+}
+void SoundManager::PlayTrashSound() {
+    oneShot(trashSound);
+}
+void SoundManager::PlayCameraClickSound() {
+    oneShot(cameraClick);
+}
+
+void SoundManager::PlayCreamApplySound() {
+    if (!inGameLoopAudioSource) return;
+    inGameLoopAudioSource->Stop();
+    if (!creamApplySound) return;
+    inGameLoopAudioSource->setClip(creamApplySound);
+    inGameLoopAudioSource->Play();
+}
+
+void SoundManager::StopInGameLoop() {
+    if (inGameLoopAudioSource) inGameLoopAudioSource->Stop();
+}
+
+void SoundManager::PlayEndGameSound() {
+    oneShot(endGameBGSound);
+}
+void SoundManager::PlaySoapSound() {
+    oneShot(soapSound);
+}
+void SoundManager::PlayShowerSound() {
+    oneShot(showerSound);
+}
+void SoundManager::PlayLevelFailedSound() {
+    oneShot(levelFailedSound);
+}
+void SoundManager::PlayLevelCompleteSound() {
+    oneShot(levelSuccessSound);
+}
+void SoundManager::PlayPopUpSound() {
+    oneShot(popUpSound);
+}
+
+void SoundManager::PlayMuteSound() {
+    isSound = false;
+    if (myAudioSource) myAudioSource->setMute(true);
+}
+
+void SoundManager::PlayUnMuteSound() {
+    isSound = true;
+    if (myAudioSource) myAudioSource->setMute(false);
+}
+
+float SoundManager::globalVolume() const {
+    qe::World* w = world();
+    return w && w->services().audio ? w->services().audio->masterVolume() : 1.0f;
+}
+
+void SoundManager::setGlobalVolume(float volume) {
+    if (qe::World* w = world(); w && w->services().audio) w->services().audio->setMasterVolume(volume);
+}

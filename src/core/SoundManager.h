@@ -1,0 +1,66 @@
+#pragma once
+// The game's one sound service. The main channel (the audio source on the service's own object)
+// plays the music and lays short effects over it; the tool loop channel (inGameLoopAudioSource, an
+// audio source on another object, a child for instance) plays the noise of the tool in use.
+// Reached as Singleton<SoundManager>::Instance(). A clip that is not set makes its operation a no-op.
+#include "core/Singleton.h"
+
+namespace qe {
+class AudioClip;
+class AudioSource;
+}  // namespace qe
+
+class SoundManager : public Singleton<SoundManager> {
+public:
+    qe::AudioSource* inGameLoopAudioSource = nullptr;
+    bool isMultipleSounds = false;
+    bool isSound = true;  // false while the service's own mute is on
+    qe::AudioClip* buttonClickSound = nullptr;
+    qe::AudioClip* levelFailedSound = nullptr;
+    qe::AudioClip* levelSuccessSound = nullptr;
+    qe::AudioClip* trashSound = nullptr;
+    qe::AudioClip* cameraClick = nullptr;
+    qe::AudioClip* pageSound = nullptr;
+    qe::AudioClip* showerSound = nullptr;
+    qe::AudioClip* soapSound = nullptr;
+    qe::AudioClip* popUpSound = nullptr;
+    // The sound slot: each tool writes its own loop clip here when it is created.
+    qe::AudioClip* creamApplySound = nullptr;
+    qe::AudioClip* menuBGSound = nullptr;
+    qe::AudioClip* gameBGSound = nullptr;
+    qe::AudioClip* endGameBGSound = nullptr;
+    qe::AudioSource* myAudioSource = nullptr;  // looked up on the service's own object when it wakes
+
+    static void describe(qe::TypeBuilder<SoundManager>& t);
+    std::string_view typeName() const override { return "SoundManager"; }
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    void PlayButtonClickSound();
+    void PlayMenuBackgroundSound();  // the menu music from its start
+    void PlayBackgroundSound();      // the work music from its start
+    void PlayPageTurnSound();
+    void PlayTrashSound();
+    void PlayCameraClickSound();
+    // Restarts the tool loop channel with the clip in the sound slot (stops it when the slot is empty).
+    void PlayCreamApplySound();
+    void StopInGameLoop();
+    void PlayEndGameSound();
+    void PlaySoapSound();
+    void PlayShowerSound();
+    void PlayLevelFailedSound();
+    void PlayLevelCompleteSound();
+    void PlayPopUpSound();
+    void PlayMuteSound();
+    void PlayUnMuteSound();
+
+    // The app's global output volume (0 silences both channels and every one-shot; not saved).
+    float globalVolume() const;
+    void setGlobalVolume(float volume);
+
+private:
+    void oneShot(qe::AudioClip* clip);
+    void playOnMain(qe::AudioClip* clip);
+    bool m_fillsProbe = false;
+};

@@ -1,0 +1,87 @@
+#include "screens/garment/SelectionScreenPanel.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/TouchArea.h"
+#include "screens/ScreenTypes.h"
+#include "services/AdvertisementManager.h"
+#include "services/GoogleAnalytics.h"
+
+namespace {
+struct SectionChoice {
+    const char* name;
+    int code;
+    int coverFirst, coverSecond;  // the sections greyed out, in this order
+};
+constexpr SectionChoice kSections[] = {
+    {"GirlSection", 0, 1, 2},
+    {"BoySection", 1, 0, 2},
+    {"RepairingSection", 2, 1, 0},
+};
+}  // namespace
+
+void SelectionScreenPanel::describe(qe::TypeBuilder<SelectionScreenPanel>& t) {
+    t.inherits<BasePanel>();
+    t.field("unableSection", &SelectionScreenPanel::unableSection);
+    t.field("_label", &SelectionScreenPanel::_label);
+    t.field("nextBtn", &SelectionScreenPanel::nextBtn);
+    t.handler("OnSectionClicked", &SelectionScreenPanel::OnSectionClicked);
+    t.handler("UnableTheSection", &SelectionScreenPanel::UnableTheSection);
+    t.handler("OnNextBtnClicked", &SelectionScreenPanel::OnNextBtnClicked);
+}
+
+void SelectionScreenPanel::start() {
+    if (auto* ads = AdvertisementManager::Instance()) {
+        ads->HideBannerAd();
+        ads->ShowAd(eAdsLoop::MAINMENU);
+    }
+    GoogleAnalytics::LogScreenView("Selection Screen");
+}
+
+void SelectionScreenPanel::OnSectionClicked(qe::Object* pressed) {
+    screens::playClick();
+    // Next shows for any pressed object, before its name is looked at.
+    if (nextBtn) nextBtn->setActive(true);
+    if (!pressed) return;
+    for (const SectionChoice& section : kSections) {
+        if (pressed->name() != section.name) continue;
+        GameManager* manager = Singleton<GameManager>::Instance();
+        if (!manager) {
+            screens::logError(*this, "no game manager to keep the section in");
+            return;
+        }
+        manager->sectionSelected = section.code;
+        UnableTheSection(section.coverFirst);
+        UnableTheSection(section.coverSecond);
+        return;
+    }
+}
+
+void SelectionScreenPanel::UnableTheSection(int index) {
+    if (index < 0 || size_t(index) >= unableSection.size() || size_t(index) >= _label.size()) {
+        screens::logError(*this, "no section " + std::to_string(index) + " to grey out");
+        return;
+    }
+    if (qe::Object* cover = unableSection[size_t(index)]) cover->setActive(true);
+    if (qe::TouchArea* area = _label[size_t(index)]) area->setEnabled(false);
+}
+
+void SelectionScreenPanel::OnNextBtnClicked() {
+    GameManager* manager = Singleton<GameManager>::Instance();
+    if (!manager) {
+        screens::logError(*this, "no game manager to read the section from");
+        return;
+    }
+    auto* nav = screens::navigation(*this);
+    if (!nav) return;
+    switch (manager->sectionSelected) {
+        case 0:
+        case 1: nav->PushPanel(GameState::DressSelectionPanel); break;
+        case 2: nav->PushPanel(GameState::RepairPanel); break;
+        default: break;  // nothing chosen yet
+    }
+}

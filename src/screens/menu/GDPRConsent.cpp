@@ -1,0 +1,47 @@
+#include "screens/menu/GDPRConsent.h"
+
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/Tween.h"
+#include "screens/ScreenTypes.h"
+#include "services/GoogleAnalytics.h"
+
+void GDPRConsent::describe(qe::TypeBuilder<GDPRConsent>& t) {
+    t.inherits<BasePanel>();
+    t.field("tick", &GDPRConsent::tick);
+    t.field("panelContainer", &GDPRConsent::panelContainer);
+    t.handler("OnAgree", &GDPRConsent::OnAgree);
+}
+
+void GDPRConsent::start() {
+    GameManager* manager = Singleton<GameManager>::Instance();
+    if (manager && manager->Ads_Enabled()) {
+        manager->OnAnalyticsComponentEnable();
+        if (auto* nav = screens::navigation(*this)) nav->PushPanel(GameState::MainMenu);
+        return;
+    }
+    if (!manager) screens::logError(*this, "no game manager to read the consent from");
+    if (auto* grow = panelContainer ? panelContainer->get<qe::TweenScale>() : nullptr) grow->PlayForward();
+}
+
+void GDPRConsent::OnAgree(qe::Object* pressed) {
+    GameManager* manager = Singleton<GameManager>::Instance();
+    if (!manager) {
+        screens::logError(*this, "no game manager to keep the consent in");
+        return;
+    }
+    manager->setAds_Enabled(true);
+    manager->OnAnalyticsComponentEnable();
+    GoogleAnalytics::LogScreenView("GDPRConsent Screen");
+    // The agree control stops its own animation where it is.
+    if (auto* pulse = pressed ? pressed->get<qe::TweenScale>() : nullptr) pulse->setEnabled(false);
+    if (tick) tick->setActive(true);
+    startSequence(OnResumeGame());
+}
+
+qe::Task GDPRConsent::OnResumeGame() {
+    co_await wait(1.0);
+    if (auto* nav = screens::navigation(*this)) nav->PushPanel(GameState::MainMenu);
+}

@@ -1,0 +1,20 @@
+#include "screens/menu/LoadingPanel.h"
+
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "engine/Layout.h"
+#include "screens/ScreenTypes.h"
+
+void LoadingPanel::describe(qe::TypeBuilder<LoadingPanel>& t) {
+    t.inherits<BasePanel>();
+    t.handler("LoadNextScene", &LoadingPanel::LoadNextScene);
+}
+
+void LoadingPanel::LoadNextScene() {
+    GameManager* manager = Singleton<GameManager>::Instance();
+    if (!manager) {
+        screens::logError(*this, "no game manager to tell the next state");
+        return;
+    }
+    if (auto* nav = screens::navigation(*this)) nav->PushPanel(manager->nextStateToLoad);
+}

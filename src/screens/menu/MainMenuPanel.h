@@ -1,0 +1,29 @@
+#pragma once
+// The home screen: play, the rate-and-feedback popup, the privacy policy, more games and the
+// switch for all sound (the app's global output volume, shared with the in-game settings menu).
+#include "core/BasePanel.h"
+
+namespace qe {
+class Object;
+}
+
+class MainMenuPanel : public BasePanel {
+public:
+    qe::Object* soundOn = nullptr;   // the sound-on icon of the sound button
+    qe::Object* soundOff = nullptr;  // the sound-off icon, drawn over the sound-on icon
+    qe::Object* dummy = nullptr;     // a layout reference that no code uses
+    bool isPressed = true;           // the panel's idea of whether sound is on; flipped by each press
+
+    static void describe(qe::TypeBuilder<MainMenuPanel>& t);
+    std::string_view typeName() const override { return "MainMenuPanel"; }
+    void start() override;
+
+    void OnPlayButtonClicked();
+    void OnFeedBackClicked();
+    void OnPrivacyPolicyButtonClicked();
+    void OnMoreGamesButtonClicked();
+    void OnSoundButtonClicked();
+
+private:
+    qe::Task SoundOffBtnTween();
+};

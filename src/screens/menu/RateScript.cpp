@@ -1,0 +1,114 @@
+#include "screens/menu/RateScript.h"
+
+#include <charconv>
+
+#include "BuildSettings.h"
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/World.h"
+#include "platform/Links.h"
+#include "screens/ScreenTypes.h"
+#include "services/Constants.h"
+#include "services/GoogleAnalytics.h"
+
+RateScript::RateScript() : rateUsURL("market://details?id=" + Constants::GAME_BUNDLE_ID) {}
+
+void RateScript::describe(qe::TypeBuilder<RateScript>& t) {
+    t.inherits<BasePanel>();
+    t.field("emptyStar", &RateScript::emptyStar);
+    t.field("fullStar", &RateScript::fullStar);
+    t.field("starsRoot", &RateScript::starsRoot);
+    t.handler("btnStarClicked", &RateScript::btnStarClicked);
+    t.handler("btnRate", &RateScript::btnRate);
+    t.handler("btnNotNow", &RateScript::btnNotNow);
+    t.handler("SendEmail", &RateScript::SendEmail);
+    t.handler("DisableAll", &RateScript::DisableAll);
+    t.handler("Enable", &RateScript::Enable);
+}
+
+void RateScript::start() {
+    stars.clear();
+    if (!starsRoot) {
+        screens::logError(*this, "no starsRoot to find the stars under");
+        return;
+    }
+    for (const auto& child : starsRoot->children()) stars.push_back(child.get());
+}
+
+void RateScript::DisableAll() {
+    for (qe::Object* star : stars)
+        if (auto* widget = star ? star->get<qe::PictureWidget>() : nullptr) widget->setPicture(emptyStar);
+}
+
+void RateScript::Enable(int count) {
+    DisableAll();
+    for (int index = 0; index < count && index < static_cast<int>(stars.size()); ++index)
+        if (auto* widget = stars[size_t(index)] ? stars[size_t(index)]->get<qe::PictureWidget>() : nullptr)
+            widget->setPicture(fullStar);
+}
+
+void RateScript::btnStarClicked(qe::Object* star) {
+    screens::playClick();
+    if (!star) return;
+    const std::string& name = star->name();
+    int count = 0;
+    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), count);
+    if (error != std::errc() || end != name.data() + name.size() || name.empty()) {
+        screens::logError(*this, "the star '" + name + "' is not named with a number");
+        return;
+    }
+    Enable(count);
+}
+
+void RateScript::btnNotNow() {
+    screens::playClick();
+    GoogleAnalytics::LogEvent(Constants::GA_CATEGORY_FEEDBACK, Constants::GA_ACTION_NOTNOW, "Button Clicked", 0);
+    if (auto* nav = screens::navigation(*this)) nav->PopMenu();
+}
+
+void RateScript::btnRate() {
+    screens::playClick();
+    auto* nav = screens::navigation(*this);
+    if (!nav) return;
+    // The popup closes here; its copy is destroyed only at the end of the frame, so the steps
+    // below still run.
+    nav->PopMenu();
+    if (GameManager* manager = Singleton<GameManager>::Instance()) manager->setGame_Rated(true);
+    else screens::logError(*this, "no game manager to remember the rating");
+    if (qe::World* w = world(); w && w->services().links) w->services().links->open(rateUsURL);
+}
+
+void RateScript::SendEmail() {
+    const std::string subject = MyEscapeURL("Deficiencies in " + Constants::GAME_NAME);
+    const std::string body = MyEscapeURL("Hello! Following is what I think can improve the game " +
+                                         Constants::GAME_NAME + "\n\n sent from Android");
+    const std::string link = std::string("mailto:") + buildsettings::kFeedbackEmail + "?subject=" + subject +
+                             "&body=" + body;
+    if (qe::World* w = world(); w && w->services().links) w->services().links->open(link);
+}
+
+std::string RateScript::MyEscapeURL(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    auto keep = [](unsigned char b) {
+        return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
+               b == '.' || b == '_' || b == '(' || b == ')' || b == '*' || b == '~';
+    };
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (char c : text) {  // std::string holds UTF-8 bytes already
+        const auto b = static_cast<unsigned char>(c);
+        if (b == ' ') {
+            out += "%20";
+        } else if (keep(b)) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 0x0f];
+        }
+    }
+    return out;
+}

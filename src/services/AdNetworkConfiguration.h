@@ -1,0 +1,59 @@
+#pragma once
+// One ad adapter's configuration, filled in the layout as an object:
+//   "configuration": { "showAdAt": "GAMEOVER", "adCategory": "MONETIZATION",
+//                      "adType": "INTERSTITIAL", "adPriority": 1 }
+// The two flags are run-time state kept by the ad manager, not layout values.
+#include <cstdint>
+#include <string>
+
+#include "engine/Layout.h"
+#include "services/AdEnums.h"
+
+class AdNetworkConfiguration {
+public:
+    eAdsLoop showAdAt = eAdsLoop::DEFAULT;
+    eAdsCategory adCategory = eAdsCategory::MONETIZATION;
+    eAdsType adType = eAdsType::BANNER;
+    int32_t adPriority = 0;
+
+    // An interstitial of this adapter has loaded and not been shown yet.
+    bool AdReady() const { return adReady; }
+    void SetAdReady(bool ready) { adReady = ready; }
+    // This adapter's banner failed to load.
+    bool AdFailedToLoad() const { return adFailedToLoad; }
+    void SetAdFailedToLoad(bool failed) { adFailedToLoad = failed; }
+
+private:
+    bool adReady = false;
+    bool adFailedToLoad = false;
+};
+
+template <>
+struct qe::FieldCodec<AdNetworkConfiguration> {
+    static std::function<void(AdNetworkConfiguration&, InstanceContext&)> compile(const nlohmann::json& v,
+                                                                                  CompileContext& ctx) {
+        if (!v.is_object()) ctx.fail("expected an object with showAdAt, adCategory, adType and adPriority");
+        std::vector<std::function<void(AdNetworkConfiguration&, InstanceContext&)>> parts;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            CompileContext c = ctx.at(it.key());
+            if (it.key() == "showAdAt") {
+                auto set = FieldCodec<eAdsLoop>::compile(it.value(), c);
+                parts.push_back([set](AdNetworkConfiguration& m, InstanceContext& i) { set(m.showAdAt, i); });
+            } else if (it.key() == "adCategory") {
+                auto set = FieldCodec<eAdsCategory>::compile(it.value(), c);
+                parts.push_back([set](AdNetworkConfiguration& m, InstanceContext& i) { set(m.adCategory, i); });
+            } else if (it.key() == "adType") {
+                auto set = FieldCodec<eAdsType>::compile(it.value(), c);
+                parts.push_back([set](AdNetworkConfiguration& m, InstanceContext& i) { set(m.adType, i); });
+            } else if (it.key() == "adPriority") {
+                auto set = FieldCodec<int32_t>::compile(it.value(), c);
+                parts.push_back([set](AdNetworkConfiguration& m, InstanceContext& i) { set(m.adPriority, i); });
+            } else {
+                c.fail("unknown configuration field '" + it.key() + "'");
+            }
+        }
+        return [parts](AdNetworkConfiguration& m, InstanceContext& inst) {
+            for (auto& p : parts) p(m, inst);
+        };
+    }
+};

@@ -1,0 +1,7 @@
+#include "services/BasicAdNetwork.h"
+
+#include "engine/Layout.h"
+
+void BasicAdNetwork::describe(qe::TypeBuilder<BasicAdNetwork>& t) {
+    t.field("configuration", &BasicAdNetwork::configuration);
+}

@@ -1,0 +1,37 @@
+#include "services/CaptureScreenShot.h"
+
+#include "core/SoundManager.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "services/CaptureGalleryScreenshot.h"
+
+void CaptureScreenShot::describe(qe::TypeBuilder<CaptureScreenShot>& t) {
+    t.field("cameraFlashObject", &CaptureScreenShot::cameraFlashObject);
+    t.field("buttons", &CaptureScreenShot::buttons);
+    t.field("logos", &CaptureScreenShot::logos);
+    t.handler("CameraBtnClick", &CaptureScreenShot::CameraBtnClick);
+    t.handler("SetCameraFlashOff", &CaptureScreenShot::SetCameraFlashOff);
+    t.handler("EnableButtons", &CaptureScreenShot::EnableButtons);
+}
+
+void CaptureScreenShot::CameraBtnClick() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayCameraClickSound();
+    if (cameraFlashObject) cameraFlashObject->setActive(true);
+    if (logos) logos->setActive(true);
+    for (qe::Object* b : buttons)
+        if (b) b->setActive(false);
+    invoke(0.2f, [this] { SetCameraFlashOff(); });
+    invoke(0.35f, [this] { EnableButtons(); });
+}
+
+void CaptureScreenShot::SetCameraFlashOff() {
+    if (cameraFlashObject) cameraFlashObject->setActive(false);
+    // Taken now: the flash is gone, the buttons are still hidden and the logo shows.
+    if (auto* gallery = Singleton<CaptureGalleryScreenshot>::Instance()) gallery->TakeScreenshot();
+}
+
+void CaptureScreenShot::EnableButtons() {
+    for (qe::Object* b : buttons)
+        if (b) b->setActive(true);
+    if (logos) logos->setActive(false);
+}

@@ -1,0 +1,67 @@
+#include "services/GallerySaver.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+#include "platform/PicturesFolder.h"
+#include "platform/Video.h"
+
+namespace fs = std::filesystem;
+
+GallerySaver::GallerySaver() : albumFolder([](std::string_view album) { return qe::albumFolder(album); }) {}
+
+std::string GallerySaver::safeFileName(std::string name) {
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == '\0') c = '_';
+    if (name.empty() || name == "." || name == "..") name = "picture";
+    return name;
+}
+
+qe::Task GallerySaver::SaveScreenshotToGallery(qe::Component& owner, std::string fileName, std::string albumName,
+                                               bool notify) {
+    m_lastName = fileName;
+    m_lastAlbum = albumName;
+    co_await owner.endOfFrame();
+
+    qe::World* world = owner.world();
+    if (!world) co_return;
+    qe::Log& log = world->log();
+    std::optional<fs::path> folder = albumFolder ? albumFolder(albumName) : std::nullopt;
+    if (!folder) {
+        log.error("Gallery: no album folder for '" + albumName + "'");
+        co_return;
+    }
+    std::error_code ec;
+    fs::create_directories(*folder, ec);
+    if (ec) {
+        log.error("Gallery: cannot create the album folder " + folder->filename().string() + ": " + ec.message());
+        co_return;
+    }
+    qe::Video* video = world->services().video;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> shot(video ? video->captureRgb() : nullptr,
+                                                                  &SDL_FreeSurface);
+    if (!shot) {
+        log.error("Gallery: the screen could not be captured");
+        co_return;
+    }
+    std::string base = safeFileName(fileName);
+    fs::path file = *folder / (base + ".png");
+    for (int n = 2; fs::exists(file, ec); ++n) file = *folder / (base + " (" + std::to_string(n) + ").png");
+    if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
+        log.error("Gallery: cannot write " + file.filename().string() + ": " + IMG_GetError());
+        co_return;
+    }
+    m_lastFile = file;
+    // A desktop gallery indexes its folder by itself; there is nothing more to tell it.
+    log.info("Gallery: saved " + albumName + "/" + file.filename().string());
+    if (!notify) co_return;
+    for (auto& n : m_screenshotSaved)
+        if (n) n();
+    for (auto& n : m_imageSaved)
+        if (n) n();
+}

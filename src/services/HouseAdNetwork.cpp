@@ -1,0 +1,87 @@
+#include "services/HouseAdNetwork.h"
+
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+#include "services/AdvertisementManager.h"
+
+void HouseAdNetwork::describe(qe::TypeBuilder<HouseAdNetwork>& t) {
+    t.inherits<BasicAdNetwork>();
+    t.field("network", &HouseAdNetwork::network);
+    t.field("bannerObject", &HouseAdNetwork::bannerObject);
+    t.field("interstitialObject", &HouseAdNetwork::interstitialObject);
+    t.field("loadDelay", &HouseAdNetwork::loadDelay);
+    t.field("topPosition", &HouseAdNetwork::topPosition);
+    t.field("bottomPosition", &HouseAdNetwork::bottomPosition);
+    t.handler("OnCloseClicked", &HouseAdNetwork::OnCloseClicked);
+}
+
+void HouseAdNetwork::InitNetwork() {
+    LoadAd();
+}
+
+void HouseAdNetwork::LoadAd() {
+    if (m_loading || m_loaded) return;
+    m_loading = true;
+    invoke(loadDelay, [this] { AdLoaded(); });
+}
+
+void HouseAdNetwork::AdLoaded() {
+    m_loading = false;
+    AdvertisementManager* manager = AdvertisementManager::Instance();
+    qe::Object* ad = isBanner() ? bannerObject : interstitialObject;
+    if (!ad) {
+        if (world())
+            world()->log().warning("House ad: no " + std::string(isBanner() ? "banner" : "interstitial") +
+                                   " object to show");
+        if (isBanner() && manager) manager->SetBannerAdFailed(configuration.showAdAt, GetAdNetworkInfo());
+        return;
+    }
+    m_loaded = true;
+    if (isBanner()) {
+        if (m_bannerWanted) placeBanner();
+    } else if (manager) {
+        manager->SetInterstitialAdReady(configuration.showAdAt, GetAdNetworkInfo());
+    }
+}
+
+void HouseAdNetwork::placeBanner() {
+    if (!bannerObject) return;
+    AdvertisementManager* manager = AdvertisementManager::Instance();
+    bool bottom = manager && manager->bannerAdPosition == eBannerAdPosition::BOTTOM;
+    qe::Vec2 at = bottom ? bottomPosition : topPosition;
+    qe::Vec3 p = bannerObject->localPosition();
+    bannerObject->setLocalPosition({at.x, at.y, p.z});
+    bannerObject->setActive(true);
+}
+
+void HouseAdNetwork::ShowAd() {
+    if (isBanner()) {
+        // A banner asked for before it has loaded comes up when the load is done.
+        m_bannerWanted = true;
+        if (m_loaded) placeBanner();
+        return;
+    }
+    if (!interstitialObject) return;
+    interstitialObject->setActive(true);
+    m_loaded = false;
+}
+
+void HouseAdNetwork::HideAd() {
+    m_bannerWanted = false;
+    if (bannerObject) bannerObject->setActive(false);
+}
+
+void HouseAdNetwork::OnCloseClicked() {
+    if (interstitialObject) interstitialObject->setActive(false);
+    LoadAd();
+}
+
+bool HouseAdNetwork::bannerVisible() const {
+    return bannerObject && bannerObject->activeInHierarchy();
+}
+
+bool HouseAdNetwork::interstitialVisible() const {
+    return interstitialObject && interstitialObject->activeInHierarchy();
+}

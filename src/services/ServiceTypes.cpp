@@ -1,0 +1,30 @@
+#include "services/ServiceTypes.h"
+
+#include "engine/Layout.h"
+#include "services/AdvertisementManager.h"
+#include "services/AnalyticsClient.h"
+#include "services/BasicAdNetwork.h"
+#include "services/CaptureGalleryScreenshot.h"
+#include "services/CaptureScreenShot.h"
+#include "services/GoogleAnalytics.h"
+#include "services/HouseAdNetwork.h"
+#include "services/NativeShareTest.h"
+
+void registerServiceTypes(qe::TypeRegistry& r) {
+    r.add<AnalyticsClient>("AnalyticsClient");
+    r.add<GoogleAnalytics>("GoogleAnalytics");
+    r.add<BasicAdNetwork>("BasicAdNetwork");
+    r.add<HouseAdNetwork>("HouseAdNetwork");
+    r.add<AdvertisementManager>("AdvertisementManager");
+    r.add<CaptureScreenShot>("CaptureScreenShot");
+    r.add<CaptureGalleryScreenshot>("CaptureGalleryScreenshot");
+    r.add<NativeShareTest>("NativeShareTest");
+}
+
+void resetServiceStatics() {
+    GoogleAnalytics::resetStatics();
+    AnalyticsClient::resetStatics();
+    AdvertisementManager::resetStatics();
+    Singleton<CaptureGalleryScreenshot>::resetStatics();
+    Singleton<NativeShareTest>::resetStatics();
+}

@@ -1,0 +1,256 @@
+// Screenshot and sharing: the share picture is the drawn screen as 24-bit RGB in one file that each
+// share overwrites, handed over with the invitation text; gallery pictures are named after the game
+// and the local time; the camera button's flash and hidden buttons follow their timeline.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuildSettings.h"
+#include "core/SoundManager.h"
+#include "engine/ScenarioProbe.h"
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/Clipboard.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Video.h"
+#include "services/CaptureGalleryScreenshot.h"
+#include "services/CaptureScreenShot.h"
+#include "services/NativeShareTest.h"
+#include "services/ServiceTypes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb centrePixel(SDL_Surface* s) {
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+    const auto* p = static_cast<const Uint8*>(rgb->pixels) + (rgb->h / 2) * rgb->pitch + (rgb->w / 2) * 3;
+    Rgb c{p[0], p[1], p[2]};
+    SDL_FreeSurface(rgb);
+    return c;
+}
+
+class ShareTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        resetServiceStatics();
+        Singleton<SoundManager>::resetStatics();
+        folder = fs::temp_directory_path() /
+                 ("quiltora-share-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        prefs = std::make_unique<qe::Prefs>(log, folder / "prefs");
+        assets = std::make_unique<qe::AssetLoader>(log, QUILTORA_TEST_DATA "/assets");
+        video = std::make_unique<qe::Video>(log, *assets, qe::VideoConfig{.headless = true});
+        ASSERT_TRUE(video->ok());
+        makeWorld(true);
+    }
+    void makeWorld(bool headless) {
+        world.reset();
+        qe::Services s;
+        s.log = &log;
+        s.prefs = prefs.get();
+        s.assets = assets.get();
+        s.video = video.get();
+        s.clipboard = &clipboard;
+        s.probe = &probe;
+        s.headless = headless;
+        world = std::make_unique<qe::World>(s);
+        qe::World::setCurrent(world.get());
+    }
+    void TearDown() override {
+        world.reset();
+        qe::World::setCurrent(nullptr);
+        resetServiceStatics();
+        Singleton<SoundManager>::resetStatics();
+        video.reset();
+        fs::remove_all(folder);
+    }
+
+    // One frame as the app runs it: drawn (in `clear`) when something waits for the end of the frame.
+    void frame(double seconds = 1.0 / 60, qe::Color clear = {0, 0, 0, 1}) {
+        world->frame(seconds);
+        if (world->hasEndOfFrameWaiters()) {
+            video->beginFrame(clear);
+            world->draw(*video);
+        }
+        world->endFrame();
+        video->endFrame();
+    }
+
+    NativeShareTest* share() {
+        NativeShareTest* s = Singleton<NativeShareTest>::Instance();
+        s->shareSheet.viewer = [this](qe::Log&, const fs::path& file, bool) {
+            viewed.push_back(file);
+            return true;
+        };
+        return s;
+    }
+
+    qe::Log log;
+    fs::path folder;
+    std::unique_ptr<qe::Prefs> prefs;
+    std::unique_ptr<qe::AssetLoader> assets;
+    std::unique_ptr<qe::Video> video;
+    qe::Clipboard clipboard{true};
+    qe::ScenarioProbe probe;
+    std::unique_ptr<qe::World> world;
+    std::vector<fs::path> viewed;
+};
+
+TEST_F(ShareTest, ShareFileIsTheDrawnScreenInRgbAndTheNextShareOverwritesIt) {
+    NativeShareTest* s = share();
+    const fs::path file = folder / "prefs" / "Quiltora.png";
+
+    s->OnShare();
+    EXPECT_FALSE(fs::exists(file)) << "the capture waits for the end of the frame";
+    frame(1.0 / 60, {1, 0, 0, 1});
+    ASSERT_TRUE(fs::exists(file));
+    {
+        Surface png(IMG_Load(file.string().c_str()), &SDL_FreeSurface);
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->w, video->outputWidth());
+        EXPECT_EQ(png->h, video->outputHeight());
+        EXPECT_EQ(png->format->BytesPerPixel, 3);
+        EXPECT_EQ(png->format->Amask, 0u);
+        Rgb c = centrePixel(png.get());
+        EXPECT_GT(c.r, 240);
+        EXPECT_LT(c.b, 16);
+    }
+
+    s->OnShare();
+    frame(1.0 / 60, {0, 0, 1, 1});
+    Surface png(IMG_Load(file.string().c_str()), &SDL_FreeSurface);
+    ASSERT_TRUE(png);
+    Rgb c = centrePixel(png.get());
+    EXPECT_LT(c.r, 16);
+    EXPECT_GT(c.b, 240);
+    int pngs = 0;
+    for (auto& e : fs::directory_iterator(folder / "prefs")) pngs += e.path().extension() == ".png";
+    EXPECT_EQ(pngs, 1);
+
+    ASSERT_TRUE(probe.lastSharedFile);
+    EXPECT_EQ(fs::path(probe.lastSharedFile()), file);
+    EXPECT_TRUE(log.contains("Capture screen"));
+    EXPECT_TRUE(viewed.empty()) << "headless runs only record the request";
+}
+
+TEST_F(ShareTest, RequestCarriesTheInvitationAndTheMarketplaceLink) {
+    makeWorld(false);
+    share()->OnShare();
+    frame();
+    const auto& req = Singleton<NativeShareTest>::Instance()->shareSheet.lastRequest();
+    ASSERT_TRUE(req);
+    const std::string link = std::string("https://") + buildsettings::kMarketHost +
+                             "/store/apps/details?id=" + buildsettings::kAppId + "&hl=en";
+    EXPECT_EQ(req->message, "Hey, Checkout this awesome Quiltora game, its just amazing.\n" + link);
+    EXPECT_EQ(req->subject, "Quiltora");
+    EXPECT_TRUE(req->isImage);
+    EXPECT_EQ(req->authority, buildsettings::kAppId);
+    // Windowed: the message on the clipboard and the picture opened.
+    EXPECT_EQ(clipboard.text(), req->message);
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_EQ(viewed[0], req->mediaPath);
+}
+
+TEST_F(ShareTest, AShareFileThatCannotBeWrittenLogsAndOpensNothing) {
+    makeWorld(false);
+    fs::create_directories(folder / "prefs" / "Quiltora.png");  // a folder where the file should go
+    share()->OnShare();
+    frame();
+    EXPECT_TRUE(log.contains("Share: cannot write Quiltora.png"));
+    EXPECT_TRUE(viewed.empty());
+    EXPECT_FALSE(Singleton<NativeShareTest>::Instance()->shareSheet.lastRequest());
+    EXPECT_EQ(probe.lastSharedFile(), "");
+}
+
+TEST_F(ShareTest, ShareSheetRefusesAMissingFileOrAnEmptyAuthority) {
+    makeWorld(false);
+    ShareSheet sheet;
+    int opened = 0;
+    sheet.viewer = [&](qe::Log&, const fs::path&, bool) { return ++opened > 0; };
+    const fs::path file = folder / "x.png";
+    EXPECT_FALSE(sheet.Share(world->services(), file, "s", "m", true, "id"));
+    std::FILE* f = std::fopen(file.string().c_str(), "wb");
+    std::fclose(f);
+    EXPECT_FALSE(sheet.Share(world->services(), file, "s", "m", true, ""));
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(sheet.lastRequest());
+    EXPECT_TRUE(sheet.Share(world->services(), file, "s", "m", true, "id"));
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ShareTest, GalleryPictureIsNamedAfterTheGameAndTheLocalTime) {
+    CaptureGalleryScreenshot* g = Singleton<CaptureGalleryScreenshot>::Instance();
+    g->localTime = [] {
+        std::tm t{};
+        t.tm_year = 2024 - 1900;
+        t.tm_mon = 6;
+        t.tm_mday = 3;
+        t.tm_hour = 14;
+        t.tm_min = 5;
+        t.tm_sec = 9;
+        return t;
+    };
+    g->gallery.albumFolder = [this](std::string_view album) { return std::optional(folder / "Pictures" / album); };
+    g->TakeScreenshot();
+    EXPECT_EQ(g->gallery.lastRequestedName(), "Quiltora 2024-07-03_14-05-09");
+    EXPECT_EQ(g->gallery.lastRequestedAlbum(), "Quiltora");
+    EXPECT_FALSE(log.contains("Finished saving Image")) << "completion comes from the save, after the frame";
+    frame();
+    const fs::path saved = folder / "Pictures" / "Quiltora" / "Quiltora 2024-07-03_14-05-09.png";
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_TRUE(log.contains("Screenshot finished saving"));
+    EXPECT_TRUE(log.contains("Finished saving Image"));
+
+    g->TakeScreenshot();  // the same second again: the gallery keeps both
+    frame();
+    EXPECT_TRUE(fs::exists(folder / "Pictures" / "Quiltora" / "Quiltora 2024-07-03_14-05-09 (2).png"));
+    EXPECT_TRUE(fs::exists(saved));
+}
+
+TEST_F(ShareTest, CameraButtonFlashesThenTakesThePictureWithButtonsHiddenAndLogoShown) {
+    CaptureGalleryScreenshot* g = Singleton<CaptureGalleryScreenshot>::Instance();
+    g->gallery.albumFolder = [this](std::string_view album) { return std::optional(folder / "Pictures" / album); };
+    qe::Object* flash = world->createObject("Flash");
+    qe::Object* logo = world->createObject("Logo");
+    qe::Object* b1 = world->createObject("B1");
+    qe::Object* b2 = world->createObject("B2");
+    flash->setActive(false);
+    logo->setActive(false);
+    auto* cam = world->createObject("Screen")->add<CaptureScreenShot>();
+    cam->cameraFlashObject = flash;
+    cam->logos = logo;
+    cam->buttons = {b1, b2};
+    frame();
+
+    cam->CameraBtnClick();
+    EXPECT_TRUE(flash->activeSelf());
+    EXPECT_TRUE(logo->activeSelf());
+    EXPECT_FALSE(b1->activeSelf() || b2->activeSelf());
+    frame(0.15);
+    EXPECT_TRUE(flash->activeSelf());
+    EXPECT_TRUE(g->gallery.lastRequestedName().empty());
+    frame(0.1);  // 0.25 s: flash gone, picture taken, buttons still hidden
+    EXPECT_FALSE(flash->activeSelf());
+    EXPECT_FALSE(g->gallery.lastSavedFile().empty());
+    EXPECT_FALSE(b1->activeSelf());
+    EXPECT_TRUE(logo->activeSelf());
+    frame(0.15);  // 0.4 s
+    EXPECT_TRUE(b1->activeSelf() && b2->activeSelf());
+    EXPECT_FALSE(logo->activeSelf());
+}
+
+}  // namespace
