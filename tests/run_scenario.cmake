@@ -1,10 +1,54 @@
-# Runs one scenario script headless in a fresh preference folder; fails the test on a non-zero exit.
+# Runs one scenario script headless in a fresh preference folder; fails the test on a wrong exit.
+#
+# The comment lines at the top of a script may carry directives for this runner:
+#   # args: --demo               more command-line arguments for the game
+#   # expect-exit: 2             the exit status the script must end with (default 0); for a
+#                                non-zero status the one-line message must name FILE:LINE
+#   # expect-error: some text    text that the message on standard error must contain
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/prefs ${WORK}/shots)
+
+set(extra_args)
+set(expected_exit 0)
+set(expected_error)
+file(STRINGS ${SCRIPT} head_lines LIMIT_COUNT 20)
+foreach(line IN LISTS head_lines)
+    if(NOT line MATCHES "^#")
+        break()
+    endif()
+    if(line MATCHES "^#[ \t]*args:[ \t]*(.*)$")
+        separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
+        list(APPEND extra_args ${more})
+    elseif(line MATCHES "^#[ \t]*expect-exit:[ \t]*([0-9]+)[ \t]*$")
+        set(expected_exit ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^#[ \t]*expect-error:[ \t]*(.*[^ \t])[ \t]*$")
+        set(expected_error "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+
 execute_process(
     COMMAND ${QUILTORA} --headless --script ${SCRIPT} --prefs-dir ${WORK}/prefs --screenshot-dir ${WORK}/shots
+            ${extra_args}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "scenario failed with exit status ${rc}")
+if(NOT rc STREQUAL "${expected_exit}")
+    message(FATAL_ERROR "scenario ended with exit status ${rc}, expected ${expected_exit}")
+endif()
+if(NOT expected_exit EQUAL 0)
+    string(FIND "${err}" "${SCRIPT}:" at)
+    if(at LESS 0)
+        message(FATAL_ERROR "the error message does not name the script (${SCRIPT}:LINE)")
+    endif()
+    string(SUBSTRING "${err}" ${at} -1 located)
+    string(LENGTH "${SCRIPT}:" skip)
+    string(SUBSTRING "${located}" ${skip} -1 after)
+    if(NOT after MATCHES "^[0-9]+: ")
+        message(FATAL_ERROR "the error message does not give the line as ${SCRIPT}:LINE: ...")
+    endif()
+endif()
+if(expected_error)
+    string(FIND "${err}" "${expected_error}" found)
+    if(found LESS 0)
+        message(FATAL_ERROR "the error message does not contain '${expected_error}'")
+    endif()
 endif()

@@ -46,7 +46,9 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-    // Trigger contacts, delivered to the live components of both objects at each physics step.
+    // Trigger contacts, delivered to the live components of both objects at each physics step:
+    // onTriggerEnter when an overlap begins, onTriggerStay on every step of the overlap (the first
+    // one included, right after the start), onTriggerExit when it ends or an area is switched off.
     virtual void onTriggerEnter(TriggerArea& /*other*/) {}
     virtual void onTriggerStay(TriggerArea& /*other*/) {}
     virtual void onTriggerExit(TriggerArea& /*other*/) {}

@@ -21,6 +21,7 @@ struct TouchAreaFields {
         t.field("center", &TouchArea::center);
         t.field("depth", &TouchArea::depth);
         t.field("onPress", &TouchArea::onPress);
+        t.field("onDown", &TouchArea::onDown);
         t.field("onClick", &TouchArea::onClick);
         t.field("onRelease", &TouchArea::onRelease);
         t.field("onDrag", &TouchArea::onDrag);

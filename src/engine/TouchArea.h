@@ -14,6 +14,7 @@ public:
     int depth = 0;  // used when the object has no widget of its own
 
     Event onPress;    // finger down (pressed = true) and up again (pressed = false)
+    Event onDown;     // finger down only
     Event onClick;    // finger up without having dragged past the drag threshold
     Event onRelease;  // finger up
     Event onDrag;     // each move once the finger has moved past the drag threshold

@@ -584,8 +584,8 @@ void World::physicsStep() {
             TriggerArea* a = m_stepAreas[i];
             TriggerArea* b = m_stepAreas[j];
             if (!TriggerArea::overlaps(m_stepShapes[i], m_stepShapes[j])) continue;
-            if (a->object() == b->object()) continue;
             if (!registered(a) || !registered(b)) continue;
+            if (a->object() == b->object()) continue;
 
             size_t k = findContact(a, b);
             bool starts = k == m_contacts.size();
@@ -671,6 +671,7 @@ void World::dispatchPointer(const PointerEvent& e) {
                 auto token = a->lifeToken();
                 guarded([&] { tellObject(a, [](Component* c) { c->onPointerPress(true); }); });
                 if (!token.expired() && !a->destroyed()) guarded([&] { a->onPress.fire(args); });
+                if (!token.expired() && !a->destroyed()) guarded([&] { a->onDown.fire(args); });
             }
             break;
         }

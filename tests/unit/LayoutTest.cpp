@@ -1,0 +1,401 @@
+// Layouts: compiling JSON templates, their error messages, references, bindings and copies.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "EngineTestKit.h"
+#include "engine/EngineTypes.h"
+#include "engine/Layout.h"
+#include "engine/PictureWidget.h"
+#include "engine/TouchArea.h"
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A panel script with the kinds of fields and handlers the game's panels have.
+class Panel : public qe::Component {
+public:
+    qe::Object* target = nullptr;
+    qe::Object* self = nullptr;
+    qe::PictureWidget* picture = nullptr;
+    std::vector<qe::Object*> items;
+    int count = 0;
+    std::string title;
+
+    int taps = 0;
+    int arg = -1;
+    qe::Object* pressedBy = nullptr;
+
+    static void describe(qe::TypeBuilder<Panel>& t) {
+        t.field("target", &Panel::target);
+        t.field("self", &Panel::self);
+        t.field("picture", &Panel::picture);
+        t.field("items", &Panel::items);
+        t.field("count", &Panel::count);
+        t.field("title", &Panel::title);
+        t.handler("OnTap", &Panel::OnTap);
+        t.handler("OnArg", &Panel::OnArg);
+        t.handler("OnPressed", &Panel::OnPressed);
+    }
+    std::string_view typeName() const override { return "Panel"; }
+    void OnTap() { ++taps; }
+    void OnArg(int a) { arg = a; }
+    void OnPressed(qe::Object* sender) { pressedBy = sender; }
+};
+
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        dir = fs::temp_directory_path() /
+              ("quiltora-layouts-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(dir);
+        qe::registerEngineTypes(registry);
+        registry.add<Panel>("Panel");
+        log.setEchoLevel(qe::LogLevel::Error);
+        assets = std::make_unique<qe::AssetLoader>(log, fs::path(QUILTORA_DATA_DIR) / "assets");
+        library = std::make_unique<qe::LayoutLibrary>(registry, log, dir, assets.get(), nullptr);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / (name + ".json"), std::ios::binary) << text;
+    }
+    // Presses and lifts the finger on an object's touch area.
+    void tap(qe::Object* o) {
+        qe::Vec2 p = o->get<qe::TouchArea>()->canvasCenter();
+        run.world.pushPointer({qe::PointerEvent::Type::Down, p});
+        run.frame();
+        run.world.pushPointer({qe::PointerEvent::Type::Up, p});
+        run.frame();
+    }
+
+    fs::path dir;
+    qe::Log log;
+    qe::TypeRegistry registry;
+    std::unique_ptr<qe::AssetLoader> assets;
+    std::unique_ptr<qe::LayoutLibrary> library;
+    enginetest::Stepper run;
+};
+
+const char* kMenu = R"({
+  "root": { "name": "Menu",
+    "components": [ { "type": "Panel", "target": "Buttons/Play", "self": ".", "picture": "Buttons/Play",
+                      "items": ["Buttons/Play", "Buttons/Third", null], "count": 3, "title": "Main menu" } ],
+    "children": [
+      { "name": "Buttons", "children": [
+        { "name": "Play", "position": [100, 50],
+          "components": [ { "type": "PictureWidget", "picture": "Demo/Star", "size": [80, 80], "depth": 2 },
+                          { "type": "TouchArea", "size": [80, 80], "onClick": "Panel.OnTap",
+                            "onPress": "Panel.OnPressed" } ] },
+        { "name": "Third", "position": [300, 50],
+          "components": [ { "type": "TouchArea", "size": [80, 80],
+                            "onClick": { "target": "/", "call": "Panel.OnArg", "arg": 3 } } ] } ] } ] } })";
+
+// ---------------------------------------------------------------- errors
+
+struct BadLayout {
+    const char* name;
+    std::map<std::string, std::string> files;
+    const char* load;
+    const char* file;      // as the message names it
+    const char* jsonPath;  // "" for the whole file
+    const char* message;   // part of the message
+};
+
+class LayoutErrorTest : public LayoutTest, public ::testing::WithParamInterface<BadLayout> {};
+
+TEST_P(LayoutErrorTest, ABadLayoutFailsWithTheFileAndTheJsonPath) {
+    const BadLayout& c = GetParam();
+    for (auto& [name, text] : c.files) write(name, text);
+    try {
+        library->load(c.load);
+        FAIL() << "the layout loaded";
+    } catch (const qe::LayoutError& e) {
+        std::string what = e.what();
+        EXPECT_EQ(e.file(), c.file);
+        EXPECT_EQ(e.jsonPath(), c.jsonPath);
+        std::string where = std::string(c.file) + " at " + (*c.jsonPath ? c.jsonPath : "/") + ": ";
+        EXPECT_NE(what.find(where), std::string::npos) << what;
+        EXPECT_NE(what.find(c.message), std::string::npos) << what;
+    }
+    // The failure is not remembered as a loaded layout, and a good layout still loads.
+    EXPECT_THROW(library->load(c.load), qe::LayoutError);
+    write("Good", kMenu);
+    EXPECT_NO_THROW(library->load("Good"));
+}
+
+std::string withPanel(const std::string& panelFields, const std::string& children = "[]") {
+    return R"({ "root": { "name": "R", "components": [ { "type": "Panel")" + panelFields + R"( } ], "children": )" +
+           children + " } }";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LayoutErrorTest,
+    ::testing::Values(
+        BadLayout{"UnknownComponentType",
+                  {{"Bad", R"({"root": {"name": "R", "components": [{"type": "Sparkler"}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/0/type",
+                  "unknown component type 'Sparkler'"},
+        BadLayout{"UnknownField",
+                  {{"Bad", R"({"root": {"name": "R", "children": [{"name": "Pic", "components": [
+                       {"type": "PictureWidget", "colour": [1, 0, 0, 1]}]}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/0/components/0/colour",
+                  "unknown field 'colour'"},
+        BadLayout{"UnknownHandler",
+                  {{"Bad", R"({"root": {"name": "R", "components": [{"type": "Panel"},
+                       {"type": "TouchArea", "onClick": "Panel.OnTapp"}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/1/onClick",
+                  "unknown handler 'OnTapp'"},
+        BadLayout{"HandlerOfAnUnknownType",
+                  {{"Bad", R"({"root": {"name": "R", "components": [{"type": "Panel"},
+                       {"type": "TouchArea", "onClick": ["Panel.OnTap", "Pannel.OnTap"]}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/1/onClick/1",
+                  "unknown component type 'Pannel'"},
+        BadLayout{"HandlerWithNoSuchComponentAbove",
+                  {{"Bad", R"({"root": {"name": "R", "children": [{"name": "Button", "components": [
+                       {"type": "TouchArea", "onClick": "Panel.OnTap"}]}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/0/components/0/onClick",
+                  "no object with a Panel"},
+        BadLayout{"BadObjectPath",
+                  {{"Bad", withPanel(R"(, "target": "Buttons/Play")", R"([{"name": "Buttons"}])")}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/0/target",
+                  "no object at the path 'Buttons/Play'"},
+        BadLayout{"PathLeavingTheLayout",
+                  {{"Bad", withPanel(R"(, "target": "../Other")")}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/0/target",
+                  "leaves the layout"},
+        BadLayout{"WrongValueTypeText",
+                  {{"Bad", withPanel(R"(, "title": 3)")}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/0/title",
+                  "expected a text"},
+        BadLayout{"WrongValueTypeWholeNumber",
+                  {{"Bad", withPanel(R"(, "count": 2.5)")}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/0/count",
+                  "expected a whole number"},
+        BadLayout{"WrongValueTypeVector",
+                  {{"Bad", R"({"root": {"name": "R", "components": [{"type": "TouchArea", "size": "big"}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/0/size",
+                  "expected [x, y]"},
+        BadLayout{"WrongValueTypeInAList",
+                  {{"Bad", withPanel(R"(, "items": [null, 7])")}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/0/items/1",
+                  "expected the path of an object"},
+        BadLayout{"WrongTypeOfReferencedComponent",
+                  {{"Bad", withPanel(R"(, "picture": "Plain")", R"([{"name": "Plain"}])")}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/0/picture",
+                  "has no PictureWidget"},
+        BadLayout{"HandlerTargetWithoutTheComponent",
+                  {{"Bad", R"({"root": {"name": "R", "components": [{"type": "Panel"},
+                       {"type": "TouchArea", "onClick": {"target": "Plain", "call": "Panel.OnTap"}}],
+                       "children": [{"name": "Plain"}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/1/onClick",
+                  "has no Panel"},
+        BadLayout{"MissingPicture",
+                  {{"Bad", R"({"root": {"name": "R", "children": [{"name": "Pic", "components": [
+                       {"type": "PictureWidget", "picture": "Demo/NoSuchPicture"}]}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/0/components/0/picture",
+                  "missing picture 'Demo/NoSuchPicture'"},
+        BadLayout{"AmbiguousPath",
+                  {{"Bad", withPanel(R"(, "target": "Twins/A")",
+                                     R"([{"name": "Twins", "children": [{"name": "A"}, {"name": "A"}]}])")}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/components/0/target",
+                  "ambiguous"},
+        BadLayout{"UnknownNodeKey",
+                  {{"Bad", R"({"root": {"name": "R", "postion": [1, 2]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/postion",
+                  "unknown key 'postion'"},
+        BadLayout{
+            "IncludeCycle",
+            {{"A", R"({"root": {"name": "A", "children": [{"include": "B"}]}})"},
+             {"B", R"({"root": {"name": "B", "children": [{"name": "Deeper", "children": [{"include": "A"}]}]}})"}},
+            "A",
+            "layouts/B.json",
+            "/root/children/0/children/0/include",
+            "includes itself"},
+        BadLayout{"SelfInclude",
+                  {{"Loop", R"({"root": {"name": "L", "children": [{"include": "Loop"}]}})"}},
+                  "Loop",
+                  "layouts/Loop.json",
+                  "/root/children/0/include",
+                  "includes itself"},
+        BadLayout{"ErrorInsideAnInclude",
+                  {{"Outer", R"({"root": {"name": "O", "children": [{"include": "Inner", "name": "In"}]}})"},
+                   {"Inner", R"({"root": {"name": "I", "components": [{"type": "Nope"}]}})"}},
+                  "Outer",
+                  "layouts/Inner.json",
+                  "/root/components/0/type",
+                  "unknown component type 'Nope'"},
+        BadLayout{"MissingInclude",
+                  {{"Outer", R"({"root": {"name": "O", "children": [{"include": "Gone"}]}})"}},
+                  "Outer",
+                  "layouts/Outer.json",
+                  "/root/children/0/include",
+                  "cannot include 'Gone'"},
+        BadLayout{"InvalidJson",
+                  {{"Broken", "{\"root\": {\"name\": \"R\",}\n"}},
+                  "Broken",
+                  "layouts/Broken.json",
+                  "",
+                  "not valid JSON"},
+        BadLayout{"NoRoot",
+                  {{"Empty", R"({"rot": {}})"}},
+                  "Empty",
+                  "layouts/Empty.json",
+                  "",
+                  "expected an object with a \"root\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LayoutTest, AMissingLayoutFileAndAnEscapingNameAreRefused) {
+    EXPECT_THROW(library->load("Nowhere"), qe::LayoutError);
+    try {
+        library->load("../secrets");
+        FAIL();
+    } catch (const qe::LayoutError& e) {
+        EXPECT_NE(std::string(e.what()).find("refused"), std::string::npos) << e.what();
+    }
+}
+
+// ---------------------------------------------------------------- references and bindings
+
+TEST_F(LayoutTest, ReferencesByPathPointIntoTheSameCopy) {
+    write("Menu", kMenu);
+    const qe::CompiledLayout& layout = library->load("Menu");
+    qe::Object* menu = library->instantiate(layout, run.world, nullptr);
+    auto* panel = menu->get<Panel>();
+    ASSERT_NE(panel, nullptr);
+    qe::Object* play = menu->find("Buttons/Play");
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(panel->target, play);
+    EXPECT_EQ(panel->self, menu);
+    EXPECT_EQ(panel->picture, play->get<qe::PictureWidget>());
+    EXPECT_EQ(panel->items, (std::vector<qe::Object*>{play, menu->find("Buttons/Third"), nullptr}));
+    EXPECT_EQ(panel->count, 3);
+    EXPECT_EQ(panel->title, "Main menu");
+    ASSERT_NE(panel->picture->picture, nullptr);
+    EXPECT_EQ(panel->picture->picture->path(), "Demo/Star");
+    EXPECT_EQ(panel->picture->depth, 2);
+    EXPECT_FLOAT_EQ(play->localPosition().x, 100);
+}
+
+TEST_F(LayoutTest, BoundHandlersRunOnThePanelAndReceiveThePressedObject) {
+    write("Menu", kMenu);
+    qe::Object* menu = library->instantiate(library->load("Menu"), run.world, nullptr);
+    auto* panel = menu->get<Panel>();
+    qe::Object* play = menu->find("Buttons/Play");
+    tap(play);
+    EXPECT_EQ(panel->taps, 1);
+    EXPECT_EQ(panel->pressedBy, play);
+    tap(menu->find("Buttons/Third"));
+    EXPECT_EQ(panel->arg, 3);
+    EXPECT_EQ(panel->taps, 1);
+}
+
+TEST_F(LayoutTest, TwoCopiesOfALayoutAreIndependent) {
+    write("Menu", kMenu);
+    const qe::CompiledLayout& layout = library->load("Menu");
+    qe::Object* first = library->instantiate(layout, run.world, nullptr);
+    qe::Object* second = library->instantiate(layout, run.world, nullptr);
+    second->setLocalPosition({0, 400});
+    auto* p1 = first->get<Panel>();
+    auto* p2 = second->get<Panel>();
+    EXPECT_EQ(p1->target, first->find("Buttons/Play"));
+    EXPECT_EQ(p2->target, second->find("Buttons/Play"));
+
+    tap(second->find("Buttons/Play"));
+    EXPECT_EQ(p1->taps, 0);
+    EXPECT_EQ(p2->taps, 1) << "the copy's binding calls the copy's panel";
+
+    first->find("Buttons/Play")->setName("Renamed");
+    p1->title = "changed";
+    qe::Object* third = library->instantiate(layout, run.world, nullptr);
+    EXPECT_NE(third->find("Buttons/Play"), nullptr) << "the template is not touched by a copy";
+    EXPECT_EQ(third->get<Panel>()->title, "Main menu");
+    EXPECT_EQ(second->get<Panel>()->title, "Main menu");
+
+    run.world.destroy(first);
+    run.frame();
+    tap(second->find("Buttons/Play"));
+    EXPECT_EQ(p2->taps, 2);
+}
+
+TEST_F(LayoutTest, AnIncludeBringsItsTreeWithTheNodesOverrides) {
+    write("Inner", R"({"root": {"name": "InnerRoot", "position": [1, 1], "children": [
+        {"name": "Gear", "components": [
+            {"type": "TouchArea", "onClick": {"target": "/", "call": "Panel.OnTap"}}]}]}})");
+    write("Outer", R"({"root": {"name": "Outer", "components": [{"type": "Panel", "target": "Settings/Gear"}],
+        "children": [{"include": "Inner", "name": "Settings", "position": [5, 6]}]}})");
+    qe::Object* outer = library->instantiate(library->load("Outer"), run.world, nullptr);
+    qe::Object* settings = outer->find("Settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FLOAT_EQ(settings->localPosition().x, 5);
+    EXPECT_FLOAT_EQ(settings->localPosition().y, 6);
+    auto* panel = outer->get<Panel>();
+    EXPECT_EQ(panel->target, settings->find("Gear"));
+    tap(settings->find("Gear"));
+    EXPECT_EQ(panel->taps, 1) << "\"/\" inside the include is the outer layout's root";
+}
+
+TEST_F(LayoutTest, APrototypeIsAHiddenDetachedCopyWhoseFieldsCanBeRead) {
+    write("Menu", kMenu);
+    qe::Object* proto = library->prototype("Menu");
+    ASSERT_NE(proto, nullptr);
+    EXPECT_FALSE(proto->activeSelf());
+    EXPECT_EQ(proto->world(), nullptr);
+    EXPECT_EQ(proto->get<Panel>()->count, 3);
+    EXPECT_EQ(proto->sourceLayout(), &library->load("Menu"));
+}
+
+TEST_F(LayoutTest, ASwitchedOffComponentInTheLayoutStaysOff) {
+    write("Off", R"({"root": {"name": "R", "active": false, "children": [{"name": "C", "components": [
+        {"type": "TouchArea", "enabled": false}]}]}})");
+    qe::Object* root = library->instantiate(library->load("Off"), run.world, nullptr);
+    EXPECT_FALSE(root->activeSelf());
+    root->setActive(true);
+    auto* area = root->find("C")->get<qe::TouchArea>();
+    EXPECT_FALSE(area->enabled());
+    EXPECT_FALSE(area->live());
+}
+
+}  // namespace
