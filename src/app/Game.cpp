@@ -4,8 +4,11 @@
 #include "app/GameHooks.h"
 #include "core/CoreTypes.h"
 #include "engine/Reflect.h"
+#include "screens/GarmentScreenTypes.h"
+#include "screens/RepairScreenTypes.h"
 #include "screens/ScreenTypes.h"
 #include "services/ServiceTypes.h"
+#include "tools/ToolTypes.h"
 
 namespace app {
 
@@ -15,6 +18,9 @@ void registerGame(GameHooks& hooks) {
         registerCoreTypes(r);
         registerServiceTypes(r);
         registerScreenTypes(r);
+        registerToolTypes(r);
+        registerGarmentScreenTypes(r);
+        registerRepairScreenTypes(r);
     });
     hooks.resetStatics.push_back([] {
         resetCoreStatics();

@@ -1,0 +1,91 @@
+#include "screens/garment/ColorSelectionPanel.h"
+
+#include <charconv>
+
+#include "core/EmitShineParticles.h"
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "core/SoundManager.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/TouchArea.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+#include "services/AdvertisementManager.h"
+#include "services/GoogleAnalytics.h"
+
+void ColorSelectionPanel::describe(qe::TypeBuilder<ColorSelectionPanel>& t) {
+    t.inherits<BasePanel>();
+    t.field("_cloth", &ColorSelectionPanel::_cloth);
+    t.field("_gesture", &ColorSelectionPanel::_gesture);
+    t.field("mainGridItems", &ColorSelectionPanel::mainGridItems);
+    t.field("tapeOnScreen", &ColorSelectionPanel::tapeOnScreen);
+    t.field("scissorOnScreen", &ColorSelectionPanel::scissorOnScreen);
+    t.handler("OnColorSelected", &ColorSelectionPanel::OnColorSelected);
+    t.handler("OnTapeSelected", &ColorSelectionPanel::OnTapeSelected);
+    t.handler("OnScissorSelected", &ColorSelectionPanel::OnScissorSelected);
+    t.handler("OnNextBtnClicked", &ColorSelectionPanel::OnNextBtnClicked);
+}
+
+void ColorSelectionPanel::awake() {
+    BasePanel::awake();
+    GoogleAnalytics::LogScreenView("Color Selection Screen");
+    if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
+}
+
+void ColorSelectionPanel::OnColorSelected(qe::Object* pressed) {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (!gm || !pressed) return;
+    const std::string& name = pressed->name();
+    if (gm->DressColorDictionary.find(name) == gm->DressColorDictionary.end()) return;
+    int colour = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), colour);
+    if (ec != std::errc() || end != name.data() + name.size()) {
+        if (world()->services().log)
+            world()->services().log->error("ColorSelectionPanel: the swatch name '" + name + "' is not a number");
+        return;
+    }
+    gm->dressColor = colour;
+    if (auto* sparkle = EmitShineParticles::Instance()) sparkle->EmitTheParticles();
+    if (gm->dressColor < 0 || size_t(gm->dressColor) >= gm->clothColor.size()) {
+        if (world()->services().log)
+            world()->services().log->error("ColorSelectionPanel: no cloth colour " + std::to_string(gm->dressColor));
+        return;
+    }
+    const qe::Color tint = gm->clothColor[size_t(gm->dressColor)];
+    for (size_t i = 0; i < 3; ++i)
+        if (i < _cloth.size() && _cloth[i]) _cloth[i]->tint = tint;
+    showGesture(0, true);
+    showGesture(2, false);
+}
+
+void ColorSelectionPanel::OnTapeSelected() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    setItemTouch(0, false);
+    showGesture(0, false);
+    if (tapeOnScreen) tapeOnScreen->setActive(true);
+    showGesture(1, true);
+    setItemTouch(1, true);
+}
+
+void ColorSelectionPanel::OnScissorSelected() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    showGesture(1, false);
+    if (scissorOnScreen) scissorOnScreen->setActive(true);
+}
+
+void ColorSelectionPanel::OnNextBtnClicked() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::DressCuttingPanel);
+}
+
+void ColorSelectionPanel::showGesture(size_t index, bool shown) {
+    if (index < _gesture.size() && _gesture[index]) _gesture[index]->setActive(shown);
+}
+
+void ColorSelectionPanel::setItemTouch(size_t index, bool on) {
+    if (index >= mainGridItems.size() || !mainGridItems[index]) return;
+    if (auto* area = mainGridItems[index]->get<qe::TouchArea>()) area->setEnabled(on);
+}

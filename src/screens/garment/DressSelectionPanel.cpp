@@ -1,0 +1,343 @@
+#include "screens/garment/DressSelectionPanel.h"
+
+#include "core/EmitShineParticles.h"
+#include "core/GameNavigationController.h"
+#include "core/SoundManager.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/TouchArea.h"
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/Log.h"
+#include "services/AdvertisementManager.h"
+#include "services/GoogleAnalytics.h"
+
+namespace {
+GameManager* gameManager() {
+    return Singleton<GameManager>::Instance();
+}
+SoundManager* soundManager() {
+    return Singleton<SoundManager>::Instance();
+}
+}  // namespace
+
+void DressSelectionPanel::describe(qe::TypeBuilder<DressSelectionPanel>& t) {
+    t.inherits<BasePanel>();
+    t.field("firstPage", &DressSelectionPanel::firstPage);
+    t.field("secondPage", &DressSelectionPanel::secondPage);
+    t.field("_book", &DressSelectionPanel::_book);
+    t.field("firstPageTex", &DressSelectionPanel::firstPageTex);
+    t.field("secondPageTex", &DressSelectionPanel::secondPageTex);
+    t.field("halfText", &DressSelectionPanel::halfText);
+    t.field("boyfirstPageTex", &DressSelectionPanel::boyfirstPageTex);
+    t.field("boysecondPageTex", &DressSelectionPanel::boysecondPageTex);
+    t.field("boyhalfText", &DressSelectionPanel::boyhalfText);
+    t.field("bookTex", &DressSelectionPanel::bookTex);
+    t.field("gestures", &DressSelectionPanel::gestures);
+    t.field("dressColiider", &DressSelectionPanel::dressColiider);
+    t.field("nextBtn", &DressSelectionPanel::nextBtn);
+    t.field("pageCount", &DressSelectionPanel::pageCount);
+    t.field("textCount", &DressSelectionPanel::textCount);
+    t.handler("FirstPageDrag", &DressSelectionPanel::FirstPageDrag);
+    t.handler("SecondPageDrag", &DressSelectionPanel::SecondPageDrag);
+    t.handler("OnDressSelected", &DressSelectionPanel::OnDressSelected);
+    t.handler("OnNextBtnClicked", &DressSelectionPanel::OnNextBtnClicked);
+}
+
+void DressSelectionPanel::awake() {
+    BasePanel::awake();
+    startSequence(BookOpeningAnimation());
+    GoogleAnalytics::LogScreenView("Dress Selection Screen");
+    if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
+    startSequence(ActiveGesture());
+    if (auto* sound = soundManager()) sound->PlayBackgroundSound();
+}
+
+// ------------------------------------------------------------------ handlers
+
+void DressSelectionPanel::FirstPageDrag() {
+    // A drag goes on after the first move; once the page is switched off it turns nothing more.
+    if (!pageTouchOn(firstPage)) return;
+    setPageTouch(firstPage, false);
+    setPageTouch(secondPage, false);
+    GameManager* gm = gameManager();
+    if (!gm) return;
+    if (gm->sectionSelected != 0)
+        startSequence(BoyFirstPageAnimation());
+    else
+        startSequence(GirlFirstPageAnimation());
+}
+
+void DressSelectionPanel::SecondPageDrag() {
+    if (!pageTouchOn(secondPage)) return;
+    if (!Once) {
+        showGesture(1, true);
+        Once = true;
+    }
+    setPageTouch(firstPage, false);
+    setPageTouch(secondPage, false);
+    GameManager* gm = gameManager();
+    if (!gm) return;
+    if (gm->sectionSelected != 0)
+        startSequence(BoySecondPageAnimation());
+    else
+        startSequence(GirlSecondPageAnimation());
+}
+
+void DressSelectionPanel::OnDressSelected(qe::Object* pressed) {
+    if (auto* sound = soundManager()) sound->PlayButtonClickSound();
+    if (!pressed) return;
+    const std::string name = pressed->name();
+    DetermineDictionary(name);
+    if (!dict || dict->find(name) == dict->end()) return;
+    showGesture(0, false);
+    showGesture(1, false);
+    if (auto* sparkle = EmitShineParticles::Instance()) sparkle->EmitTheParticles();
+    GameManager* gm = gameManager();
+    if (!gm) return;
+    gm->dressNum = name;
+    DressType();
+    setPageTouch(secondPage, false);
+    setPageTouch(firstPage, false);
+    if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::ColorSelectionPanel);
+}
+
+void DressSelectionPanel::OnNextBtnClicked() {
+    if (auto* sound = soundManager()) sound->PlayButtonClickSound();
+    if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::ColorSelectionPanel);
+}
+
+// ------------------------------------------------------------------ the book model
+
+void DressSelectionPanel::DetermineDictionary(const std::string& /*name*/) {
+    GameManager* gm = gameManager();
+    if (!gm) return;
+    const bool girl = gm->sectionSelected == 0;
+    switch (pageCount) {
+        case 0:
+            dict = girl ? &gm->GirlFrockDictionary : &gm->BoyTopsDictionary;
+            break;
+        case 4:
+            dict = girl ? &gm->GirlShirtDictionary : &gm->BoyShirtDictionary;
+            break;
+        case 8:
+            dict = girl ? &gm->GirlShortDictionary : &gm->BoyShortDictionary;
+            break;
+        case 12:
+            dict = girl ? &gm->GirlPantsDictionary : &gm->BoyPantsDictionary;
+            break;
+        default:
+            break;
+    }
+}
+
+void DressSelectionPanel::DressType() {
+    GameManager* gm = gameManager();
+    if (!gm) return;
+    switch (pageCount) {
+        case 0:
+            gm->dressType = gm->sectionSelected != 0 ? "Tops" : "Frocks";
+            break;
+        case 4:
+            gm->dressType = "Shirts";
+            break;
+        case 8:
+            gm->dressType = "Shorts";
+            break;
+        case 12:
+            gm->dressType = "Pants";
+            break;
+        default:
+            break;
+    }
+}
+
+// ------------------------------------------------------------------ timed sequences
+
+qe::Task DressSelectionPanel::BookOpeningAnimation() {
+    co_await wait(kOpeningFirstWait);
+    setBook(1);
+    co_await wait(kHalfOpenWait);
+    PlayPageTurnSound();
+    setBook(2);
+    GameManager* gm = gameManager();
+    if (gm && gm->sectionSelected == 1)
+        startSequence(AllPageAnimationBoy());
+    else
+        startSequence(AllPageAnimationGirl());
+}
+
+qe::Task DressSelectionPanel::AllPageAnimationGirl() {
+    return AllPageAnimation(&firstPageTex, &secondPageTex, &halfText);
+}
+qe::Task DressSelectionPanel::AllPageAnimationBoy() {
+    return AllPageAnimation(&boyfirstPageTex, &boysecondPageTex, &boyhalfText);
+}
+qe::Task DressSelectionPanel::GirlFirstPageAnimation() {
+    return FirstPageAnimation(&firstPageTex, &secondPageTex, &halfText);
+}
+qe::Task DressSelectionPanel::BoyFirstPageAnimation() {
+    return FirstPageAnimation(&boyfirstPageTex, &boysecondPageTex, &boyhalfText);
+}
+qe::Task DressSelectionPanel::GirlSecondPageAnimation() {
+    return SecondPageAnimation(&firstPageTex, &secondPageTex, &halfText);
+}
+qe::Task DressSelectionPanel::BoySecondPageAnimation() {
+    return SecondPageAnimation(&boyfirstPageTex, &boysecondPageTex, &boyhalfText);
+}
+
+// The riffle: the right-page frames backwards from 12 to 0, three backward turns in a row.
+qe::Task DressSelectionPanel::AllPageAnimation(const std::vector<qe::Picture*>* F, const std::vector<qe::Picture*>* S,
+                                               const std::vector<qe::Picture*>* H) {
+    PlayPageTurnSound();
+    setRight(*S, 12);
+    co_await wait(kRiffleStep);
+    setRight(*S, 11);
+    setLeft(*H, 2);
+    co_await wait(kRiffleStep);
+    setRight(*S, 10);
+    co_await wait(kRiffleStep);
+    setLeft(*F, 2);
+    setRight(*S, 9);
+    co_await wait(kRiffleStep);
+    setRight(*S, 8);
+    PlayPageTurnSound();
+    co_await wait(kRiffleStep);
+    setRight(*S, 7);
+    setLeft(*H, 1);
+    co_await wait(kRiffleStep);
+    setRight(*S, 6);
+    co_await wait(kRiffleStep);
+    setLeft(*F, 1);
+    setRight(*S, 5);
+    co_await wait(kRiffleStep);
+    setRight(*S, 4);
+    PlayPageTurnSound();
+    co_await wait(kRiffleStep);
+    setRight(*S, 3);
+    setLeft(*H, 0);
+    co_await wait(kRiffleStep);
+    setRight(*S, 2);
+    co_await wait(kRiffleStep);
+    setLeft(*F, 0);
+    setRight(*S, 1);
+    co_await wait(kRiffleStep);
+    setRight(*S, 0);
+    if (dressColiider) dressColiider->setActive(true);
+}
+
+// Backward turn, from spread t to spread t - 1. The counters move first.
+qe::Task DressSelectionPanel::FirstPageAnimation(const std::vector<qe::Picture*>* F, const std::vector<qe::Picture*>* S,
+                                                 const std::vector<qe::Picture*>* H) {
+    if (pageCount < 4) co_return;
+    textCount -= 1;
+    pageCount -= 4;
+    startSequence(ActiveGesture());
+    PlayPageTurnSound();
+    setLeft(*H, textCount + 1);
+    co_await wait(kTurnStep);
+    if (dressColiider) dressColiider->setActive(false);
+    setLeft(*F, textCount);
+    setRight(*S, pageCount + 3);
+    co_await wait(kTurnStep);
+    setRight(*S, pageCount + 2);
+    co_await wait(kTurnStep);
+    setRight(*S, pageCount + 1);
+    co_await wait(kTurnStep);
+    setRight(*S, pageCount);
+    if (dressColiider) dressColiider->setActive(true);
+}
+
+// Forward turn, from spread t to spread t + 1. The counters move at the end.
+qe::Task DressSelectionPanel::SecondPageAnimation(const std::vector<qe::Picture*>* F,
+                                                  const std::vector<qe::Picture*>* S,
+                                                  const std::vector<qe::Picture*>* H) {
+    if (pageCount > 8) co_return;
+    PlayPageTurnSound();
+    co_await wait(kTurnStep);
+    if (dressColiider) dressColiider->setActive(false);
+    setRight(*S, pageCount + 1);
+    co_await wait(kTurnStep);
+    setRight(*S, pageCount + 2);
+    co_await wait(kTurnStep);
+    setRight(*S, pageCount + 3);
+    setLeft(*H, textCount + 1);
+    co_await wait(kTurnStep);
+    setLeft(*F, textCount + 1);
+    setRight(*S, pageCount + 4);
+    if (dressColiider) dressColiider->setActive(true);
+    textCount += 1;
+    pageCount += 4;
+    startSequence(ActiveGesture());
+}
+
+// Shows the hand that fits the open spread and opens the pages that may be dragged there.
+qe::Task DressSelectionPanel::ActiveGesture() {
+    const char kase = pageCount == 0 ? 'A' : (pageCount == 4 || pageCount == 8) ? 'B' : 'C';
+    showGesture(0, false);
+    showGesture(2, false);
+    showGesture(3, false);
+    co_await wait(kGestureDelay);
+    if (kase == 'A') {
+        showGesture(0, true);
+        setPageTouch(firstPage, false);
+        setPageTouch(secondPage, true);
+    } else if (kase == 'B') {
+        showGesture(2, true);
+        setPageTouch(firstPage, true);
+        setPageTouch(secondPage, true);
+    } else {
+        showGesture(3, true);
+        setPageTouch(firstPage, true);
+        setPageTouch(secondPage, false);
+    }
+}
+
+// ------------------------------------------------------------------ helpers
+
+namespace {
+qe::Picture* pictureAt(const std::vector<qe::Picture*>& pictures, int index, qe::World* world, const char* what) {
+    if (index >= 0 && size_t(index) < pictures.size()) return pictures[size_t(index)];
+    if (world && world->services().log)
+        world->services().log->error(std::string("DressSelectionPanel: no ") + what + " picture " +
+                                     std::to_string(index));
+    return nullptr;
+}
+}  // namespace
+
+void DressSelectionPanel::setLeft(const std::vector<qe::Picture*>& pictures, int index) {
+    qe::Picture* p = pictureAt(pictures, index, world(), "left-page");
+    if (p && firstPage) firstPage->setPicture(p);
+}
+
+void DressSelectionPanel::setRight(const std::vector<qe::Picture*>& pictures, int index) {
+    qe::Picture* p = pictureAt(pictures, index, world(), "right-page");
+    if (p && secondPage) secondPage->setPicture(p);
+}
+
+void DressSelectionPanel::setBook(int index) {
+    qe::Picture* p = pictureAt(bookTex, index, world(), "book");
+    if (!p || !_book) return;
+    _book->setPicture(p);
+    _book->size = {float(p->width()), float(p->height())};
+}
+
+void DressSelectionPanel::showGesture(size_t index, bool shown) {
+    if (index < gestures.size() && gestures[index]) gestures[index]->setActive(shown);
+}
+
+void DressSelectionPanel::setPageTouch(qe::PictureWidget* page, bool on) {
+    if (!page) return;
+    if (auto* area = page->object()->get<qe::TouchArea>()) area->setEnabled(on);
+}
+
+bool DressSelectionPanel::pageTouchOn(qe::PictureWidget* page) const {
+    if (!page) return false;
+    auto* area = page->object()->get<qe::TouchArea>();
+    return area && area->enabled();
+}
+
+void DressSelectionPanel::PlayPageTurnSound() {
+    if (auto* sound = soundManager()) sound->PlayPageTurnSound();
+}

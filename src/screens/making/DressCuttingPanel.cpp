@@ -1,0 +1,185 @@
+#include "screens/making/DressCuttingPanel.h"
+
+#include <charconv>
+
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "core/SoundManager.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/TouchArea.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+#include "services/AdvertisementManager.h"
+#include "services/GoogleAnalytics.h"
+
+namespace {
+void logError(qe::World* world, const std::string& text) {
+    if (world && world->services().log) world->services().log->error("DressCuttingPanel: " + text);
+}
+
+void tint(qe::Object* o, const qe::Color& c) {
+    if (!o) return;
+    if (auto* w = o->get<qe::PictureWidget>()) w->tint = c;
+}
+}  // namespace
+
+void DressCuttingPanel::describe(qe::TypeBuilder<DressCuttingPanel>& t) {
+    t.inherits<BasePanel>();
+    t.field("mainGridItems", &DressCuttingPanel::mainGridItems);
+    t.field("mainGridItemsGesture", &DressCuttingPanel::mainGridItemsGesture);
+    t.field("screenItems", &DressCuttingPanel::screenItems);
+    t.field("frocks", &DressCuttingPanel::frocks);
+    t.field("shirts", &DressCuttingPanel::shirts);
+    t.field("shorts", &DressCuttingPanel::shorts);
+    t.field("pants", &DressCuttingPanel::pants);
+    t.field("tops", &DressCuttingPanel::tops);
+    t.field("boyShirts", &DressCuttingPanel::boyShirts);
+    t.field("boyShorts", &DressCuttingPanel::boyShorts);
+    t.field("boyPants", &DressCuttingPanel::boyPants);
+    t.field("bgCloth", &DressCuttingPanel::bgCloth);
+    t.handler("OnChalkSelected", &DressCuttingPanel::OnChalkSelected);
+    t.handler("OnScissorSelected", &DressCuttingPanel::OnScissorSelected);
+    t.handler("OnNextBtnClicked", &DressCuttingPanel::OnNextBtnClicked);
+    t.handler("ActiveScissor", &DressCuttingPanel::ActiveScissor);
+    t.handler("ShowFinalDress", &DressCuttingPanel::ShowFinalDress);
+}
+
+void DressCuttingPanel::start() {
+    BasePanel::start();
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (gm && bgCloth) {
+        if (gm->dressColor >= 0 && size_t(gm->dressColor) < gm->clothColor.size())
+            bgCloth->tint = gm->clothColor[size_t(gm->dressColor)];
+        else
+            logError(world(), "no cloth colour " + std::to_string(gm->dressColor));
+    }
+    GoogleAnalytics::LogScreenView("Dress Cutting Screen");
+    if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
+}
+
+void DressCuttingPanel::OnChalkSelected() {
+    showScreenItem(0);
+    showGesture(0, false);
+    if (!LoadDress()) return;
+    setItemTouch(0, false);
+}
+
+bool DressCuttingPanel::LoadDress() {
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (!gm) return false;
+    // 1. The template array of the section and garment type.
+    const std::string& type = gm->dressType;
+    const std::vector<qe::Object*>* templates = nullptr;
+    if (gm->sectionSelected == 0) {
+        if (type == "Frocks")
+            templates = &frocks;
+        else if (type == "Shirts")
+            templates = &shirts;
+        else if (type == "Shorts")
+            templates = &shorts;
+        else if (type == "Pants")
+            templates = &pants;
+    } else {
+        if (type == "Tops")
+            templates = &tops;
+        else if (type == "Shirts")
+            templates = &boyShirts;
+        else if (type == "Shorts")
+            templates = &boyShorts;
+        else if (type == "Pants")
+            templates = &boyPants;
+    }
+    // 2. Switch on the garment's template.
+    if (templates) {
+        const std::string& num = gm->dressNum;
+        int n = 0;
+        auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), n);
+        if (ec != std::errc() || end != num.data() + num.size() || num.empty()) {
+            logError(world(), "the garment number '" + num + "' is not a number");
+            return false;
+        }
+        if (n < 1 || size_t(n) > templates->size() || !(*templates)[size_t(n - 1)]) {
+            logError(world(), "no template for " + type + " " + num);
+            return false;
+        }
+        (*templates)[size_t(n - 1)]->setActive(true);
+    }
+    // 3. The chalk dots of the template now switched on.
+    chalkDots = world()->findByName("ChalkDots");
+    if (!chalkDots || !chalkDots->parent()) {
+        logError(world(), "no garment template is shown (type '" + type + "')");
+        return false;
+    }
+    // 4. Its cutting dots and its cut-out garment.
+    cuttingDots = chalkDots->parent()->child(1);
+    finalDress = chalkDots->parent()->child(2);
+    if (!cuttingDots || !finalDress) {
+        logError(world(), "the template " + chalkDots->parent()->name() + " lacks its cutting dots or garment");
+        return false;
+    }
+    if (gm->dressColor < 0 || size_t(gm->dressColor) >= gm->clothColor.size()) {
+        logError(world(), "no cloth colour " + std::to_string(gm->dressColor));
+        return false;
+    }
+    const qe::Color colour = gm->clothColor[size_t(gm->dressColor)];
+    // 5. The garment picture and 6. the four pieces of cloth take the cloth colour.
+    tint(finalDress, colour);
+    for (size_t i = 0; i < 4; ++i) {
+        separateCloth = cuttingDots->child(i);
+        separateCloth1 = separateCloth ? separateCloth->child(1) : nullptr;
+        if (!separateCloth1) {
+            logError(world(), "cutting dot " + std::to_string(i + 1) + " has no piece of cloth");
+            return false;
+        }
+        tint(separateCloth1, colour);
+    }
+    return true;
+}
+
+qe::Object* DressCuttingPanel::loadedTemplate() const {
+    return chalkDots ? chalkDots->parent() : nullptr;
+}
+
+void DressCuttingPanel::ActiveScissor() {
+    showGesture(1, true);
+    setItemTouch(1, true);
+}
+
+void DressCuttingPanel::OnScissorSelected() {
+    if (!chalkDots || !cuttingDots || !finalDress) {
+        logError(world(), "the scissors were chosen before a garment template was loaded");
+        return;
+    }
+    chalkDots->setActive(false);
+    if (bgCloth) bgCloth->object()->setActive(false);
+    cuttingDots->setActive(true);
+    finalDress->setActive(true);
+    showScreenItem(1);
+    showGesture(1, false);
+    setItemTouch(1, false);
+}
+
+void DressCuttingPanel::ShowFinalDress() {
+    if (cuttingDots) cuttingDots->setActive(false);
+}
+
+void DressCuttingPanel::OnNextBtnClicked() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::SewingPanel);
+}
+
+void DressCuttingPanel::showGesture(size_t index, bool shown) {
+    if (index < mainGridItemsGesture.size() && mainGridItemsGesture[index])
+        mainGridItemsGesture[index]->setActive(shown);
+}
+
+void DressCuttingPanel::setItemTouch(size_t index, bool on) {
+    if (index >= mainGridItems.size() || !mainGridItems[index]) return;
+    if (auto* area = mainGridItems[index]->get<qe::TouchArea>()) area->setEnabled(on);
+}
+
+void DressCuttingPanel::showScreenItem(size_t index) {
+    if (index < screenItems.size() && screenItems[index]) screenItems[index]->setActive(true);
+}

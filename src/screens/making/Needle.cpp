@@ -1,0 +1,94 @@
+#include "screens/making/Needle.h"
+
+#include "core/EmitShineParticles.h"
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "core/SoundManager.h"
+#include "engine/DragObject.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/TriggerArea.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "services/AdvertisementManager.h"
+
+void Needle::describe(qe::TypeBuilder<Needle>& t) {
+    t.field("dottedLines", &Needle::dottedLines);
+    t.field("_cloth", &Needle::_cloth);
+    t.field("verticalGesture", &Needle::verticalGesture);
+    t.field("horizontalGesture", &Needle::horizontalGesture);
+    t.field("_machine", &Needle::_machine);
+    t.field("finalDress", &Needle::finalDress);
+    t.field("finalScreen", &Needle::finalScreen);
+    t.field("settings", &Needle::settings);
+    t.field("sewingFX", &Needle::sewingFX);
+}
+
+void Needle::start() {
+    show(verticalGesture, true);
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->creamApplySound = sewingFX;
+    if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
+}
+
+void Needle::show(qe::Object* o, bool shown) {
+    if (o) o->setActive(shown);
+}
+
+void Needle::sewSeam(size_t index) {
+    if (index < dottedLines.size() && dottedLines[index]) dottedLines[index]->tint = kSewnColor;
+}
+
+void Needle::onTriggerEnter(qe::TriggerArea& other) {
+    qe::Object* dot = other.object();
+    if (!dot || dot->tag() != "Dot") return;
+    if (auto* picture = dot->get<qe::PictureWidget>()) picture->tint = kSewnColor;
+
+    const std::string& name = dot->name();
+    int n = 0;
+    if (name.size() == 1 && name[0] >= '1' && name[0] <= '7') n = name[0] - '0';
+    if (n == 0) return;
+
+    if (n == 7) {
+        other.setEnabled(false);
+        sewSeam(6);
+        show(horizontalGesture, false);
+        show(verticalGesture, false);
+        startSequence(ResetclotH());
+        return;
+    }
+    // Odd dots end an up-down seam and start a sideways one; even dots the other way round.
+    const bool sideways = n % 2 == 1;
+    show(horizontalGesture, sideways);
+    show(verticalGesture, !sideways);
+    temp = sideways ? qe::Vec3{kClothFollow, 0, 0} : qe::Vec3{0, kClothFollow, 0};
+    if (n == 1) {
+        sewSeam(0);
+        other.setEnabled(false);
+    } else {
+        other.setEnabled(false);
+        sewSeam(size_t(n - 1));
+    }
+    if (_cloth) _cloth->scale = temp;
+}
+
+qe::Task Needle::ResetclotH() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->StopInGameLoop();
+    co_await wait(kFinishDelay);
+    if (_machine) _machine->setEnabled(true);
+    if (_cloth) _cloth->object()->setActive(false);
+    show(finalDress, true);
+    if (auto* sparkle = EmitShineParticles::Instance()) sparkle->EmitTheParticles();
+    show(settings, false);
+    show(finalScreen, true);
+    if (auto* ads = AdvertisementManager::Instance()) {
+        ads->HideBannerAd();
+        ads->adsLoop = eAdsLoop::GAMEOVER;
+        ads->ShowInterstitialAd();
+    }
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (gm && !gm->Game_Rated() && !gm->isRepairRate) {
+        if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::RateUsPanel);
+        gm->isRepairRate = true;
+    }
+}

@@ -1,0 +1,97 @@
+#include "screens/making/SewingClothPattern.h"
+
+#include "core/GameManager.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/TriggerArea.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+
+namespace {
+void logError(qe::World* world, const std::string& text) {
+    if (world && world->services().log) world->services().log->error("SewingClothPattern: " + text);
+}
+}  // namespace
+
+void SewingClothPattern::describe(qe::TypeBuilder<SewingClothPattern>& t) {
+    t.field("needlePoint", &SewingClothPattern::needlePoint);
+    t.field("layoutFolder", &SewingClothPattern::layoutFolder);
+}
+
+std::string SewingClothPattern::GarmentKey(int sectionSelected, const std::string& dressType,
+                                           const std::string& dressNum) {
+    if (dressType.empty()) return {};
+    return std::string(sectionSelected == 0 ? "Girl" : "Boy") + dressType + dressNum;
+}
+
+void SewingClothPattern::start() {
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (!gm) return;
+    const std::string key = GarmentKey(gm->sectionSelected, gm->dressType, gm->dressNum);
+    if (key.empty()) return;  // nothing chosen yet: the cloth keeps the layout's own pattern
+    qe::LayoutLibrary* layouts = world()->services().layouts;
+    if (!layouts) return;
+    const qe::Object* pattern = nullptr;
+    try {
+        pattern = layouts->prototype(layoutFolder + key);
+    } catch (const std::exception& e) {
+        logError(world(), std::string("no sewing pattern for ") + key + ": " + e.what());
+        return;
+    }
+    if (pattern) applyPattern(*pattern);
+}
+
+bool SewingClothPattern::applyPattern(const qe::Object& pattern) {
+    qe::Object* cloth = object();
+    if (auto* own = cloth->get<qe::PictureWidget>())
+        if (auto* theirs = pattern.get<qe::PictureWidget>()) {
+            own->setPicture(theirs->picture);
+            own->size = theirs->size;
+        }
+
+    qe::Object* dots = cloth->find("Dots");
+    qe::Object* seams = cloth->find("Seams");
+    const qe::Object* patternDots = pattern.find("Dots");
+    const qe::Object* patternSeams = pattern.find("Seams");
+    if (!dots || !seams || !patternDots || !patternSeams) {
+        logError(world(), "the cloth or the pattern " + pattern.name() + " lacks its Dots or Seams");
+        return false;
+    }
+    for (int k = 1; k <= kStitchCount; ++k) {
+        const std::string n = std::to_string(k);
+        qe::Object* dot = dots->find(n);
+        const qe::Object* patternDot = patternDots->find(n);
+        qe::Object* seam = seams->find(n);
+        const qe::Object* patternSeam = patternSeams->find(n);
+        if (!dot || !patternDot || !seam || !patternSeam) {
+            logError(world(), "stitch " + n + " is missing on the cloth or in the pattern " + pattern.name());
+            return false;
+        }
+        dot->setLocalPosition(patternDot->localPosition());
+        if (auto* area = dot->get<qe::TriggerArea>())
+            if (auto* theirs = patternDot->get<qe::TriggerArea>()) area->size = theirs->size;
+        seam->setLocalPosition(patternSeam->localPosition());
+        if (auto* own = seam->get<qe::PictureWidget>())
+            if (auto* theirs = patternSeam->get<qe::PictureWidget>()) {
+                own->setPicture(theirs->picture);
+                own->size = theirs->size;
+            }
+    }
+
+    // Place the cloth so that the start point lies under the needle.
+    const qe::Object* start = pattern.find("Start");
+    if (!start || !needlePoint) {
+        if (!start) logError(world(), "the pattern " + pattern.name() + " has no Start");
+        return start != nullptr;
+    }
+    qe::Vec2 target = needlePoint->worldPosition();
+    if (auto* area = needlePoint->get<qe::TriggerArea>()) target = area->canvasCenter();
+    qe::Affine toParent = cloth->parent() ? cloth->parent()->worldMatrix().inverse() : qe::Affine{};
+    const qe::Vec2 local = toParent.apply(target);
+    const qe::Vec3 s = start->localPosition();
+    const qe::Vec3 scale = cloth->localScale();
+    const qe::Vec3 p = cloth->localPosition();
+    cloth->setLocalPosition({local.x - s.x * scale.x, local.y - s.y * scale.y, p.z});
+    return true;
+}

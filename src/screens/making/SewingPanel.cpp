@@ -1,0 +1,123 @@
+#include "screens/making/SewingPanel.h"
+
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "core/SoundManager.h"
+#include "engine/AudioSource.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/Log.h"
+#include "services/AdvertisementManager.h"
+#include "services/NativeShareTest.h"
+
+void SewingPanel::describe(qe::TypeBuilder<SewingPanel>& t) {
+    t.inherits<BasePanel>();
+    t.field("_cloth", &SewingPanel::_cloth);
+    t.field("finalDress", &SewingPanel::finalDress);
+    t.field("needle", &SewingPanel::needle);
+    t.field("buttons", &SewingPanel::buttons);
+    t.field("logos", &SewingPanel::logos);
+    t.handler("OnClothPressed", &SewingPanel::OnClothPressed);
+    t.handler("OnClothReleased", &SewingPanel::OnClothReleased);
+    t.handler("OnClothPress", &SewingPanel::OnClothPress);
+    t.handler("OnShareButtonClicked", &SewingPanel::OnShareButtonClicked);
+    t.handler("OnFeedBackClicked", &SewingPanel::OnFeedBackClicked);
+    t.handler("OnHomeButtonClicked", &SewingPanel::OnHomeButtonClicked);
+    t.handler("OnBacktoSelectionClicked", &SewingPanel::OnBacktoSelectionClicked);
+    t.handler("OnButtonsEnable", &SewingPanel::OnButtonsEnable);
+}
+
+const char* SewingPanel::FinishedGarmentFolder(int sectionSelected, const std::string& dressType) {
+    if (sectionSelected == 0) {
+        if (dressType == "Frocks") return "Sewing/Girl/Frocks/";
+        if (dressType == "Shirts") return "Sewing/Girl/Shirts/";
+        if (dressType == "Shorts") return "Sewing/Girl/Shorts/";
+        if (dressType == "Pants") return "Sewing/Girl/Pants/";
+    } else {
+        if (dressType == "Tops") return "Sewing/Boy/Tops/";
+        if (dressType == "Shirts") return "Sewing/Boy/Shirts/";
+        if (dressType == "Shorts") return "Sewing/Boy/Shorts/";
+        if (dressType == "Pants") return "Sewing/Boy/Pants/";
+    }
+    return "";
+}
+
+void SewingPanel::start() {
+    BasePanel::start();
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (!gm) return;
+    if (gm->dressColor < 0 || size_t(gm->dressColor) >= gm->clothColor.size()) {
+        if (world()->services().log)
+            world()->services().log->error("SewingPanel: no cloth colour " + std::to_string(gm->dressColor));
+        return;
+    }
+    if (_cloth) _cloth->tint = gm->clothColor[size_t(gm->dressColor)];
+    LoadDress();
+    if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
+}
+
+void SewingPanel::LoadDress() {
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (!gm || !finalDress) return;
+    if (gm->dressColor < 0 || size_t(gm->dressColor) >= gm->brightClothColor.size()) {
+        if (world()->services().log)
+            world()->services().log->error("SewingPanel: no bright cloth colour " + std::to_string(gm->dressColor));
+        return;
+    }
+    finalDress->tint = gm->brightClothColor[size_t(gm->dressColor)];
+    if (gm->dressType.empty()) return;
+    std::string folder = FinishedGarmentFolder(gm->sectionSelected, gm->dressType);
+    if (folder.empty()) return;
+    qe::AssetLoader* assets = world()->services().assets;
+    finalDress->setPicture(assets ? assets->picture(folder + gm->dressNum) : nullptr);
+}
+
+void SewingPanel::OnClothPressed() {
+    if (needle) needle->setEnabled(true);
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayCreamApplySound();
+}
+
+void SewingPanel::OnClothReleased() {
+    if (needle) needle->setEnabled(false);
+    if (auto* sound = Singleton<SoundManager>::Instance())
+        if (sound->inGameLoopAudioSource) sound->inGameLoopAudioSource->Stop();
+}
+
+void SewingPanel::OnClothPress(bool pressed) {
+    if (pressed)
+        OnClothPressed();
+    else
+        OnClothReleased();
+}
+
+void SewingPanel::OnShareButtonClicked() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    if (auto* share = Singleton<NativeShareTest>::Instance()) share->OnShare();
+    if (buttons) buttons->setActive(false);
+    if (logos) logos->setActive(true);
+    invoke(kShareButtonsDelay, [this] { OnButtonsEnable(); });
+}
+
+void SewingPanel::OnButtonsEnable() {
+    if (buttons) buttons->setActive(true);
+    if (logos) logos->setActive(false);
+}
+
+void SewingPanel::OnFeedBackClicked() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::RateUsPanel);
+}
+
+void SewingPanel::OnHomeButtonClicked() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    if (auto* nav = GameNavigationController::Instance()) nav->PopMenuToState(GameState::MainMenu);
+}
+
+void SewingPanel::OnBacktoSelectionClicked() {
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    if (auto* nav = GameNavigationController::Instance()) nav->PopMenuToState(GameState::SelectionScene);
+}

@@ -1,0 +1,305 @@
+#include "screens/repair/RepairPanel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "core/EmitShineParticles.h"
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "core/Singleton.h"
+#include "core/SoundManager.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/TouchArea.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/Log.h"
+#include "services/AdEnums.h"
+#include "services/AdvertisementManager.h"
+#include "services/NativeShareTest.h"
+
+namespace {
+
+SoundManager* sound() { return Singleton<SoundManager>::Instance(); }
+
+void playClick() {
+    if (SoundManager* s = sound()) s->PlayButtonClickSound();
+}
+
+// A whole decimal number ("3"); nothing for anything else ("", "3a", "Buttons").
+std::optional<int32_t> decimal(const std::string& text) {
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void RepairPanel::describe(qe::TypeBuilder<RepairPanel>& t) {
+    t.inherits<BasePanel>();
+    t.field("finalScreen", &RepairPanel::finalScreen);
+    t.field("nextBtn", &RepairPanel::nextBtn);
+    t.field("settings", &RepairPanel::settings);
+    t.field("buttons", &RepairPanel::buttons);
+    t.field("logos", &RepairPanel::logos);
+    t.field("allGrids", &RepairPanel::allGrids);
+    t.field("dress1Button", &RepairPanel::dress1Button);
+    t.field("dress2Button", &RepairPanel::dress2Button);
+    t.field("dress3Button", &RepairPanel::dress3Button);
+    t.field("dress4Button", &RepairPanel::dress4Button);
+    t.field("dress5Button", &RepairPanel::dress5Button);
+    t.field("patch", &RepairPanel::patch);
+    t.field("dress", &RepairPanel::dress);
+    t.field("sideGrids", &RepairPanel::sideGrids);
+    t.field("dressItems", &RepairPanel::dressItems);
+    t.field("popUp", &RepairPanel::popUp);
+    t.field("mainGrid", &RepairPanel::mainGrid);
+    t.field("sideGridBG", &RepairPanel::sideGridBG);
+    t.field("cleanerScreenItem", &RepairPanel::cleanerScreenItem);
+    t.field("ironScreenItem", &RepairPanel::ironScreenItem);
+    t.field("mainGridItems", &RepairPanel::mainGridItems);
+    t.field("_gesture", &RepairPanel::_gesture);
+    t.field("progressBar", &RepairPanel::progressBar);
+    t.field("dressNum", &RepairPanel::dressNum);
+    t.field("Once", &RepairPanel::Once);
+    t.field("dressStains", &RepairPanel::dressStains);
+    t.field("dressWrinkles", &RepairPanel::dressWrinkles);
+    t.handler("OnDressSelection", &RepairPanel::OnDressSelection);
+    t.handler("OnCleanerSelected", &RepairPanel::OnCleanerSelected);
+    t.handler("OnIronSelected", &RepairPanel::OnIronSelected);
+    t.handler("LoadSideGridItems", &RepairPanel::LoadSideGridItems);
+    t.handler("OnButtonsGridItemsClicked", &RepairPanel::OnButtonsGridItemsClicked);
+    t.handler("OnPatchGridItemsClicked", &RepairPanel::OnPatchGridItemsClicked);
+    t.handler("OnNextBtnClicked", &RepairPanel::OnNextBtnClicked);
+    t.handler("OnShareButtonClicked", &RepairPanel::OnShareButtonClicked);
+    t.handler("OnFeedBackClicked", &RepairPanel::OnFeedBackClicked);
+    t.handler("OnHomeButtonClicked", &RepairPanel::OnHomeButtonClicked);
+    t.handler("OnBacktoSelectionClicked", &RepairPanel::OnBacktoSelectionClicked);
+    t.handler("ActiveNextTableItem", &RepairPanel::ActiveNextTableItem);
+    t.handler("UnloadOtherGrids", &RepairPanel::UnloadOtherGrids);
+    t.handler("OnButtonsEnable", &RepairPanel::OnButtonsEnable);
+}
+
+void RepairPanel::fail(const std::string& what) const {
+    if (qe::World* w = world() ? world() : qe::World::current()) w->log().error("RepairPanel: " + what);
+}
+
+qe::Picture* RepairPanel::load(const std::string& path) const {
+    qe::World* w = world() ? world() : qe::World::current();
+    qe::AssetLoader* assets = w ? w->services().assets : nullptr;
+    return assets ? assets->picture(path) : nullptr;
+}
+
+void RepairPanel::start() {
+    if (SoundManager* s = sound()) s->PlayBackgroundSound();
+    if (AdvertisementManager* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
+}
+
+void RepairPanel::ActiveNextTableItem(int index) {
+    if (index < 0 || size_t(index) >= mainGridItems.size() || !mainGridItems[size_t(index)])
+        return fail("no main-grid item " + std::to_string(index) + " to open");
+    mainGridItems[size_t(index)]->setEnabled(true);
+    if (size_t(index) >= _gesture.size() || !_gesture[size_t(index)])
+        return fail("no hint for main-grid item " + std::to_string(index));
+    _gesture[size_t(index)]->setActive(true);
+    if (index == 2) {
+        if (!mainGrid) return fail("mainGrid is not set");
+        mainGrid->PlayForward();
+        if (!sideGridBG) return fail("sideGridBG is not set");
+        sideGridBG->PlayForward();
+    }
+}
+
+void RepairPanel::OnDressSelection(qe::Object* pressed) {
+    playClick();
+    if (!pressed) return fail("a garment was chosen without a pressed object");
+    const std::string& name = pressed->name();
+    std::optional<int32_t> number = decimal(name);
+    if (!number) return fail("the garment name '" + name + "' is not a number");
+    dressNum = *number;
+    if (!dressItems) return fail("dressItems is not set");
+    dressItems->setActive(true);
+    if (!dress) return fail("dress is not set");
+    dress->setPicture(load(DRESS_PATH + name));
+    if (dressStains) dressStains->setPicture(load(DRESS_PATH + name + "/Stains"));
+    if (dressWrinkles) dressWrinkles->setPicture(load(DRESS_PATH + name + "/Wrinkles"));
+    if (!popUp) return fail("popUp is not set");
+    popUp->PlayReverse();
+    startSequence(WaitBeforeFirstItem());
+}
+
+qe::Task RepairPanel::WaitBeforeFirstItem() {
+    co_await wait(kFirstItemDelay);
+    ActiveNextTableItem(0);
+    co_await wait(kProgressBarDelay);
+    if (!progressBar) {
+        fail("progressBar is not set");
+        co_return;
+    }
+    progressBar->setActive(true);
+}
+
+void RepairPanel::selectTool(qe::Object* pressed, int hint, qe::Object* tool, const char* what) {
+    playClick();
+    if (size_t(hint) >= _gesture.size() || !_gesture[size_t(hint)])
+        return fail("no hint for main-grid item " + std::to_string(hint));
+    _gesture[size_t(hint)]->setActive(false);
+    if (!tool) return fail(std::string(what) + " is not set");
+    tool->setActive(true);
+    qe::TouchArea* area = pressed ? pressed->get<qe::TouchArea>() : nullptr;
+    if (!area) return fail(std::string("the item of ") + what + " has no touch area");
+    area->setEnabled(false);
+}
+
+void RepairPanel::OnCleanerSelected(qe::Object* pressed) { selectTool(pressed, 0, cleanerScreenItem, "cleanerScreenItem"); }
+
+void RepairPanel::OnIronSelected(qe::Object* pressed) { selectTool(pressed, 1, ironScreenItem, "ironScreenItem"); }
+
+void RepairPanel::UnloadOtherGrids() {
+    for (size_t i = 0; i < sideGrids.size(); ++i) {
+        if (!sideGrids[i]) return fail("side grid " + std::to_string(i) + " is not set");
+        sideGrids[i]->setActive(false);
+    }
+}
+
+void RepairPanel::LoadSideGridItems(qe::Object* pressed) {
+    UnloadOtherGrids();
+    playClick();
+    if (!pressed) return fail("a side grid was asked for without a pressed object");
+    int grid = pressed->name() == "Buttons" ? 0 : pressed->name() == "Patches" ? 1 : -1;
+    if (grid < 0) return;
+    const size_t hint = size_t(grid) + 2;
+    if (hint >= _gesture.size() || !_gesture[hint]) return fail("no hint for main-grid item " + std::to_string(hint));
+    _gesture[hint]->setActive(false);
+    if (size_t(grid) >= sideGrids.size() || !sideGrids[size_t(grid)])
+        return fail("side grid " + std::to_string(grid) + " is not set");
+    sideGrids[size_t(grid)]->setActive(true);
+}
+
+void RepairPanel::playTrashOrClick(const qe::Object* pressed) const {
+    if (pressed->name() == TRASH_ITEM) {
+        if (SoundManager* s = sound()) s->PlayTrashSound();
+    } else {
+        playClick();
+    }
+}
+
+std::vector<qe::PictureWidget*> RepairPanel::chosenGarmentButtons() const {
+    auto firstTwo = [this](const std::vector<qe::PictureWidget*>& list, const char* field) {
+        if (list.size() < 2) fail(std::string(field) + " needs two button pictures");
+        return std::vector<qe::PictureWidget*>(list.begin(), list.begin() + std::min<size_t>(2, list.size()));
+    };
+    switch (dressNum) {
+        case 0: return firstTwo(dress1Button, "dress1Button");
+        case 1: return {dress2Button};
+        case 2: return {dress3Button};
+        case 3: return firstTwo(dress4Button, "dress4Button");
+        case 4: return {dress5Button};
+        default: return {};
+    }
+}
+
+void RepairPanel::OnButtonsGridItemsClicked(qe::Object* pressed) {
+    if (!Once) {
+        Once = true;
+        startSequence(ActivePatches());
+    }
+    if (!pressed) return fail("a button was chosen without a pressed object");
+    playTrashOrClick(pressed);
+    EmitShineParticles* sparkle = EmitShineParticles::Instance();
+    if (!sparkle) return fail("there is no sparkle effect in the scene");
+    sparkle->EmitTheParticles();
+    for (qe::PictureWidget* picture : chosenGarmentButtons()) {
+        if (!picture) return fail("a button picture of garment " + std::to_string(dressNum) + " is not set");
+        picture->setPicture(load(BUTTONS_PATH + pressed->name()));
+    }
+}
+
+qe::Task RepairPanel::ActivePatches() {
+    co_await wait(kPatchesDelay);
+    ActiveNextTableItem(3);
+}
+
+void RepairPanel::OnPatchGridItemsClicked(qe::Object* pressed) {
+    if (!nextBtn) return fail("nextBtn is not set");
+    nextBtn->setActive(true);
+    if (!pressed) return fail("a patch was chosen without a pressed object");
+    playTrashOrClick(pressed);
+    EmitShineParticles* sparkle = EmitShineParticles::Instance();
+    if (!sparkle) return fail("there is no sparkle effect in the scene");
+    sparkle->EmitTheParticles();
+    if (dressNum < 0 || size_t(dressNum) >= patch.size() || !patch[size_t(dressNum)])
+        return fail("no patch picture for garment " + std::to_string(dressNum));
+    patch[size_t(dressNum)]->setPicture(load(PATCHES_PATH + pressed->name()));
+}
+
+void RepairPanel::OnNextBtnClicked() {
+    if (AdvertisementManager* ads = AdvertisementManager::Instance()) {
+        ads->HideBannerAd();
+        ads->ShowAd(eAdsLoop::GAMEOVER);
+    }
+    if (!settings) return fail("settings is not set");
+    settings->setActive(false);
+    if (!allGrids) return fail("allGrids is not set");
+    allGrids->setActive(false);
+    if (!nextBtn) return fail("nextBtn is not set");
+    nextBtn->setActive(false);
+    if (!finalScreen) return fail("finalScreen is not set");
+    finalScreen->setActive(true);
+    EmitShineParticles* sparkle = EmitShineParticles::Instance();
+    if (!sparkle) return fail("there is no sparkle effect in the scene");
+    sparkle->EmitTheParticles();
+    GameManager* manager = Singleton<GameManager>::Instance();
+    if (!manager) return fail("there is no game manager to ask about the rating");
+    if (!manager->Game_Rated() && !manager->isSewingRate) {
+        GameNavigationController* navigation = GameNavigationController::Instance();
+        if (!navigation) return fail("there is no navigation controller to show the rating popup");
+        navigation->PushPanel(GameState::RateUsPanel);
+        manager->isSewingRate = true;
+    }
+}
+
+void RepairPanel::OnShareButtonClicked() {
+    playClick();
+    NativeShareTest* share = Singleton<NativeShareTest>::Instance();
+    if (!share) return fail("there is no share service");
+    share->OnShare();
+    if (!buttons) return fail("buttons is not set");
+    buttons->setActive(false);
+    if (!logos) return fail("logos is not set");
+    logos->setActive(true);
+    invoke(kShareButtonsDelay, [this] { OnButtonsEnable(); });
+}
+
+void RepairPanel::OnButtonsEnable() {
+    if (!buttons) return fail("buttons is not set");
+    buttons->setActive(true);
+    if (!logos) return fail("logos is not set");
+    logos->setActive(false);
+}
+
+void RepairPanel::OnFeedBackClicked() {
+    playClick();
+    GameNavigationController* navigation = GameNavigationController::Instance();
+    if (!navigation) return fail("there is no navigation controller");
+    navigation->PushPanel(GameState::RateUsPanel);
+}
+
+void RepairPanel::OnHomeButtonClicked() {
+    playClick();
+    GameNavigationController* navigation = GameNavigationController::Instance();
+    if (!navigation) return fail("there is no navigation controller");
+    navigation->PopMenuToState(GameState::MainMenu);
+}
+
+void RepairPanel::OnBacktoSelectionClicked() {
+    playClick();
+    GameNavigationController* navigation = GameNavigationController::Instance();
+    if (!navigation) return fail("there is no navigation controller");
+    navigation->PopMenuToState(GameState::SelectionScene);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The chalk's tip script. On the cutting screen the player must touch the chalk dots "1" to "4"
+// in the order of their numbers and close the outline on the first dot again; each dot reached
+// turns green and the chalk line into it appears. Then the chalk goes home, vanishes and the
+// cutting screen brings the scissors.
+#include <string>
+
+#include "engine/Reflect.h"
+
+namespace qe {
+class AudioClip;
+class Object;
+class TriggerArea;
+}  // namespace qe
+class DressCuttingPanel;
+
+class Chalk : public qe::Component {
+public:
+    qe::AudioClip* chalkFX = nullptr;
+    DressCuttingPanel* _panel = nullptr;
+
+    static void describe(qe::TypeBuilder<Chalk>& t);
+    std::string_view typeName() const override { return "Chalk"; }
+
+    void start() override;
+    void onTriggerEnter(qe::TriggerArea& other) override;
+    void onTriggerExit(qe::TriggerArea& other) override;
+
+private:
+    qe::Task WaitBeforeDeactive();
+    void fail(const std::string& what) const;
+
+    qe::Object* _child = nullptr;  // chalk line of the dot last accepted
+    int count = 1;
+};

@@ -1,0 +1,96 @@
+#include "tools/Cleaner.h"
+
+#include <algorithm>
+
+#include "core/EmitShineParticles.h"
+#include "core/Singleton.h"
+#include "core/SoundManager.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/TriggerArea.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+#include "screens/repair/RepairPanel.h"
+#include "tools/ToolController.h"
+
+namespace {
+SoundManager* soundService() {
+    return Singleton<SoundManager>::Instance();
+}
+}  // namespace
+
+void Cleaner::describe(qe::TypeBuilder<Cleaner>& t) {
+    t.field("progress", &Cleaner::progress);
+    t.field("dresStains", &Cleaner::dresStains);
+    t.field("dropParticle", &Cleaner::dropParticle);
+    t.field("spray", &Cleaner::spray);
+    t.field("_panel", &Cleaner::_panel);
+    t.handler("OnPressed", &Cleaner::OnPressed);
+    t.handler("OnReleased", &Cleaner::OnReleased);
+}
+
+void Cleaner::fail(const std::string& what) const {
+    if (qe::World* w = world()) w->log().error("Cleaner: " + what);
+}
+
+void Cleaner::start() {
+    if (SoundManager* sound = soundService()) sound->creamApplySound = spray;
+}
+
+void Cleaner::OnPressed() {
+    if (!dropParticle) return fail("dropParticle is not set");
+    dropParticle->setActive(true);
+    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound();
+    object()->setLocalRotation(qe::Quat::fromEulerDegrees(0, 0, kPressedTilt));
+}
+
+void Cleaner::OnReleased() {
+    if (!dropParticle) return fail("dropParticle is not set");
+    dropParticle->setActive(false);
+    if (SoundManager* sound = soundService()) sound->StopInGameLoop();
+    object()->setLocalRotation(qe::Quat::fromEulerDegrees(0, 0, 0));
+}
+
+void Cleaner::onTriggerStay(qe::TriggerArea& other) {
+    contactStep(other);
+}
+
+void Cleaner::contactStep(qe::TriggerArea& other) {
+    qe::Object* touched = other.object();
+    if (!touched || touched->tag() != "Dress") return;
+    if (!progress) return fail("progress is not set");
+    progress->fillAmount = std::clamp(progress->fillAmount + kFillPerStep, 0.0f, 1.0f);
+    if (!dresStains) return fail("dresStains is not set");
+    dresStains->opacity = std::clamp(dresStains->opacity + kOpacityPerStep, 0.0f, 1.0f);
+    if (progress->fillAmount > kDoneFill) complete();
+}
+
+void Cleaner::complete() {
+    EmitShineParticles* sparkle = EmitShineParticles::Instance();
+    if (!sparkle) return fail("there is no sparkle effect in the scene");
+    sparkle->EmitTheParticles();
+    if (!dropParticle) return fail("dropParticle is not set");
+    dropParticle->setActive(false);
+    if (!_panel) return fail("_panel is not set");
+    _panel->ActiveNextTableItem(kTableItem);
+    qe::Object* tool = object()->parent();
+    auto* controller = tool ? tool->get<ToolController>() : nullptr;
+    if (!controller) return fail("the cleaner tool has no ToolController");
+    controller->isPress = false;
+    auto* trigger = object()->get<qe::TriggerArea>();
+    if (!trigger) return fail("the cleaner tip has no trigger area");
+    trigger->setEnabled(false);
+    startSequence(InActivethisObject());
+}
+
+qe::Task Cleaner::InActivethisObject() {
+    co_await wait(kHideDelay);
+    object()->setActive(false);
+    // Hiding the tip ends this sequence only after the step: the bar is still emptied for the iron.
+    if (!progress) {
+        fail("progress is not set");
+        co_return;
+    }
+    progress->fillAmount = 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The cleaner's tip script on the repair screen. While the finger holds the cleaner it sprays and
+// tilts; every physics step in which the tip touches the garment (tag "Dress") fills the progress
+// bar and fades the stains. A full bar reports to the repair screen, which opens the iron step.
+#include <string>
+
+#include "engine/Reflect.h"
+
+namespace qe {
+class AudioClip;
+class Object;
+class PictureWidget;
+class TriggerArea;
+}  // namespace qe
+class RepairPanel;
+
+class Cleaner : public qe::Component {
+public:
+    static constexpr float kFillPerStep = 0.005f;
+    static constexpr float kOpacityPerStep = -0.004f;
+    static constexpr float kDoneFill = 0.98f;  // done once the fill is strictly greater
+    static constexpr double kHideDelay = 1.0;
+    static constexpr float kPressedTilt = 35.0f;  // degrees in the screen plane
+    static constexpr int kTableItem = 1;          // the repair screen's next step: the iron
+
+    qe::PictureWidget* progress = nullptr;
+    qe::PictureWidget* dresStains = nullptr;
+    qe::Object* dropParticle = nullptr;
+    qe::AudioClip* spray = nullptr;
+    RepairPanel* _panel = nullptr;
+
+    static void describe(qe::TypeBuilder<Cleaner>& t);
+    std::string_view typeName() const override { return "Cleaner"; }
+
+    void start() override;
+    // The engine reports every physics step of an overlap as a continuing contact, the step on
+    // which it begins included: each one is a contact step.
+    void onTriggerStay(qe::TriggerArea& other) override;
+
+    void OnPressed();
+    void OnReleased();
+
+private:
+    void contactStep(qe::TriggerArea& other);
+    void complete();
+    qe::Task InActivethisObject();
+    void fail(const std::string& what) const;
+};

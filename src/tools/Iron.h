@@ -1,0 +1,53 @@
+#pragma once
+// The iron's tip script on the repair screen: the cleaner's twin for the wrinkles. Its steam shows
+// while the finger holds it, its loop sound plays while it touches the garment (tag "Dress"), and
+// a full progress bar reports to the repair screen, which opens the buttons step.
+#include <string>
+
+#include "engine/Reflect.h"
+
+namespace qe {
+class AudioClip;
+class Object;
+class PictureWidget;
+class TriggerArea;
+}  // namespace qe
+class RepairPanel;
+
+class Iron : public qe::Component {
+public:
+    static constexpr float kFillPerStep = 0.005f;
+    static constexpr float kOpacityPerStep = -0.004f;
+    static constexpr float kDoneFill = 0.98f;  // done once the fill is strictly greater
+    static constexpr double kHideDelay = 1.0;
+    static constexpr int kTableItem = 2;  // the repair screen's next step: the buttons
+
+    qe::PictureWidget* progress = nullptr;
+    qe::PictureWidget* dressWrinkles = nullptr;
+    RepairPanel* _panel = nullptr;
+    qe::AudioClip* steam = nullptr;
+    // The steam particles shown while the iron is pressed.
+    qe::Object* steamParticles = nullptr;
+
+    static void describe(qe::TypeBuilder<Iron>& t);
+    std::string_view typeName() const override { return "Iron"; }
+
+    void start() override;
+    // The iron's sound plays from the start of a contact with the garment to its end.
+    void onTriggerEnter(qe::TriggerArea& other) override;
+    void onTriggerExit(qe::TriggerArea& other) override;
+    // The engine reports every physics step of an overlap as a continuing contact, the step on
+    // which it begins included: each one is a contact step.
+    void onTriggerStay(qe::TriggerArea& other) override;
+
+    // Bound to the press and the release of the iron tool's touch area; they show and hide the
+    // steam particles.
+    void OnPressed(qe::Object* pressed);
+    void OnReleased(qe::Object* pressed);
+
+private:
+    void contactStep(qe::TriggerArea& other);
+    void complete();
+    qe::Task InActivethisObject();
+    void fail(const std::string& what) const;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The scissors' tip script, in two modes.
+// Dot mode (cutting screen): the same circuit as the chalk over the cutting dots "1" to "4" and
+// back to the first; each dot reached makes its piece of cloth slide and fade away, and the closed
+// circuit uncovers the cut-out garment. The blades and their sound follow the finger.
+// Cloth mode (colour selection): one contact with the cloth starts a fixed cut that carries the
+// scissors along the dotted line and splits the cloth in two.
+#include <string>
+#include <vector>
+
+#include "engine/Reflect.h"
+
+namespace qe {
+class AudioClip;
+class Object;
+class TriggerArea;
+class TweenPosition;
+class TweenRotation;
+}  // namespace qe
+class DressCuttingPanel;
+
+class Scissors : public qe::Component {
+public:
+    qe::TweenRotation* _scissor = nullptr;       // blades opening and closing while switched on
+    std::vector<qe::Object*> cloth;              // cloth mode: 0 the whole cloth, 1 and 2 its two parts
+    qe::TweenPosition* separateCloth = nullptr;  // cloth mode: moves the two parts apart
+    qe::Object* dottedLine = nullptr;            // cloth mode: the cutting line on the cloth
+    qe::Object* nextBtn = nullptr;               // the screen's next button, shown once the cut is done
+    qe::AudioClip* scissorFX = nullptr;
+    DressCuttingPanel* _panel = nullptr;  // dot mode: the cutting screen
+
+    static constexpr double kClothCutTime = 3.0;
+    static constexpr double kClothSeparateDelay = 0.9;
+    static constexpr double kClothVanishDelay = 1.0;
+    static constexpr double kDotsDoneDelay = 1.0;
+
+    static void describe(qe::TypeBuilder<Scissors>& t);
+    std::string_view typeName() const override { return "Scissors"; }
+
+    void start() override;
+    void onTriggerEnter(qe::TriggerArea& other) override;
+
+    // Bound to the press and the release of the scissors tool's touch area (argument ignored).
+    void OnPress(qe::Object* pressed);
+    void OnRelease(qe::Object* pressed);
+
+private:
+    qe::Task WaitBeforeDeactive();
+    qe::Task DisableScissorAnimation();
+    void cutCloth();
+    void reachDot(qe::Object* dot);
+    void fail(const std::string& what) const;
+
+    qe::Object* _child = nullptr;  // piece of cloth of the dot last accepted
+    int count = 1;
+};

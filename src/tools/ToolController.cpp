@@ -1,0 +1,49 @@
+#include "tools/ToolController.h"
+
+#include <algorithm>
+
+#include "engine/Layout.h"
+#include "engine/Object.h"
+
+void ToolController::describe(qe::TypeBuilder<ToolController>& t) {
+    t.field("initial_pos_flag", &ToolController::initial_pos_flag);
+    t.field("_gesture", &ToolController::_gesture);
+    t.handler("SeeToolInitialPosition", &ToolController::SeeToolInitialPosition);
+    t.handler("SetStartPosition", &ToolController::SetStartPosition);
+}
+
+void ToolController::start() {
+    if (!initial_pos_flag) return;
+    recordPose(kStartPositionDelay);
+}
+
+void ToolController::SeeToolInitialPosition() {
+    recordPose(kSeeInitialPositionDelay);
+}
+
+void ToolController::recordPose(float targetDelay) {
+    qe::Object* tool = object();
+    if (!tool) return;
+    initialPosition = tool->localPosition();
+    initialRotation = tool->localRotation();
+    invoke(targetDelay, [this] { SetStartPosition(); });
+}
+
+void ToolController::SetStartPosition() {
+    startPos = initialPosition;
+}
+
+void ToolController::onPointerPress(bool pressed) {
+    isPress = pressed;
+    if (_gesture) _gesture->setActive(false);
+}
+
+void ToolController::update(float) {
+    if (isPress) return;
+    qe::Object* tool = object();
+    const qe::Vec3 p = tool->localPosition();
+    const float f = std::clamp(kGlideFactor, 0.0f, 1.0f);
+    // Only x and y glide; the tool keeps its depth, and the target's z is not used.
+    tool->setLocalPosition({qe::lerp(p.x, startPos.x, f), qe::lerp(p.y, startPos.y, f), p.z});
+    tool->setLocalRotation(initialRotation);
+}
