@@ -398,6 +398,12 @@ void ScenarioRunner::expect(const Line& line) {
         auto* l = o->get<qe::Label>();
         if (!l) throw ScriptError{"'" + w[2] + "' has no label"};
         if (l->text != w[3]) fail("text \"" + w[3] + "\"", "\"" + l->text + "\"");
+    } else if (what == "opacity") {
+        argc(2, 2);
+        Object* o = target(w[2]);
+        auto* p = o->get<qe::PictureWidget>();
+        if (!p) throw ScriptError{"'" + w[2] + "' has no picture widget"};
+        if (std::fabs(p->opacity - num(3)) > 0.01) fail("opacity " + w[3], fmt(p->opacity));
     } else if (what == "name") {
         argc(2, 2);
         Object* o = target(w[2]);
