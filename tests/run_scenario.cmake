@@ -6,7 +6,9 @@
 #                                non-zero status the one-line message must name FILE:LINE
 #   # expect-error: some text    text that the message on standard error must contain
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/prefs ${WORK}/shots)
+file(MAKE_DIRECTORY ${WORK}/prefs ${WORK}/shots ${WORK}/pictures)
+# Photos taken with the camera button go to the run's own Pictures folder, not the user's.
+set(ENV{XDG_PICTURES_DIR} ${WORK}/pictures)
 
 set(extra_args)
 set(expected_exit 0)

@@ -17,8 +17,9 @@ void CaptureGalleryScreenshot::describe(qe::TypeBuilder<CaptureGalleryScreenshot
     t.handler("TakeScreenshot", &CaptureGalleryScreenshot::TakeScreenshot);
 }
 
-void CaptureGalleryScreenshot::start() {
-    // Once, for the service's whole life.
+void CaptureGalleryScreenshot::awake() {
+    // Once, for the service's whole life, before anything can ask it for a photo: the service is
+    // made on demand by the first camera press, whose save would otherwise finish unheard.
     gallery.subscribeScreenshotSaved([this] { ScreenshotSaved(); });
     gallery.subscribeImageSaved([this] { ImageSaved(); });
 }

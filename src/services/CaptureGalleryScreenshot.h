@@ -18,7 +18,7 @@ public:
     CaptureGalleryScreenshot();
     static void describe(qe::TypeBuilder<CaptureGalleryScreenshot>& t);
     std::string_view typeName() const override { return "CaptureGalleryScreenshot"; }
-    void start() override;
+    void awake() override;
 
     void TakeScreenshot();
     void ScreenshotSaved();
