@@ -58,13 +58,21 @@ void Scissors::start() {
     if (SoundManager* sound = soundService()) sound->creamApplySound = scissorFX;
 }
 
+bool Scissors::toolTouchable() const {
+    qe::Object* tool = object()->parent();
+    auto* touch = tool ? tool->get<qe::TouchArea>() : nullptr;
+    return !touch || touch->enabled();
+}
+
 void Scissors::OnPress(qe::Object*) {
+    if (!toolTouchable()) return;
     if (!_scissor) return fail("_scissor is not set");
     _scissor->setEnabled(true);
     if (SoundManager* sound = soundService()) sound->PlayCreamApplySound();
 }
 
 void Scissors::OnRelease(qe::Object*) {
+    if (!toolTouchable()) return;
     if (!_scissor) return fail("_scissor is not set");
     _scissor->setEnabled(false);
     stopToolLoop();

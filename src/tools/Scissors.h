@@ -40,7 +40,10 @@ public:
     void start() override;
     void onTriggerEnter(qe::TriggerArea& other) override;
 
-    // Bound to the press and the release of the scissors tool's touch area (argument ignored).
+    // Bound to the press (finger down) and the release of the scissors tool's touch area
+    // (argument ignored). Once the tool's touch area is switched off the finger no longer works
+    // the scissors: a finger lifted during the cut of the cloth leaves the blades and their sound
+    // to the cut, which stops them itself.
     void OnPress(qe::Object* pressed);
     void OnRelease(qe::Object* pressed);
 
@@ -50,6 +53,7 @@ private:
     void cutCloth();
     void reachDot(qe::Object* dot);
     void fail(const std::string& what) const;
+    bool toolTouchable() const;
 
     qe::Object* _child = nullptr;  // piece of cloth of the dot last accepted
     int count = 1;

@@ -4,12 +4,26 @@
 
 #include "engine/Layout.h"
 #include "engine/Object.h"
+#include "engine/TouchArea.h"
 
 void ToolController::describe(qe::TypeBuilder<ToolController>& t) {
     t.field("initial_pos_flag", &ToolController::initial_pos_flag);
     t.field("_gesture", &ToolController::_gesture);
     t.handler("SeeToolInitialPosition", &ToolController::SeeToolInitialPosition);
     t.handler("SetStartPosition", &ToolController::SetStartPosition);
+}
+
+void ToolController::awake() {
+    // The toolkit tells only switched-on components about touches. A finger lifted while the
+    // scissors hold this component off must still count as a release, or the scissors would stay
+    // where their cut left them instead of gliding home once they switch it on again.
+    auto* area = object()->get<qe::TouchArea>();
+    if (!area) return;
+    std::weak_ptr<void> alive = lifeToken();
+    area->onPress.listen([this, alive](const qe::EventArgs& e) {
+        if (alive.expired() || destroyed() || enabled()) return;
+        if (object()->activeInHierarchy()) onPointerPress(e.pressed);
+    });
 }
 
 void ToolController::start() {

@@ -32,9 +32,12 @@ public:
     static void describe(qe::TypeBuilder<ToolController>& t);
     std::string_view typeName() const override { return "ToolController"; }
 
+    void awake() override;
     void start() override;
     void update(float deltaTime) override;
-    // Press (true) and release (false) of the tool's own touch area.
+    // Press (true) and release (false) of the tool's own touch area. It also runs while the
+    // component is switched off (the scissors switch it off during their cut): only the glide
+    // waits for it to be switched on again.
     void onPointerPress(bool pressed) override;
 
     // Records the rest pose anew from wherever the tool is now; the target follows 2 s later.

@@ -76,7 +76,7 @@ std::string cuttingScene() {
     { "name": "Scissors", "position": [0, 250], "active": false, "components": [
         { "type": "ToolController", "initial_pos_flag": true },
         { "type": "TouchArea", "size": [60, 60],
-          "onPress": { "target": "Scissors/Tip", "call": "Scissors.OnPress" },
+          "onDown": { "target": "Scissors/Tip", "call": "Scissors.OnPress" },
           "onRelease": { "target": "Scissors/Tip", "call": "Scissors.OnRelease" } },
         { "type": "DragObject" } ],
       "children": [
@@ -101,7 +101,7 @@ std::string clothScene() {
     { "name": "Scissors", "position": [0, 300], "components": [
         { "type": "ToolController", "initial_pos_flag": true },
         { "type": "TouchArea", "size": [60, 60],
-          "onPress": { "target": "Scissors/Tip", "call": "Scissors.OnPress" },
+          "onDown": { "target": "Scissors/Tip", "call": "Scissors.OnPress" },
           "onRelease": { "target": "Scissors/Tip", "call": "Scissors.OnRelease" } },
         { "type": "DragObject" },
         { "type": "TweenPosition", "from": [-200, 0], "to": [200, 0], "duration": 3, "enabled": false } ],
@@ -438,6 +438,26 @@ TEST_F(ScissorsClothTest, TheCutFollowsItsTimetable) {
     EXPECT_TRUE(scissors->activeSelf());
     until(4.95);
     EXPECT_FALSE(scissors->activeSelf()) << "gone 4.9 s after the contact";
+}
+
+TEST_F(ScissorsClothTest, ScissorsLetGoDuringTheCutKeepCuttingAndGlideHomeOnceTheCutIsDone) {
+    runFor(1.1);  // the rest position (0, 300) is the glide target by now
+    press(scissors);
+    moveTool(scissors, {0, 0});
+    const double cutAt = world->time();
+    auto until = [&](double t) { runFor(cutAt + t - world->time()); };
+    release(scissors);  // the touch area is off by now, yet the finger has let go
+    EXPECT_TRUE(bladesOn()) << "the cut works the blades by itself";
+    EXPECT_EQ(toolLoop(), "Sounds/ScissorsLoop") << "and keeps its sound";
+
+    until(2.95);
+    EXPECT_NEAR(scissors->localPosition().y, 0, 1e-3) << "carried along the cut, not gliding";
+    until(3.05);
+    EXPECT_FALSE(bladesOn());
+    EXPECT_EQ(toolLoop(), "none");
+    until(3.3);
+    EXPECT_GT(scissors->localPosition().y, 50.0f) << "on its way back to (0, 300)";
+    EXPECT_LT(scissors->localPosition().x, 200.0f);
 }
 
 }  // namespace

@@ -194,6 +194,37 @@ TEST_F(ToolControllerTest, ASwitchedOffControllerDoesNotGlide) {
     EXPECT_TRUE(near(targetOfNextFrame(), -400, 200));
 }
 
+TEST_F(ToolControllerTest, AReleaseWhileSwitchedOffStillCountsAndTheToolGlidesOnceSwitchedOnAgain) {
+    load(true);
+    runUntil(1.5);
+    fingerDown();
+    frame();
+    controller->setEnabled(false);  // as the scissors do while they cut by themselves
+    tool->setLocalPosition({0, 0, 5});
+    fingerUp();
+    frame();
+    EXPECT_FALSE(controller->isPress) << "the finger has let go";
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(tool->localPosition(), qe::Vec3(0, 0, 5)) << "no glide while switched off";
+    controller->setEnabled(true);
+    EXPECT_TRUE(near(targetOfNextFrame(), -400, 200));
+}
+
+TEST_F(ToolControllerTest, ASwitchedOffControllerStillHeldByTheFingerStaysPutWhenSwitchedOnAgain) {
+    load(true);
+    runUntil(1.5);
+    fingerDown();
+    frame();
+    controller->setEnabled(false);
+    tool->setLocalPosition({0, 0, 5});
+    frame();
+    controller->setEnabled(true);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(tool->localPosition(), qe::Vec3(0, 0, 5)) << "still held: nothing glides";
+    fingerUp();
+    EXPECT_TRUE(near(targetOfNextFrame(), -400, 200)) << "the later release starts the glide";
+}
+
 // ---------------------------------------------------------------- when the rest position becomes the target
 
 TEST_F(ToolControllerTest, TheRecordedRestPositionBecomesTheTargetOneSecondAfterTheFirstFrame) {
