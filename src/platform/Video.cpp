@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -132,7 +133,34 @@ struct TextKeyHash {
 struct SizedTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    // The box of the pixels that are not fully transparent; drawing only it changes nothing else.
+    SDL_Rect visible{0, 0, 0, 0};
+    // Every pixel fully opaque: drawn straight unless turned, since blending would give the same.
+    bool opaque = false;
 };
+
+// The pixels' box of non-zero alpha, and whether all of them are fully opaque.
+void scanAlpha(const std::uint32_t* pixels, int w, int h, std::size_t stride, SDL_Rect& visible, bool& opaque) {
+    int minX = w, minY = h, maxX = -1, maxY = -1;
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels + std::size_t(y) * stride;
+        std::uint32_t rowAll = 0xFFFFFFFFu;
+        for (int x = 0; x < w; ++x) rowAll &= row[x];
+        all &= rowAll;
+        int first = 0;
+        while (first < w && (row[first] >> 24) == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while ((row[last] >> 24) == 0) --last;
+        minX = std::min(minX, first);
+        maxX = std::max(maxX, last);
+        if (minY > y) minY = y;
+        maxY = y;
+    }
+    opaque = w > 0 && h > 0 && (all >> 24) == 0xFFu;
+    visible = maxX < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{minX, minY, maxX - minX + 1, maxY - minY + 1};
+}
 
 struct ReleaseSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -299,6 +327,8 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
         log.warning(std::string("cannot create a texture: ") + SDL_GetError());
         return nullptr;
     }
+    const std::uint32_t* pixels = static_cast<const std::uint32_t*>(base->pixels);
+    std::size_t stride = std::size_t(base->pitch) / 4;
     if (tint == 0xFFFFFFFFu) {
         SDL_UpdateTexture(texture, nullptr, base->pixels, base->pitch);
     } else {
@@ -319,12 +349,17 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
             }
         }
         SDL_UpdateTexture(texture, nullptr, scratch.data(), w * 4);
+        pixels = scratch.data();
+        stride = std::size_t(w);
     }
+    // Bitmaps are scaled by the renderer (always blended); vector rasters are drawn at their own
+    // size, trimmed to their visible box, and without blending when they are opaque.
+    SizedTexture sized{texture, w, h, SDL_Rect{0, 0, w, h}, false};
+    if (picture.isVector()) scanAlpha(pixels, w, h, stride, sized.visible, sized.opaque);
     SDL_UnlockSurface(base);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    // Bitmaps are scaled by the renderer; vector rasters are drawn at their own size.
+    SDL_SetTextureBlendMode(texture, sized.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, picture.isVector() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    return &textures.insert(key, SizedTexture{texture, w, h}, std::size_t(w) * h * 4);
+    return &textures.insert(key, sized, std::size_t(w) * h * 4);
 }
 
 TTF_Font* Video::Impl::fontAt(int pixels) {
@@ -458,11 +493,21 @@ void Video::draw(const DrawPicture& item) {
     }
 
     if (!mirrored && std::fabs(angle) < 0.01f) {
+        if (picture.isVector()) {
+            // Drawn pixel for pixel: only the visible part of the source is copied.
+            SDL_Rect shown;
+            if (!SDL_IntersectRect(&src, &tex->visible, &shown)) return;
+            dst = SDL_FRect{x0 + float(shown.x), y0 + float(shown.y), float(shown.w), float(shown.h)};
+            src = shown;
+        }
         SDL_RenderCopyF(v.renderer, tex->texture, &src, &dst);
     } else {
         SDL_FPoint pivot{cx - dst.x, cy - dst.y};
+        // A turned picture leaves uncovered corners in its box: those must blend.
+        if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot,
                           mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
     }
 }
 

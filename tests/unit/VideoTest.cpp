@@ -153,6 +153,23 @@ TEST_F(VideoTest, QuarterTurnMakesAWideBarTall) {
     EXPECT_TRUE(isWhite(pixelAt(turned.get(), 640, 280)));
 }
 
+TEST_F(VideoTest, ATurnedOpaquePictureLeavesTheBackgroundInTheCornersOfItsBox) {
+    // Opaque pictures are drawn without blending; a turned one must still blend the empty corners
+    // of its box, or it would punch a square hole into whatever lies beneath.
+    DrawPicture item = centred("Box", 45);
+    ASSERT_NE(item.picture, nullptr);
+    video->beginFrame({1, 0, 0, 1});
+    video->draw(item);
+    video->endFrame();
+    auto shot = frame(video->captureRgb());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 640, 360)));
+    Rgb corner = pixelAt(shot.get(), 640 + 50, 360 + 50);  // inside the turned box's bounds, outside the box
+    EXPECT_NEAR(corner.r, 255, 2);
+    EXPECT_NEAR(corner.g, 0, 2);
+    EXPECT_NEAR(corner.b, 0, 2);
+}
+
 TEST_F(VideoTest, TintAndOpacityChangesReuseOneRasterisation) {
     DrawPicture item = centred("Box");
     video->beginFrame(kBlack);
