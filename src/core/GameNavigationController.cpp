@@ -117,16 +117,17 @@ void GameNavigationController::onDestroy() {
 
 // ------------------------------------------------------------------ moves
 
-void GameNavigationController::PushPanel(GameState state) {
+bool GameNavigationController::PushPanel(GameState state) {
     BasePanel* panel = GetMenuForState(state);
     if (!panel) {
         logError(world(), "no panel is registered for the state " + gameStateName(state) + "; the push is refused");
-        return;
+        return false;
     }
     if (!panel->isPopup && !navigationStack.empty()) HideMenu(GetMenuForState(navigationStack.back()));
     navigationStack.push_back(state);
     GameStateChanged.raise(state);
     ShowPanel(panel);
+    return true;
 }
 
 // A pop from fewer than two states would leave nothing in front: refused, nothing changes.

@@ -61,7 +61,8 @@ public:
     static void resetStatics();
 
     // A state without a registered panel is refused with an error; nothing changes.
-    void PushPanel(GameState state);
+    // False when the state has no panel: nothing changed, and the caller stops its handler there.
+    bool PushPanel(GameState state);
     // Needs two states on the stack; with fewer it logs an error and changes nothing.
     void PopMenu();
     // Needs the state on the stack; otherwise it logs an error and changes nothing.

@@ -290,7 +290,7 @@ TEST_F(NavigationMoves, PushingTheFrontStateAgainRecreatesItAndStacksItTwice) {
 
 TEST_F(NavigationMoves, APushOfAStateWithoutPanelChangesNothing) {
     TestPanel* screen = w.front();
-    w.nav->PushPanel(GameState::CarPanel);
+    EXPECT_FALSE(w.nav->PushPanel(GameState::CarPanel)) << "the caller must learn that its handler stops here";
     EXPECT_EQ(w.errorsContaining("no panel is registered for the state CarPanel"), 1);
     EXPECT_TRUE(raised.empty());
     EXPECT_EQ(w.front(), screen);

@@ -88,7 +88,8 @@ qe::Task Needle::ResetclotH() {
     }
     GameManager* gm = Singleton<GameManager>::Instance();
     if (gm && !gm->Game_Rated() && !gm->isRepairRate) {
-        if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::RateUsPanel);
+        auto* nav = GameNavigationController::Instance();
+        if (!nav || !nav->PushPanel(GameState::RateUsPanel)) co_return;
         gm->isRepairRate = true;
     }
 }

@@ -45,7 +45,7 @@ qe::Task MainMenuPanel::SoundOffBtnTween() {
 void MainMenuPanel::OnPlayButtonClicked() {
     auto* nav = screens::navigation(*this);
     if (!nav) return;
-    nav->PushPanel(GameState::SelectionScene);
+    if (!nav->PushPanel(GameState::SelectionScene)) return;
     screens::playClick();
 }
 

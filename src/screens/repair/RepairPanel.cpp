@@ -259,7 +259,7 @@ void RepairPanel::OnNextBtnClicked() {
     if (!manager->Game_Rated() && !manager->isSewingRate) {
         GameNavigationController* navigation = GameNavigationController::Instance();
         if (!navigation) return fail("there is no navigation controller to show the rating popup");
-        navigation->PushPanel(GameState::RateUsPanel);
+        if (!navigation->PushPanel(GameState::RateUsPanel)) return;
         manager->isSewingRate = true;
     }
 }
