@@ -39,6 +39,9 @@ void Cleaner::start() {
 }
 
 void Cleaner::OnPressed() {
+    // Once the tip has gone, the finished cleaner's touch area is an empty spot of the board: a
+    // finger there must not start the spray (nor the iron's sound, which then holds the slot).
+    if (!object()->activeInHierarchy()) return;
     if (!dropParticle) return fail("dropParticle is not set");
     dropParticle->setActive(true);
     if (SoundManager* sound = soundService()) sound->PlayCreamApplySound();
@@ -92,5 +95,7 @@ qe::Task Cleaner::InActivethisObject() {
         fail("progress is not set");
         co_return;
     }
-    progress->fillAmount = 0;
+    // The bar is emptied for the iron; an iron taken up within that second has emptied it already
+    // and its progress stays.
+    if (progress->fillAmount > kDoneFill) progress->fillAmount = 0;
 }

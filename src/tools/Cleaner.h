@@ -37,6 +37,8 @@ public:
     // which it begins included: each one is a contact step.
     void onTriggerStay(qe::TriggerArea& other) override;
 
+    // Bound to the finger going down on and coming up from the cleaner tool. A press after the
+    // tip has been hidden (the cleaner is done) does nothing; a release always ends the spray.
     void OnPressed();
     void OnReleased();
 

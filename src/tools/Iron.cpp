@@ -39,6 +39,10 @@ void Iron::fail(const std::string& what) const {
 
 void Iron::start() {
     if (SoundManager* sound = soundService()) sound->creamApplySound = steam;
+    // The iron comes on screen the moment the cleaner is done, while the shared bar still shows
+    // the cleaner's full fill for a second: ironing starts from an empty bar, however quick the
+    // player is, instead of finishing on its first touch.
+    if (progress) progress->fillAmount = 0;
 }
 
 // A layout binding hands over the control that was pressed, so the steam comes from the field.

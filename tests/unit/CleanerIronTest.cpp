@@ -3,6 +3,7 @@
 // completes the tool once, which opens the repair screen's next step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -56,7 +57,7 @@ const char* kScene = R"({ "root": { "name": "Scene", "position": [640, 360], "ch
     { "name": "Cleaner", "position": [-200, 300], "components": [
         { "type": "ToolController", "initial_pos_flag": true },
         { "type": "TouchArea", "size": [60, 60],
-          "onPress": { "target": "Cleaner/Tip", "call": "Cleaner.OnPressed" },
+          "onDown": { "target": "Cleaner/Tip", "call": "Cleaner.OnPressed" },
           "onRelease": { "target": "Cleaner/Tip", "call": "Cleaner.OnReleased" } },
         { "type": "DragObject" } ],
       "children": [
@@ -68,7 +69,7 @@ const char* kScene = R"({ "root": { "name": "Scene", "position": [640, 360], "ch
     { "name": "Iron", "position": [200, 300], "active": false, "components": [
         { "type": "ToolController", "initial_pos_flag": true },
         { "type": "TouchArea", "size": [60, 60],
-          "onPress": { "target": "Iron/Tip", "call": "Iron.OnPressed" },
+          "onDown": { "target": "Iron/Tip", "call": "Iron.OnPressed" },
           "onRelease": { "target": "Iron/Tip", "call": "Iron.OnReleased" } },
         { "type": "DragObject" } ],
       "children": [
@@ -312,6 +313,29 @@ TEST_F(CleanerIronTest, AfterTheCleanerTheIronStartsFromAnEmptyBarAndItsEndHides
     while (world->time() < doneAt + 1.05) step();
     EXPECT_FALSE(at("ProgressBar")->activeSelf());
     EXPECT_FALSE(at("Iron/Tip")->activeSelf());
+}
+
+TEST_F(CleanerIronTest, AnIronTakenUpRightAfterTheCleanerStillStartsFromAnEmptyBar) {
+    moveTo(cleaner, {0, 0});
+    steps(196);
+    ASSERT_TRUE(opened("IronItem", "Hint1"));
+    const double doneAt = world->time();
+    moveTo(cleaner, {-200, 300});
+
+    showIron();  // chosen at once, before the cleaner's tip has gone
+    moveTo(iron, {0, 0});
+    EXPECT_NEAR(fill->fillAmount, 0.005f, 1e-4) << "the cleaner's full bar is not the iron's";
+    EXPECT_FALSE(opened("ButtonsItem", "Hint2"));
+    while (world->time() < doneAt + 1.05) step();
+    EXPECT_FALSE(at("Cleaner/Tip")->activeSelf());
+    const float ironed = fill->fillAmount;
+    EXPECT_GT(ironed, 0.2f) << "the cleaner's end does not wipe the iron's progress";
+    EXPECT_NEAR(wrinkles->opacity, 1.0f - 0.8f * ironed, 1e-3);
+
+    steps(int(std::lround((0.98f - ironed) / Iron::kFillPerStep)) - 1);
+    EXPECT_FALSE(opened("ButtonsItem", "Hint2"));
+    steps(2);
+    EXPECT_TRUE(opened("ButtonsItem", "Hint2"));
 }
 
 }  // namespace
