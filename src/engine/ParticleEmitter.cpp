@@ -80,6 +80,7 @@ void ParticleEmitter::draw(Video& video, const Affine& world, float alpha) {
         d.width = d.height = size;
         d.tint = {c.r, c.g, c.b, 1};
         d.alpha = c.a * alpha;
+        d.sizeChanging = true;  // every particle shrinks as it flies
         if (d.alpha > 0.01f) video.draw(d);
     }
 }

@@ -7,6 +7,11 @@
 
 namespace qe {
 
+namespace {
+// Drawn frames without a size change after which a picture counts as resting again.
+constexpr int kSteadyAfter = 12;
+}  // namespace
+
 void PictureWidget::describe(TypeBuilder<PictureWidget>& t) {
     t.field("picture", &PictureWidget::picture);
     t.field("tint", &PictureWidget::tint);
@@ -50,6 +55,19 @@ void PictureWidget::draw(Video& video, const Affine& world, float alpha) {
     d.alpha = a;
     d.fill = fillAmount;
     d.fillDirection = fillDirection;
+    // Only a change between two frames drawn one after the other is an animation; pictures taken
+    // now and then (headless screenshots) are always drawn at their exact size.
+    Vec2 s = world.scale();
+    uint64_t frame = this->world() ? this->world()->frameCount() : 0;
+    bool consecutive = m_lastDrawnFrame != 0 && frame == m_lastDrawnFrame + 1;
+    if (std::fabs(s.x - m_lastDrawnScale.x) > 1e-4f || std::fabs(s.y - m_lastDrawnScale.y) > 1e-4f) {
+        m_steadyFrames = consecutive ? 0 : kSteadyAfter;
+        m_lastDrawnScale = s;
+    } else if (m_steadyFrames < kSteadyAfter) {
+        m_steadyFrames = consecutive ? m_steadyFrames + 1 : kSteadyAfter;
+    }
+    m_lastDrawnFrame = frame;
+    d.sizeChanging = m_steadyFrames < kSteadyAfter;
     video.draw(d);
 }
 

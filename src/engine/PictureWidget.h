@@ -1,5 +1,6 @@
 #pragma once
 // A picture on screen: picture, tint, opacity, fill amount, size and depth.
+#include <cstdint>
 #include <string>
 
 #include "engine/Reflect.h"
@@ -30,6 +31,12 @@ public:
     void setPicture(Picture* p) { picture = p; }
     // Loads atlas/name as the picture (a missing one logs a warning and leaves no picture).
     void setSpriteName(const std::string& name);
+
+private:
+    // Frames drawn since the drawn size last changed: a size that keeps changing is animated.
+    Vec2 m_lastDrawnScale{-1, -1};
+    int m_steadyFrames = 0;
+    uint64_t m_lastDrawnFrame = 0;
 };
 
 }  // namespace qe

@@ -447,6 +447,49 @@ void Video::endFrame() {
         SDL_RenderFlush(v.renderer);
 }
 
+namespace {
+// The next size up on a scale of steps 6 % apart, so that an animated size meets few rasters.
+int sizeStep(int pixels) {
+    if (pixels <= 16) return pixels;
+    const double step = std::log(1.06);
+    int n = int(std::ceil(std::log(double(pixels)) / step - 1e-9));
+    return std::max(pixels, int(std::lround(std::exp(n * step))));
+}
+}  // namespace
+
+// A vector picture whose drawn size is animated: rasterised at a stepped size and scaled to the box.
+void Video::drawResized(Impl& v, const DrawPicture& item, Picture& picture, std::uint32_t tint, int pw, int ph,
+                        float angle, bool mirrored) {
+    const int rw = std::min(sizeStep(pw), kMaxRasterSide), rh = std::min(sizeStep(ph), kMaxRasterSide);
+    const SizedTexture* tex = v.pictureTexture(picture, rw, rh, tint);
+    if (!tex) return;
+    const Vec2 centre = item.transform.apply({0, 0});
+    const float cx = v.place.offsetX + centre.x * v.place.scale, cy = v.place.offsetY + centre.y * v.place.scale;
+    SDL_Rect src{0, 0, tex->width, tex->height};
+    SDL_FRect dst{cx - pw * 0.5f, cy - ph * 0.5f, float(pw), float(ph)};
+    if (item.fill < 1) {
+        if (item.fillDirection == 1) {
+            src.h = int(std::lround(tex->height * item.fill));
+            if (src.h <= 0) return;
+            src.y = tex->height - src.h;
+            float shownH = float(ph) * src.h / tex->height;
+            dst.y += dst.h - shownH;
+            dst.h = shownH;
+        } else {
+            src.w = int(std::lround(tex->width * item.fill));
+            if (src.w <= 0) return;
+            float shownW = float(pw) * src.w / tex->width;
+            if (mirrored) dst.x += dst.w - shownW;
+            dst.w = shownW;
+        }
+    }
+    SDL_FPoint pivot{cx - dst.x, cy - dst.y};
+    // Scaled pixels at the edges of an opaque picture must still blend with what lies beneath.
+    if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
+}
+
 void Video::draw(const DrawPicture& item) {
     Impl& v = *m_impl;
     if (!v.ok || !item.picture || !(item.fill > 0)) return;
@@ -466,6 +509,10 @@ void Video::draw(const DrawPicture& item) {
     const int pw = std::clamp(int(std::lround(pixelW)), 1, kMaxRasterSide);
     const int ph = std::clamp(int(std::lround(pixelH)), 1, kMaxRasterSide);
 
+    if (item.sizeChanging && picture.isVector()) {
+        drawResized(v, item, picture, tint, pw, ph, angle, mirrored);
+        return;
+    }
     const SizedTexture* tex = v.pictureTexture(picture, pw, ph, tint);
     if (!tex) return;
 

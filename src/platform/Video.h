@@ -6,6 +6,7 @@
 // (so it stays crisp at any window size), and each (size, tint, opacity) gets its own texture with
 // the tint and opacity baked into its pixels. Both caches are bounded (least recently used goes).
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +41,10 @@ struct DrawPicture {
     // Share of the picture shown: the left part (horizontal) or the bottom part (vertical).
     float fill = 1;
     int fillDirection = 0;  // 0 horizontal from left, 1 vertical from bottom
+    // The drawn size is changing from frame to frame (a scale animation, a particle): a vector
+    // picture may then be rasterised at a nearby size of a few fixed steps and scaled, instead of
+    // anew at every size it passes through.
+    bool sizeChanging = false;
 };
 
 struct DrawText {
@@ -104,6 +109,8 @@ public:
 
 private:
     struct Impl;
+    static void drawResized(Impl& v, const DrawPicture& item, Picture& picture, std::uint32_t tint, int pw, int ph,
+                            float angle, bool mirrored);
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -170,6 +170,26 @@ TEST_F(VideoTest, ATurnedOpaquePictureLeavesTheBackgroundInTheCornersOfItsBox) {
     EXPECT_NEAR(corner.b, 0, 2);
 }
 
+TEST_F(VideoTest, AnAnimatedSizeMeetsFewRasterisationsAndStillFillsItsBox) {
+    // A picture growing from 100 to 130 pixels would otherwise be rasterised 31 times.
+    DrawPicture item = centred("Box");
+    ASSERT_NE(item.picture, nullptr);
+    item.sizeChanging = true;
+    size_t before = video->cacheStats().rasterisations;
+    for (int size = 100; size <= 130; ++size) {
+        item.width = item.height = float(size);
+        video->beginFrame(kBlack);
+        video->draw(item);
+        video->endFrame();
+    }
+    EXPECT_LE(video->cacheStats().rasterisations - before, 6u);
+    item.width = item.height = 121;
+    auto shot = frame(drawAlone(item));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 640 + 58, 360)));   // just inside the 121-pixel box
+    EXPECT_TRUE(isBlack(pixelAt(shot.get(), 640 + 63, 360)));   // just outside it
+}
+
 TEST_F(VideoTest, TintAndOpacityChangesReuseOneRasterisation) {
     DrawPicture item = centred("Box");
     video->beginFrame(kBlack);
