@@ -193,6 +193,12 @@ Object* ScenarioRunner::target(const std::string& path) {
     throw ScriptError{"'" + path + "' is ambiguous: " + names};
 }
 
+qe::PictureWidget* ScenarioRunner::pictureOf(const std::string& path) {
+    auto* p = target(path)->get<qe::PictureWidget>();
+    if (!p) throw ScriptError{"'" + path + "' has no picture widget"};
+    return p;
+}
+
 Vec2 ScenarioRunner::pointOf(Object* o) {
     if (auto* t = o->get<qe::TouchArea>()) return t->canvasCenter();
     if (auto* t = o->get<qe::TriggerArea>()) return t->canvasCenter();
@@ -370,16 +376,12 @@ void ScenarioRunner::expect(const Line& line) {
         if (std::fabs(v - num(2)) > 0.001) fail("volume " + w[2], fmt(v));
     } else if (what == "picture") {
         argc(2, 2);
-        Object* o = target(w[2]);
-        auto* p = o->get<qe::PictureWidget>();
-        if (!p) throw ScriptError{"'" + w[2] + "' has no picture widget"};
+        qe::PictureWidget* p = pictureOf(w[2]);
         std::string got = p->picture ? p->picture->path() : "none";
         if (got != w[3]) fail("picture " + w[3], got);
     } else if (what == "tint") {
         argc(5, 5);
-        Object* o = target(w[2]);
-        auto* p = o->get<qe::PictureWidget>();
-        if (!p) throw ScriptError{"'" + w[2] + "' has no picture widget"};
+        qe::PictureWidget* p = pictureOf(w[2]);
         qe::Color want{float(num(3)), float(num(4)), float(num(5)), float(num(6))};
         qe::Color c = p->tint;
         if (std::fabs(c.r - want.r) > 0.01f || std::fabs(c.g - want.g) > 0.01f || std::fabs(c.b - want.b) > 0.01f ||
@@ -388,9 +390,7 @@ void ScenarioRunner::expect(const Line& line) {
                  fmt(c.r) + " " + fmt(c.g) + " " + fmt(c.b) + " " + fmt(c.a));
     } else if (what == "fill") {
         argc(2, 2);
-        Object* o = target(w[2]);
-        auto* p = o->get<qe::PictureWidget>();
-        if (!p) throw ScriptError{"'" + w[2] + "' has no picture widget"};
+        qe::PictureWidget* p = pictureOf(w[2]);
         if (std::fabs(p->fillAmount - num(3)) > 0.01) fail("fill " + w[3], fmt(p->fillAmount));
     } else if (what == "text") {
         argc(2, 2);
@@ -400,9 +400,7 @@ void ScenarioRunner::expect(const Line& line) {
         if (l->text != w[3]) fail("text \"" + w[3] + "\"", "\"" + l->text + "\"");
     } else if (what == "opacity") {
         argc(2, 2);
-        Object* o = target(w[2]);
-        auto* p = o->get<qe::PictureWidget>();
-        if (!p) throw ScriptError{"'" + w[2] + "' has no picture widget"};
+        qe::PictureWidget* p = pictureOf(w[2]);
         if (std::fabs(p->opacity - num(3)) > 0.01) fail("opacity " + w[3], fmt(p->opacity));
     } else if (what == "name") {
         argc(2, 2);

@@ -12,6 +12,7 @@
 
 namespace qe {
 class Object;
+class PictureWidget;
 }
 
 namespace app {
@@ -48,6 +49,8 @@ private:
     bool startRun();
     void frames(int n);
     qe::Object* target(const std::string& path);
+    // The picture widget of a target, or a script error.
+    qe::PictureWidget* pictureOf(const std::string& path);
     std::vector<qe::Object*> candidates(const std::string& path);
     qe::Vec2 pointOf(qe::Object* o);
     int framesFor(double seconds) const;

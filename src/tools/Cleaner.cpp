@@ -1,7 +1,5 @@
 #include "tools/Cleaner.h"
 
-#include <algorithm>
-
 #include "core/EmitShineParticles.h"
 #include "core/Singleton.h"
 #include "core/SoundManager.h"
@@ -12,6 +10,7 @@
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "screens/repair/RepairPanel.h"
+#include "tools/RepairProgress.h"
 #include "tools/ToolController.h"
 
 namespace {
@@ -60,13 +59,12 @@ void Cleaner::onTriggerStay(qe::TriggerArea& other) {
 }
 
 void Cleaner::contactStep(qe::TriggerArea& other) {
-    qe::Object* touched = other.object();
-    if (!touched || touched->tag() != "Dress") return;
+    if (!RepairProgress::isGarment(other)) return;
     if (!progress) return fail("progress is not set");
-    progress->fillAmount = std::clamp(progress->fillAmount + kFillPerStep, 0.0f, 1.0f);
+    RepairProgress::fill(*progress);
     if (!dresStains) return fail("dresStains is not set");
-    dresStains->opacity = std::clamp(dresStains->opacity + kOpacityPerStep, 0.0f, 1.0f);
-    if (progress->fillAmount > kDoneFill) complete();
+    RepairProgress::fade(*dresStains);
+    if (RepairProgress::done(*progress)) complete();
 }
 
 void Cleaner::complete() {
@@ -88,7 +86,7 @@ void Cleaner::complete() {
 }
 
 qe::Task Cleaner::InActivethisObject() {
-    co_await wait(kHideDelay);
+    co_await wait(RepairProgress::kHideDelay);
     object()->setActive(false);
     // Hiding the tip ends this sequence only after the step: the bar is still emptied for the iron.
     if (!progress) {
@@ -97,5 +95,5 @@ qe::Task Cleaner::InActivethisObject() {
     }
     // The bar is emptied for the iron; an iron taken up within that second has emptied it already
     // and its progress stays.
-    if (progress->fillAmount > kDoneFill) progress->fillAmount = 0;
+    if (RepairProgress::done(*progress)) progress->fillAmount = 0;
 }

@@ -1,7 +1,5 @@
 #include "tools/Iron.h"
 
-#include <algorithm>
-
 #include "core/EmitShineParticles.h"
 #include "core/Singleton.h"
 #include "core/SoundManager.h"
@@ -12,14 +10,12 @@
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "screens/repair/RepairPanel.h"
+#include "tools/RepairProgress.h"
 #include "tools/ToolController.h"
 
 namespace {
 SoundManager* soundService() {
     return Singleton<SoundManager>::Instance();
-}
-bool isGarment(const qe::TriggerArea& other) {
-    return other.object() && other.object()->tag() == "Dress";
 }
 }  // namespace
 
@@ -57,7 +53,7 @@ void Iron::OnReleased(qe::Object*) {
 }
 
 void Iron::onTriggerEnter(qe::TriggerArea& other) {
-    if (!isGarment(other)) return;
+    if (!RepairProgress::isGarment(other)) return;
     if (SoundManager* sound = soundService()) sound->PlayCreamApplySound();
 }
 
@@ -66,17 +62,17 @@ void Iron::onTriggerStay(qe::TriggerArea& other) {
 }
 
 void Iron::onTriggerExit(qe::TriggerArea& other) {
-    if (!isGarment(other)) return;
+    if (!RepairProgress::isGarment(other)) return;
     if (SoundManager* sound = soundService()) sound->StopInGameLoop();
 }
 
 void Iron::contactStep(qe::TriggerArea& other) {
-    if (!isGarment(other)) return;
+    if (!RepairProgress::isGarment(other)) return;
     if (!progress) return fail("progress is not set");
-    progress->fillAmount = std::clamp(progress->fillAmount + kFillPerStep, 0.0f, 1.0f);
+    RepairProgress::fill(*progress);
     if (!dressWrinkles) return fail("dressWrinkles is not set");
-    dressWrinkles->opacity = std::clamp(dressWrinkles->opacity + kOpacityPerStep, 0.0f, 1.0f);
-    if (progress->fillAmount > kDoneFill) complete();
+    RepairProgress::fade(*dressWrinkles);
+    if (RepairProgress::done(*progress)) complete();
 }
 
 void Iron::complete() {
@@ -97,7 +93,7 @@ void Iron::complete() {
 
 qe::Task Iron::InActivethisObject() {
     if (SoundManager* sound = soundService()) sound->StopInGameLoop();
-    co_await wait(kHideDelay);
+    co_await wait(RepairProgress::kHideDelay);
     if (!progress) {
         fail("progress is not set");
         co_return;

@@ -16,10 +16,6 @@ class RepairPanel;
 
 class Iron : public qe::Component {
 public:
-    static constexpr float kFillPerStep = 0.005f;
-    static constexpr float kOpacityPerStep = -0.004f;
-    static constexpr float kDoneFill = 0.98f;  // done once the fill is strictly greater
-    static constexpr double kHideDelay = 1.0;
     static constexpr int kTableItem = 2;  // the repair screen's next step: the buttons
 
     qe::PictureWidget* progress = nullptr;

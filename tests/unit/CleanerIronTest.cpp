@@ -23,6 +23,7 @@
 #include "screens/repair/RepairPanel.h"
 #include "tools/Cleaner.h"
 #include "tools/Iron.h"
+#include "tools/RepairProgress.h"
 #include "tools/ToolController.h"
 #include "tools/ToolTypes.h"
 
@@ -332,7 +333,7 @@ TEST_F(CleanerIronTest, AnIronTakenUpRightAfterTheCleanerStillStartsFromAnEmptyB
     EXPECT_GT(ironed, 0.2f) << "the cleaner's end does not wipe the iron's progress";
     EXPECT_NEAR(wrinkles->opacity, 1.0f - 0.8f * ironed, 1e-3);
 
-    steps(int(std::lround((0.98f - ironed) / Iron::kFillPerStep)) - 1);
+    steps(int(std::lround((0.98f - ironed) / RepairProgress::kFillPerStep)) - 1);
     EXPECT_FALSE(opened("ButtonsItem", "Hint2"));
     steps(2);
     EXPECT_TRUE(opened("ButtonsItem", "Hint2"));
