@@ -23,6 +23,7 @@
 #include "screens/making/DressCuttingPanel.h"
 #include "tools/ToolController.h"
 #include "tools/ToolTypes.h"
+#include "ToolTestKit.h"
 
 namespace {
 
@@ -115,41 +116,10 @@ std::string clothScene() {
           { "type": "TriggerArea", "size": [20, 20] } ] } ] } ] } })";
 }
 
-class ToolSceneTest : public ::testing::Test {
+class ToolSceneTest : public tooltest::ToolWorld<DressCuttingPanel> {
 protected:
-    void SetUp() override {
-        resetCoreStatics();
-        log.setEchoLevel(qe::LogLevel::Error);
-        audio = std::make_unique<qe::Audio>(log, std::string(QUILTORA_DATA_DIR) + "/assets", true);
-        qe::registerEngineTypes(registry);
-        registerCoreTypes(registry);
-        registry.add<DressCuttingPanel>("DressCuttingPanel");
-        registerToolTypes(registry);
-        library = std::make_unique<qe::LayoutLibrary>(registry, log, ".", nullptr, audio.get());
-        qe::Services services;
-        services.log = &log;
-        services.audio = audio.get();
-        services.layouts = library.get();
-        services.headless = true;
-        world = std::make_unique<qe::World>(services);
-        qe::World::setCurrent(world.get());
-    }
-    void TearDown() override {
-        world.reset();
-        qe::World::setCurrent(nullptr);
-        resetCoreStatics();
-    }
+    ToolSceneTest() : ToolWorld("DressCuttingPanel") {}
 
-    void load(const std::string& name, const std::string& text) {
-        scene = library->instantiate(library->loadFromString(name, text), *world, nullptr);
-        frame();
-    }
-    qe::Object* at(const char* path) const { return scene->find(path); }
-    // One frame of one 50 Hz physics step.
-    void frame() {
-        world->frame(qe::World::kFixedStep);
-        world->endFrame();
-    }
     void runFor(double seconds) {
         const double end = world->time() + seconds;
         while (world->time() < end - 1e-9) frame();
@@ -161,33 +131,9 @@ protected:
     }
     void touchDot(qe::Object* tool, int x) { moveTool(tool, {float(x), 0}); }
     void leave(qe::Object* tool) { moveTool(tool, {0, 250}); }
-    void press(qe::Object* tool) {
-        world->pushPointer({qe::PointerEvent::Type::Down, tool->worldPosition()});
-        frame();
-    }
-    void release(qe::Object* tool) {
-        world->pushPointer({qe::PointerEvent::Type::Up, tool->worldPosition()});
-        frame();
-    }
-    // The clip playing on the tool loop channel, or "none".
-    std::string toolLoop() const {
-        qe::AudioSource* loop = Singleton<SoundManager>::Instance()->inGameLoopAudioSource;
-        return loop->isPlaying() && loop->clip ? loop->clip->name() : "none";
-    }
-    std::string soundSlot() const {
-        qe::AudioClip* slot = Singleton<SoundManager>::Instance()->creamApplySound;
-        return slot ? slot->name() : "none";
-    }
     static bool isGreen(qe::Object* dotObject) {
         return dotObject->get<qe::PictureWidget>()->tint == qe::Color{0, 1, 0, 1};
     }
-
-    qe::Log log;
-    std::unique_ptr<qe::Audio> audio;
-    qe::TypeRegistry registry;
-    std::unique_ptr<qe::LayoutLibrary> library;
-    std::unique_ptr<qe::World> world;
-    qe::Object* scene = nullptr;
 };
 
 // ---------------------------------------------------------------- the chalk on the cutting screen

@@ -26,6 +26,7 @@
 #include "tools/RepairProgress.h"
 #include "tools/ToolController.h"
 #include "tools/ToolTypes.h"
+#include "ToolTestKit.h"
 
 namespace {
 
@@ -80,82 +81,37 @@ const char* kScene = R"({ "root": { "name": "Scene", "position": [640, 360], "ch
             "steam": "Sounds/SteamLoop", "steamParticles": "Iron/Steam" },
           { "type": "TriggerArea", "size": [20, 20] } ] } ] } ] } })";
 
-class CleanerIronTest : public ::testing::Test {
+class CleanerIronTest : public tooltest::ToolWorld<RepairPanel> {
 protected:
+    CleanerIronTest() : ToolWorld("RepairPanel") {}
+
     void SetUp() override {
-        resetCoreStatics();
-        log.setEchoLevel(qe::LogLevel::Error);
-        audio = std::make_unique<qe::Audio>(log, std::string(QUILTORA_DATA_DIR) + "/assets", true);
-        qe::registerEngineTypes(registry);
-        registerCoreTypes(registry);
-        registry.add<RepairPanel>("RepairPanel");
-        registerToolTypes(registry);
-        library = std::make_unique<qe::LayoutLibrary>(registry, log, ".", nullptr, audio.get());
-        qe::Services services;
-        services.log = &log;
-        services.audio = audio.get();
-        services.headless = true;
-        world = std::make_unique<qe::World>(services);
-        qe::World::setCurrent(world.get());
-        scene = library->instantiate(library->loadFromString("Repair", kScene), *world, nullptr);
-        step();
+        ToolWorld::SetUp();
+        load("Repair", kScene);
         cleaner = at("Cleaner");
         iron = at("Iron");
         fill = at("ProgressBar/Fill")->get<qe::PictureWidget>();
         stains = at("Stains")->get<qe::PictureWidget>();
         wrinkles = at("Wrinkles")->get<qe::PictureWidget>();
     }
-    void TearDown() override {
-        world.reset();
-        qe::World::setCurrent(nullptr);
-        resetCoreStatics();
-    }
 
-    qe::Object* at(const char* path) const { return scene->find(path); }
-    // One frame holding exactly one 50 Hz physics step.
-    void step() {
-        world->frame(qe::World::kFixedStep);
-        world->endFrame();
-    }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) step();
+        for (int i = 0; i < n; ++i) frame();
     }
     // Puts a tool on a point; the frame that does it holds the first step there.
     void moveTo(qe::Object* tool, qe::Vec2 to) {
         tool->setLocalPosition({to.x, to.y, 0});
-        step();
-    }
-    void press(qe::Object* tool) {
-        world->pushPointer({qe::PointerEvent::Type::Down, tool->worldPosition()});
-        step();
-    }
-    void release(qe::Object* tool) {
-        world->pushPointer({qe::PointerEvent::Type::Up, tool->worldPosition()});
-        step();
-    }
-    std::string toolLoop() const {
-        qe::AudioSource* loop = Singleton<SoundManager>::Instance()->inGameLoopAudioSource;
-        return loop->isPlaying() && loop->clip ? loop->clip->name() : "none";
-    }
-    std::string soundSlot() const {
-        qe::AudioClip* slot = Singleton<SoundManager>::Instance()->creamApplySound;
-        return slot ? slot->name() : "none";
+        frame();
     }
     bool opened(const char* item, const char* hint) const {
         return at(item)->get<qe::TouchArea>()->enabled() && at(hint)->activeSelf();
     }
     void showIron() {
         iron->setActive(true);
-        step();
+        frame();
     }
     bool sparkling() const { return at("Sparkle")->get<qe::ParticleEmitter>()->emitting; }
 
-    qe::Log log;
-    std::unique_ptr<qe::Audio> audio;
-    qe::TypeRegistry registry;
-    std::unique_ptr<qe::LayoutLibrary> library;
-    std::unique_ptr<qe::World> world;
-    qe::Object* scene = nullptr;
     qe::Object* cleaner = nullptr;
     qe::Object* iron = nullptr;
     qe::PictureWidget* fill = nullptr;
@@ -189,7 +145,7 @@ TEST_F(CleanerIronTest, TheCleanerCompletesOnThe197thStepAndCountsNoMore) {
     moveTo(cleaner, {0, 0});
     steps(195);
     ASSERT_FALSE(opened("IronItem", "Hint1"));
-    step();  // the 197th
+    frame();  // the 197th
     EXPECT_NEAR(fill->fillAmount, 0.985f, 1e-4);
     EXPECT_NEAR(stains->opacity, 0.212f, 1e-4);
     EXPECT_TRUE(opened("IronItem", "Hint1")) << "the repair screen opens the iron step";
@@ -211,7 +167,7 @@ TEST_F(CleanerIronTest, TwoGarmentOverlapsAtOnceCountTwice) {
     EXPECT_NEAR(fill->fillAmount, 0.1f, 1e-4);
     steps(88);  // 98 steps: 196 contact steps
     EXPECT_FALSE(opened("IronItem", "Hint1"));
-    step();
+    frame();
     EXPECT_TRUE(opened("IronItem", "Hint1"));
 }
 
@@ -236,7 +192,7 @@ TEST_F(CleanerIronTest, LiftingTheToolAndTouchingAgainGoesOnWhereItStopped) {
     moveTo(cleaner, {0, 0});
     steps(95);
     EXPECT_FALSE(opened("IronItem", "Hint1"));
-    step();
+    frame();
     EXPECT_TRUE(opened("IronItem", "Hint1"));
 }
 
@@ -262,10 +218,10 @@ TEST_F(CleanerIronTest, TheCleanersSoundOutlivesItsCompletionAndTheTipGoesOneSec
     EXPECT_FALSE(at("Cleaner/Drops")->activeSelf());
     EXPECT_EQ(toolLoop(), "Sounds/SprayLoop") << "only the release stops the spray sound";
 
-    while (world->time() < doneAt + 0.95) step();
+    while (world->time() < doneAt + 0.95) frame();
     EXPECT_TRUE(at("Cleaner/Tip")->activeSelf());
     EXPECT_GT(fill->fillAmount, 0.98f);
-    while (world->time() < doneAt + 1.05) step();
+    while (world->time() < doneAt + 1.05) frame();
     EXPECT_FALSE(at("Cleaner/Tip")->activeSelf());
     EXPECT_EQ(fill->fillAmount, 0.0f) << "emptied for the iron";
     EXPECT_TRUE(at("ProgressBar")->activeSelf());
@@ -302,16 +258,16 @@ TEST_F(CleanerIronTest, AfterTheCleanerTheIronStartsFromAnEmptyBarAndItsEndHides
     EXPECT_NEAR(wrinkles->opacity, 0.216f, 1e-4);
     EXPECT_FALSE(opened("ButtonsItem", "Hint2"));
     ASSERT_EQ(toolLoop(), "Sounds/SteamLoop");
-    step();
+    frame();
     const double doneAt = world->time();
     EXPECT_TRUE(opened("ButtonsItem", "Hint2"));
     EXPECT_NEAR(wrinkles->opacity, 0.212f, 1e-4);
     EXPECT_EQ(toolLoop(), "none") << "the iron's end stops its sound at once";
     EXPECT_FALSE(iron->get<ToolController>()->isPress);
 
-    while (world->time() < doneAt + 0.95) step();
+    while (world->time() < doneAt + 0.95) frame();
     EXPECT_TRUE(at("ProgressBar")->activeSelf());
-    while (world->time() < doneAt + 1.05) step();
+    while (world->time() < doneAt + 1.05) frame();
     EXPECT_FALSE(at("ProgressBar")->activeSelf());
     EXPECT_FALSE(at("Iron/Tip")->activeSelf());
 }
@@ -327,7 +283,7 @@ TEST_F(CleanerIronTest, AnIronTakenUpRightAfterTheCleanerStillStartsFromAnEmptyB
     moveTo(iron, {0, 0});
     EXPECT_NEAR(fill->fillAmount, 0.005f, 1e-4) << "the cleaner's full bar is not the iron's";
     EXPECT_FALSE(opened("ButtonsItem", "Hint2"));
-    while (world->time() < doneAt + 1.05) step();
+    while (world->time() < doneAt + 1.05) frame();
     EXPECT_FALSE(at("Cleaner/Tip")->activeSelf());
     const float ironed = fill->fillAmount;
     EXPECT_GT(ironed, 0.2f) << "the cleaner's end does not wipe the iron's progress";
