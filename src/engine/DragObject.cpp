@@ -1,5 +1,7 @@
 #include "engine/DragObject.h"
 
+#include <algorithm>
+
 #include "engine/Layout.h"
 #include "engine/Object.h"
 
@@ -8,6 +10,9 @@ namespace qe {
 void DragObject::describe(TypeBuilder<DragObject>& t) {
     t.field("target", &DragObject::target);
     t.field("scale", &DragObject::scale);
+    t.field("bounded", &DragObject::bounded);
+    t.field("min", &DragObject::min);
+    t.field("max", &DragObject::max);
 }
 
 Object* DragObject::moved() const { return target ? target : object(); }
@@ -18,7 +23,14 @@ void DragObject::onPointerMove(Vec2 delta) {
     // The finger moves in canvas space; the object in its parent's space.
     Vec2 local = o->parent() ? o->parent()->worldMatrix().inverse().applyVector(delta) : delta;
     Vec3 p = o->localPosition();
-    o->setLocalPosition({p.x + local.x * scale.x, p.y + local.y * scale.y, p.z});
+    float x = p.x + local.x * scale.x, y = p.y + local.y * scale.y;
+    if (bounded) {
+        // Only the axes that move are held back, so an object placed outside its limits by code
+        // stays where it was put until the finger moves it along that axis.
+        if (local.x * scale.x != 0) x = std::clamp(x, std::min(min.x, max.x), std::max(min.x, max.x));
+        if (local.y * scale.y != 0) y = std::clamp(y, std::min(min.y, max.y), std::max(min.y, max.y));
+    }
+    o->setLocalPosition({x, y, p.z});
 }
 
 }  // namespace qe

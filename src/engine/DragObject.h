@@ -1,6 +1,7 @@
 #pragma once
 // Moves an object with the finger while its touch area is held: each finger movement, times the
-// per-axis movement scale, is added to the object's local position.
+// per-axis movement scale, is added to the object's local position. With `bounded` on, the local
+// position stays inside the rectangle from `min` to `max` (the object stops at its travel limit).
 #include "engine/Reflect.h"
 
 namespace qe {
@@ -9,6 +10,8 @@ class DragObject : public Component {
 public:
     Object* target = nullptr;  // the object that moves (default: this one)
     Vec3 scale{1, 1, 1};       // share of the finger's movement followed on each axis
+    bool bounded = false;      // keep the local position between min and max
+    Vec2 min, max;
 
     static void describe(TypeBuilder<DragObject>& t);
     std::string_view typeName() const override { return "DragObject"; }

@@ -6,6 +6,7 @@
 #include "screens/making/DressCuttingPanel.h"
 #include "screens/making/Needle.h"
 #include "screens/making/SewingClothPattern.h"
+#include "screens/making/SewingHint.h"
 #include "screens/making/SewingPanel.h"
 
 void registerGarmentScreenTypes(qe::TypeRegistry& r) {
@@ -15,4 +16,5 @@ void registerGarmentScreenTypes(qe::TypeRegistry& r) {
     r.add<SewingPanel>("SewingPanel");
     r.add<Needle>("Needle");
     r.add<SewingClothPattern>("SewingClothPattern");
+    r.add<SewingHint>("SewingHint");
 }

@@ -161,6 +161,29 @@ TEST_F(TouchTest, ADragComponentMovesByTheFingerDeltaTimesItsPerAxisScale) {
     EXPECT_FLOAT_EQ(cloth->localPosition().y, 160) << "a released finger moves nothing";
 }
 
+TEST_F(TouchTest, ABoundedDragStopsAtItsTravelLimitAndComesBackAtOnce) {
+    qe::Object* cloth = control("Cloth", {500, 300}, 1, {200, 200});
+    auto* drag = cloth->add<qe::DragObject>();
+    drag->scale = {0.5f, 0, 0};
+    drag->bounded = true;
+    drag->min = {460, 250};
+    drag->max = {520, 350};
+
+    send(Type::Down, {500, 300});
+    send(Type::Move, {300, 300});  // 100 to the left wanted, 40 allowed
+    EXPECT_FLOAT_EQ(cloth->localPosition().x, 460);
+    send(Type::Move, {320, 300});  // back at once, with no dead stretch of finger
+    EXPECT_FLOAT_EQ(cloth->localPosition().x, 470);
+    send(Type::Move, {600, 300});
+    EXPECT_FLOAT_EQ(cloth->localPosition().x, 520);
+
+    drag->scale = {0, 0.5f, 0};
+    cloth->setLocalPosition({600, 300});  // put outside the limits by code: the still axis stays
+    send(Type::Move, {600, 700});
+    EXPECT_FLOAT_EQ(cloth->localPosition().x, 600);
+    EXPECT_FLOAT_EQ(cloth->localPosition().y, 350);
+}
+
 TEST_F(TouchTest, ADragComponentCanMoveAnotherObject) {
     qe::Object* tool = world.createObject("Tool");
     qe::Object* handle = control("Handle", {500, 300}, 1, {100, 100});

@@ -5,6 +5,7 @@ import shapes
 import draw
 from draw import Canvas, path, svg_doc
 import palette as pal
+import sewing_check
 
 FRAME = 560          # cutting template and sewing cloth frame
 HALF = FRAME / 2.0
@@ -44,6 +45,9 @@ class Garment:
                 if geom.dist(pts[i], pts[j]) < 90:
                     errs.append("chalk dots %d and %d are too close" % (i + 1, j + 1))
         return errs
+
+    def outline_box(self):
+        return geom.bbox(self.shape.outline)
 
     # ------------------------------------------------------------ pictures
     def dot_points(self):
@@ -151,10 +155,13 @@ class Garment:
         seams = [{"name": str(k), "components": [
             {"type": "PictureWidget", "picture": "Garments/%s/Seam%d" % (self.key, k), "size": [FRAME, FRAME],
              "depth": 20}]} for k in range(1, 8)]
+        tx0, ty0, tx1, ty1 = sewing_check.travel(pts)
         root = {"name": "Cloth", "components": [
             {"type": "PictureWidget", "picture": "Garments/%s/SewCloth" % self.key, "size": [FRAME, FRAME], "depth": 10}],
             "children": [{"name": "Dots", "children": dots}, {"name": "Seams", "children": seams},
-                         {"name": "Start", "position": [num(pts[0][0]), num(pts[0][1])]}]}
+                         {"name": "Start", "position": [num(pts[0][0]), num(pts[0][1])]},
+                         {"name": "TravelMin", "position": [num(tx0), num(ty0)]},
+                         {"name": "TravelMax", "position": [num(tx1), num(ty1)]}]}
         return {"comment": "Sewing cloth of %s, made by tools/garments/generate.py from data/garments/%s.json"
                            % (self.key, self.key), "root": root}
 

@@ -8,7 +8,8 @@ cutting and sewing screens (Tools/...) and the layouts data/layouts/Garments/{Cu
                                           from the folders that only it writes)
     tools/garments/generate.py --check    exit 1 listing every file that differs from what would be
                                           written (or is missing, or is left over in a folder that
-                                          only this tool writes)
+                                          only this tool writes), and every garment whose sewing
+                                          path can skip a dot or leaves sight (sewing_check.py)
 
 Python 3 standard library only; the output is the same on every run.
 """
@@ -24,6 +25,7 @@ sys.path.insert(0, HERE)
 import garment_files  # noqa: E402
 import book  # noqa: E402
 import props  # noqa: E402
+import sewing_check  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 # folders whose every file comes from this tool
@@ -118,10 +120,14 @@ def main(argv=None):
             bad.append(rel + " is not made by tools/garments/generate.py")
         for b in sorted(bad):
             print(b)
+        sewing = sewing_check.problems(root, load_garments(root)[0])
+        for e in sewing:
+            print("sewing screen: " + e)
+        if sewing:
+            print("%d fault(s) of the sewing screen" % len(sewing), file=sys.stderr)
         if bad:
             print("%d garment file(s) out of date: run tools/garments/generate.py" % len(bad), file=sys.stderr)
-            return 1
-        return 0
+        return 1 if bad or sewing else 0
     for rel in leftovers(root, files):
         os.remove(os.path.join(root, rel))
     for rel in sorted(files):
@@ -135,7 +141,10 @@ def main(argv=None):
             pass
         with open(fn, "w", encoding="utf-8") as fh:
             fh.write(files[rel])
-    return 0
+    sewing = sewing_check.problems(root, load_garments(root)[0])
+    for e in sewing:
+        print("garments: sewing screen: " + e, file=sys.stderr)
+    return 1 if sewing else 0
 
 
 if __name__ == "__main__":

@@ -200,9 +200,16 @@ def swatch():
 
 
 # ---------------------------------------------------------------- sewing machine and needle
-# The needle hangs from the head on the left; its point is at (110, 352) of the 520x420 picture,
-# that is (-150, +142) from the picture's centre.
-NEEDLE_POINT = (110, 352)
+# The machine stands up and to the right of its needle, so that the cloth shows straight above,
+# below, left and right of the needle, where the next dot and its seam come from. The needle
+# slants out of the head's lower left corner; its point is at (40, 322) of the 560x392 picture,
+# that is (-240, +126) from the picture's centre.
+MACHINE_W, MACHINE_H = 560, 392
+NEEDLE_POINT = (40, 322)
+# The boxes the machine's body is drawn from (x0, y0, x1, y1, outline included): head, arm, pillar,
+# base, hand wheel, spool. Nothing of the body comes nearer the needle's four straight ways.
+MACHINE_BODY = [(61, 53, 199, 295), (61, 53, 503, 139), (427, 53, 503, 355), (377, 337, 559, 391),
+                (477, 71, 559, 153), (197, 1, 263, 59)]
 
 
 def sewing_machine():
@@ -210,54 +217,53 @@ def sewing_machine():
     acc, acc_d = L.CORAL, L.CORAL_D
     b = ""
     # base under the pillar
-    b += rect(300, 372, 212, 40, 14, fill=acc_d, stroke=OUT, sw=5)
-    b += rect(300, 364, 212, 38, 14, fill=acc, stroke=OUT, sw=5)
-    # pillar and arm
-    arm = "M384 368 V120 Q384 60 324 60 H92 Q52 60 52 100 V150 Q52 176 78 176 H300 Q322 176 322 198 V368 Z"
+    b += rect(380, 350, 176, 38, 14, fill=acc_d, stroke=OUT, sw=5)
+    b += rect(380, 340, 176, 38, 14, fill=acc, stroke=OUT, sw=5)
+    # pillar and arm in one, with the head hanging from the arm's left end
+    arm = "M500 350 V96 Q500 56 460 56 H100 Q64 56 64 92 V136 H430 V350 Z"
     b += path(arm, fill=body_d, stroke=OUT, sw=6)
-    arm2 = "M378 362 V124 Q378 68 324 68 H94 Q60 68 60 102 V146 Q60 168 82 168 H300 Q330 168 330 198 V362 Z"
-    b += path(arm2, fill=body)
+    b += path("M492 344 V100 Q492 64 456 64 H104 Q72 64 72 96 V128 H422 V344 Z", fill=body)
     b += path(arm, stroke=OUT, sw=6)
-    # head over the needle
-    b += path("M60 110 H166 V290 Q166 304 152 304 H74 Q60 304 60 290 Z", fill=body, stroke=OUT, sw=6)
-    b += rect(60, 188, 106, 20, fill=acc, stroke=OUT, sw=5)
-    b += path("M76 120 V176", stroke="#FFFFFF", sw=6, op=0.8)
-    # needle bar stub and presser foot around the needle point
-    b += rect(100, 300, 20, 22, 3, fill=METAL_D, stroke=OUT, sw=4)
-    b += rect(132, 300, 10, 40, 3, fill=METAL_D, stroke=OUT, sw=4)
-    b += path(poly([(92, 340), (150, 340), (156, 352), (86, 352)]), fill=METAL, stroke=OUT, sw=4)
-    # hand wheel on the right
-    b += circle(416, 150, 44, fill=acc_d, stroke=OUT, sw=6)
-    b += circle(412, 146, 44, fill=acc, stroke=OUT, sw=6)
-    b += circle(412, 146, 16, fill=body, stroke=OUT, sw=5)
+    b += path("M64 92 H196 V276 Q196 292 180 292 H80 Q64 292 64 276 Z", fill=body, stroke=OUT, sw=6)
+    b += rect(64, 206, 132, 20, fill=acc, stroke=OUT, sw=5)
+    b += path("M82 108 V188", stroke="#FFFFFF", sw=6, op=0.8)
+    b += path("M104 248 H176", stroke=body_d, sw=6)
+    # the chrome nose at the head's corner that the needle comes out of
+    b += path("M64 262 H92 Q98 262 98 268 V292 H70 Q64 292 64 286 Z", fill=METAL, stroke=OUT, sw=5)
+    b += circle(80, 278, 4, fill=METAL_D)
+    # hand wheel on the pillar
+    b += circle(520, 114, 38, fill=acc_d, stroke=OUT, sw=6)
+    b += circle(516, 110, 38, fill=acc, stroke=OUT, sw=6)
+    b += circle(516, 110, 14, fill=body, stroke=OUT, sw=5)
     # stitch dial and a heart on the arm
-    b += circle(250, 118, 26, fill="#FFFFFF", stroke=OUT, sw=5)
+    b += circle(300, 98, 24, fill="#FFFFFF", stroke=OUT, sw=5)
     for i in range(6):
         a = math.radians(-90 + i * 60)
-        b += circle(250 + 16 * math.cos(a), 118 + 16 * math.sin(a), 3.2, fill=[L.CORAL, L.YELLOW, L.MINT][i % 3])
-    b += circle(250, 118, 7, fill=OUT)
-    b += path(L.heart_d(200, 120, 14), fill=acc, stroke=OUT, sw=4)
-    # spool of thread on top with the thread to the head
-    b += rect(226, 34, 8, 30, 3, fill=METAL_D, stroke=OUT, sw=4)
-    b += rect(206, 14, 48, 36, 6, fill=L.MINT, stroke=OUT, sw=5)
-    for y in (24, 32, 40):
+        b += circle(300 + 15 * math.cos(a), 98 + 15 * math.sin(a), 3.2, fill=[L.CORAL, L.YELLOW, L.MINT][i % 3])
+    b += circle(300, 98, 7, fill=OUT)
+    b += path(L.heart_d(250, 100, 13), fill=acc, stroke=OUT, sw=4)
+    b += path(L.heart_d(466, 230, 12), fill=acc, stroke=OUT, sw=4)
+    # spool of thread on top, its thread running down the head to the clamp
+    b += rect(226, 40, 8, 18, 3, fill=METAL_D, stroke=OUT, sw=4)
+    b += rect(206, 12, 48, 32, 6, fill=L.MINT, stroke=OUT, sw=5)
+    for y in (20, 28, 36):
         b += path("M212 %d H248" % y, stroke=L.MINT_D, sw=3)
-    b += rect(200, 8, 60, 10, 4, fill=L.WOOD, stroke=OUT, sw=4)
-    b += rect(200, 46, 60, 10, 4, fill=L.WOOD, stroke=OUT, sw=4)
-    b += path("M206 32 Q120 24 118 112 V180", stroke=L.MINT_D, sw=3, dash="8 6")
-    b += path(L.sparkle_d(470, 60, 14), fill=L.YELLOW, stroke=OUT, sw=3)
-    return svg_doc(520, 420, b)
+    b += rect(200, 4, 60, 10, 4, fill=L.WOOD, stroke=OUT, sw=4)
+    b += rect(200, 40, 60, 10, 4, fill=L.WOOD, stroke=OUT, sw=4)
+    b += path("M206 28 Q150 30 140 92 V200", stroke=L.MINT_D, sw=3, dash="8 6")
+    return svg_doc(MACHINE_W, MACHINE_H, b)
 
 
 def needle():
-    """Needle bar with its needle; the point at the bottom centre (15, 120)."""
-    b = rect(7, 0, 16, 70, 4, fill=METAL_D, stroke=OUT, sw=4)
-    b += path("M12 6 V62", stroke="#FFFFFF", sw=3, op=0.8)
-    b += rect(4, 62, 22, 14, 4, fill=METAL, stroke=OUT, sw=4)
-    b += path(poly([(11, 74), (19, 74), (17, 112), (15, 119), (13, 112)]), fill=METAL, stroke=OUT, sw=3)
-    b += '<ellipse cx="15" cy="98" rx="1.8" ry="4.5" fill="%s"/>' % OUT
-    b += path("M15 94 Q4 88 2 78", stroke=L.CORAL_D, sw=2.5)
-    return svg_doc(30, 120, b)
+    """The needle, slanting up to the right into the machine's nose; its point at (4, 44) of the
+    40x48 picture."""
+    # drawn upright with the point at (0, 0), then turned to slant along (34, -40)
+    b = rect(-4, -56, 8, 20, 3, fill=METAL_D, stroke=OUT, sw=3)
+    b += path(poly([(-3, -37), (3, -37), (2.4, -12), (0, 0), (-2.4, -12)]), fill=METAL, stroke=OUT, sw=2.5)
+    b += '<ellipse cx="0" cy="-18" rx="1.2" ry="3.2" fill="%s"/>' % OUT
+    b += path("M0 -21 Q-7 -28 -6 -36", stroke=L.CORAL_D, sw=2)
+    ang = math.degrees(math.atan2(34, 40))
+    return svg_doc(40, 48, g(b, "translate(4 44) rotate(%s)" % n1(ang)))
 
 
 # ---------------------------------------------------------------- work table

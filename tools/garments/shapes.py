@@ -388,8 +388,11 @@ def _hem_y(poly, x0, x1, yref, inset):
 
 
 def seam_path(shape, desc):
-    """Start and dots 1..7 of the sewing path. The path is symmetric: it runs down and round the
-    left half, across, and back up the right half; seams alternate vertical and horizontal."""
+    """Start and dots 1..7 of the sewing path. It runs down and round the left half, across, and
+    back up the right half; seams alternate vertical and horizontal. The right half turns at a row
+    `shift` below the left half's (above when negative; by default 30 below for the tops' and
+    frocks' step, 24 above for a sleeve, 30 above for the legs' hem), so that no row holds a dot the
+    cloth could reach out of turn: a sideways drag from dot 1 the wrong way must not find dot 6."""
     sd = desc.get("seams", {})
     a = shape.a
     poly = shape.outline
@@ -397,54 +400,66 @@ def seam_path(shape, desc):
     plan = sd.get("plan") or ("pants" if fam == "bottoms" else
                               ("tee" if a.get("cuff") else ("strap" if fam == "top" else "stair")))
     ins = sd.get("inset", 18)
+    shift = -sd.get("shift", {"pants": -30, "tee": -24}.get(plan, 30))
     if plan == "pants":
         ho, hi, hy = a["hem"]
         leg = (ho + hi) / 2.0
         ys = sd.get("start", a["top"] + a["band"] + ins)
         yc = sd.get("crotch", a["crotch"] - ins)
-        xo = _inner_right(poly, ys, hy - 4, leg, ins)
-        xi = max(_left_edge(poly, y, leg) for y in geom.frange(yc, hy - 4)) + ins
-        yh = _hem_y(poly, xi, xo, hy - 20, ins)
-        right = [(xi, yc), (xi, yh), (xo, yh), (xo, ys)]
+
+        def half(dy):
+            xo = _inner_right(poly, ys, hy - 4, leg, ins)
+            xi = max(_left_edge(poly, y, leg) for y in geom.frange(yc, hy - 4)) + ins
+            yh = _hem_y(poly, xi, xo, hy - 20, ins) - dy
+            return [(xi, yc), (xi, yh), (xo, yh), (xo, ys)]
     elif plan == "tee":
         ct, cb = a["cuff"]
         arm = a["arm"]
         cin = sd.get("cuffinset", 14)
-        yu = min(arm[1], cb[1]) - cin
-        xc = min(ct[0], cb[0]) - cin
-        for _ in range(40):
-            top_y = _top(poly, xc, yu - 2) + cin
-            xr = _inner_right(poly, top_y, yu, xc, cin)
-            if xr >= xc - 0.5:
-                break
-            xc = xr
-        ys = top_y
         hy = a["hem"][1]
-        xs = _inner_right(poly, yu, hy - 6, 0, ins)
-        yh = _hem_y(poly, -xs, xs, hy - 30, ins)
-        right = [(xs, yh), (xs, yu), (xc, yu), (xc, ys)]
-    elif plan == "strap":
-        xa = sd.get("x", (a["nw"] + a["sw"]) / 2.0)
-        ys = _top(poly, xa, a["arm"][1]) + ins
-        y1 = sd.get("y", a["arm"][1] + ins)
+        yu0 = min(arm[1], cb[1]) - cin
+
+        def across(yu):
+            xc = min(ct[0], cb[0]) - cin
+            for _ in range(40):
+                top_y = _top(poly, xc, yu - 2) + cin
+                xr = _inner_right(poly, top_y, yu, xc, cin)
+                if xr >= xc - 0.5:
+                    break
+                xc = xr
+            return xc, top_y, _inner_right(poly, yu, hy - 6, 0, ins)
+
+        xs0 = across(yu0)[2]
+        xs1 = across(yu0 - shift)[2]
+        yh = min(_hem_y(poly, -xs0, xs0, hy - 30, ins), _hem_y(poly, -xs1, xs1, hy - 30, ins))
+
+        def half(dy):
+            xc, ys, xs = across(yu0 - dy)
+            return [(xs, yh), (xs, yu0 - dy), (xc, yu0 - dy), (xc, ys)]
+    elif plan in ("strap", "stair"):
         hy = a["hem"][1]
-        xs = _inner_right(poly, y1, hy - 6, 0, ins)
-        yh = _hem_y(poly, -xs, xs, hy - 30, ins)
-        right = [(xs, yh), (xs, y1), (xa, y1), (xa, ys)]
-    elif plan == "stair":
-        arm = a["arm"]
-        ys = sd.get("start", arm[1] + ins)
-        wy = a["waist"][1]
-        hy = a["hem"][1]
-        y1 = sd.get("y", wy + (hy - wy) * sd.get("step", 0.42))
-        x1 = _inner_right(poly, ys, y1, 0, ins)
-        x2 = _inner_right(poly, y1, hy - 6, 0, ins)
-        yh = _hem_y(poly, -x2, x2, hy - 30, ins)
-        right = [(x2, yh), (x2, y1), (x1, y1), (x1, ys)]
+        if plan == "strap":
+            xa = sd.get("x", (a["nw"] + a["sw"]) / 2.0)
+            ys = _top(poly, xa, a["arm"][1]) + ins
+            y0 = sd.get("y", a["arm"][1] + ins)
+        else:
+            ys = sd.get("start", a["arm"][1] + ins)
+            wy = a["waist"][1]
+            y0 = sd.get("y", wy + (hy - wy) * sd.get("step", 0.42))
+
+        def columns(y1):
+            inner = xa if plan == "strap" else _inner_right(poly, ys, y1, 0, ins)
+            return inner, _inner_right(poly, y1, hy - 6, 0, ins)
+
+        yh = min(_hem_y(poly, -x, x, hy - 30, ins) for x in (columns(y0)[1], columns(y0 - shift)[1]))
+
+        def half(dy):
+            x1, x2 = columns(y0 - dy)
+            return [(x2, yh), (x2, y0 - dy), (x1, y0 - dy), (x1, ys)]
     else:
         raise SeamError("unknown seam plan %r" % plan)
-    left = [(-x, y) for (x, y) in reversed(right)]
-    pts = left + right  # Start, d1 .. d7
+    left = [(-x, y) for (x, y) in reversed(half(0))]
+    pts = left + half(shift)  # Start, d1 .. d7
     return [(round(x, 1), round(y, 1)) for (x, y) in pts]
 
 

@@ -1,6 +1,7 @@
 #include "screens/making/SewingClothPattern.h"
 
 #include "core/GameManager.h"
+#include "engine/DragObject.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
@@ -93,5 +94,17 @@ bool SewingClothPattern::applyPattern(const qe::Object& pattern) {
     const qe::Vec3 scale = cloth->localScale();
     const qe::Vec3 p = cloth->localPosition();
     cloth->setLocalPosition({local.x - s.x * scale.x, local.y - s.y * scale.y, p.z});
+
+    // The cloth travels only as far as the needle stays over the garment's seams (TravelMin to
+    // TravelMax, in the cloth's own units): dragged the wrong way it stops instead of sliding off.
+    const qe::Object* lo = pattern.find("TravelMin");
+    const qe::Object* hi = pattern.find("TravelMax");
+    auto* drag = cloth->get<qe::DragObject>();
+    if (lo && hi && drag) {
+        const qe::Vec3 a = lo->localPosition(), b = hi->localPosition();
+        drag->bounded = true;
+        drag->min = {local.x - b.x * scale.x, local.y - b.y * scale.y};
+        drag->max = {local.x - a.x * scale.x, local.y - a.y * scale.y};
+    }
     return true;
 }

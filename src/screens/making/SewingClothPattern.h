@@ -1,8 +1,8 @@
 #pragma once
 // Gives the sewing screen's cloth the chosen garment's shape: before the first frame it copies the
 // cloth picture, the seven stitch dots' positions and the seven seams from the garment's sewing
-// layout ("Garments/Sewing/GirlFrocks3") onto this cloth, and places the cloth so that the
-// garment's start point lies under the needle.
+// layout ("Garments/Sewing/GirlFrocks3") onto this cloth, places the cloth so that the garment's
+// start point lies under the needle, and limits the cloth's drag to the garment's travel range.
 #include <string>
 
 #include "engine/Reflect.h"
