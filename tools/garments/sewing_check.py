@@ -7,8 +7,8 @@ dot k sideways (k odd) or up and down (k even). Two things must hold for every g
   as the cloth's travel limit, meets no dot still to be sewn other than k + 1 (a dot counts as met
   when the needle's trigger area overlaps the dot's);
 - the view: while seam k is sewn, dot k and the rest of seam k are on the screen, clear of the
-  banner ad, the settings button and the machine's body; and wherever the cloth can travel, the
-  garment stays on the screen and below the banner.
+  banner ad, the settings button, the machine's body and the pointing hand shown for that seam;
+  and wherever the cloth can travel, the garment stays on the screen and below the banner.
 
 The screen's numbers (cloth scale, needle, machine, banner, settings button) are read from the
 layouts the game loads; the machine's body is the list of boxes the machine picture is drawn from.
@@ -79,6 +79,17 @@ class Screen:
         bx, by = banner.get("position", [0, 0])[:2]
         bw, bh = _component(banner, "PictureWidget")["size"]
         self.banner = (bx - bw / 2.0, by - bh / 2.0, bx + bw / 2.0, by + bh / 2.0)
+        # the pointing hands, over their whole slide either way: (x0, y0, x1, y1) of each
+        self.hints = {}
+        for name in ("VerticalHint", "HorizontalHint"):
+            hint = _find(panel, name)
+            hx, hy = _component(hint, "TweenPosition")["from"][:2]
+            w, h = _component(hint, "PictureWidget")["size"]
+            way = _component(hint, "SewingHint")
+            ax, ay = way["axis"]
+            st = way["stroke"]
+            self.hints[name] = (hx - w / 2.0 - abs(ax) * st, hy - h / 2.0 - abs(ay) * st,
+                                hx + w / 2.0 + abs(ax) * st, hy + h / 2.0 + abs(ay) * st)
         menu = _find(load("SettingsMenu"), "MenuButton")
         sx, sy = menu.get("position", [0, 0])[:2]
         sw, sh = _component(menu, "PictureWidget")["size"]
@@ -122,10 +133,11 @@ def view_problems(points, outline_box, screen, limits):
     errs = []
     s = screen.scale
     W, H = SCREEN_W / 2.0, SCREEN_H / 2.0
-    blocked = [("the banner", screen.banner), ("the settings button", screen.menu)] + \
-              [("the machine", r) for r in screen.machine]
+    always = [("the banner", screen.banner), ("the settings button", screen.menu)] + \
+             [("the machine", r) for r in screen.machine]
+    hints = getattr(screen, "hints", {})
 
-    def trouble(box):
+    def trouble(box, blocked):
         if box[0] < -W or box[1] < -H or box[2] > W or box[3] > H:
             return "off the screen"
         for what, r in blocked:
@@ -134,6 +146,9 @@ def view_problems(points, outline_box, screen, limits):
         return None
 
     for k in range(1, 8):
+        # the hand for this seam's axis is up while it is sewn
+        hint = hints.get("VerticalHint" if k % 2 == 1 else "HorizontalHint")
+        blocked = always + ([("the pointing hand", hint)] if hint else [])
         a, b = points[k - 1], points[k]
         ln = max(abs(b[0] - a[0]), abs(b[1] - a[1]))
         n = max(1, int(ln // STEP))
@@ -143,7 +158,7 @@ def view_problems(points, outline_box, screen, limits):
             q = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
             c = screen.at(q, b)
             r = DOT_PICTURE / 2.0 * s
-            why = trouble((c[0] - r, c[1] - r, c[0] + r, c[1] + r))
+            why = trouble((c[0] - r, c[1] - r, c[0] + r, c[1] + r), blocked)
             if why:
                 found = "dot %d is %s while seam %d is sewn" % (k, why, k)
                 break
@@ -151,7 +166,7 @@ def view_problems(points, outline_box, screen, limits):
                 u = m / float(n)
                 p = screen.at(q, (a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u))
                 h = SEAM_HALF * s
-                why = trouble((p[0] - h, p[1] - h, p[0] + h, p[1] + h))
+                why = trouble((p[0] - h, p[1] - h, p[0] + h, p[1] + h), blocked)
                 if why:
                     found = "seam %d is %s near its %d%% while it is sewn" % (k, why, round(u * 100))
                     break

@@ -74,6 +74,13 @@ class View(unittest.TestCase):
         corner = (30, -400, 400, -30)
         self.assertEqual(sc.view_problems(points, self.SMALL, screen([corner]), sc.travel(points)), [])
 
+    def test_a_hand_over_the_row_hides_the_sideways_dots_but_only_while_it_is_up(self):
+        points = FROCK_TWO_ROWS
+        scr = screen([])
+        scr.hints = {"HorizontalHint": (-200, -20, 200, 20), "VerticalHint": (-400, -400, -300, 400)}
+        got = sc.view_problems(points, self.SMALL, scr, sc.travel(points))
+        self.assertEqual(sorted(g.split(" is ")[0] for g in got), ["dot 2", "dot 4", "dot 6"], got)
+
     def test_a_garment_that_can_travel_under_the_banner_or_off_the_screen(self):
         points = FROCK_TWO_ROWS
         tall = (-200, -600, 200, 600)  # hem at the needle: the top reaches above the banner and the screen
