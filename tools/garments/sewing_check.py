@@ -22,7 +22,6 @@ SCREEN_W, SCREEN_H = 1280, 720
 DOT_PICTURE = 44     # the stitch dot's picture, cloth units
 DOT_AREA = 24        # the stitch dot's trigger area, cloth units
 TRAVEL_MARGIN = 16   # how far past the outermost dots the needle may travel over the cloth
-SEAM_HALF = 4        # half the width of a drawn seam, cloth units
 STEP = 5             # sampling step along seams, cloth units
 
 
@@ -83,13 +82,16 @@ class Screen:
         self.hints = {}
         for name in ("VerticalHint", "HorizontalHint"):
             hint = _find(panel, name)
-            hx, hy = _component(hint, "TweenPosition")["from"][:2]
+            tween = _component(hint, "TweenPosition")
             w, h = _component(hint, "PictureWidget")["size"]
+            at = [tuple(tween["from"][:2]), tuple(tween["to"][:2])]
             way = _component(hint, "SewingHint")
-            ax, ay = way["axis"]
-            st = way["stroke"]
-            self.hints[name] = (hx - w / 2.0 - abs(ax) * st, hy - h / 2.0 - abs(ay) * st,
-                                hx + w / 2.0 + abs(ax) * st, hy + h / 2.0 + abs(ay) * st)
+            if way:
+                ax, ay = way["axis"]
+                st = way["stroke"]
+                at += [(at[0][0] - ax * st, at[0][1] - ay * st), (at[0][0] + ax * st, at[0][1] + ay * st)]
+            self.hints[name] = (min(p[0] for p in at) - w / 2.0, min(p[1] for p in at) - h / 2.0,
+                                max(p[0] for p in at) + w / 2.0, max(p[1] for p in at) + h / 2.0)
         menu = _find(load("SettingsMenu"), "MenuButton")
         sx, sy = menu.get("position", [0, 0])[:2]
         sw, sh = _component(menu, "PictureWidget")["size"]
@@ -152,28 +154,18 @@ def view_problems(points, outline_box, screen, limits):
         a, b = points[k - 1], points[k]
         ln = max(abs(b[0] - a[0]), abs(b[1] - a[1]))
         n = max(1, int(ln // STEP))
-        found = None
+        # With cloth point q under the needle, dot k and the rest of the seam lie between the
+        # needle and the needle + (b - q) * scale: over the whole seam, the stretch from the
+        # needle out to the needle + (b - a) * scale, the dot anywhere along it. The dot is wider
+        # than the seam, so where the dot is clear all along, so is the seam.
+        r = DOT_PICTURE / 2.0 * s
         for i in range(n + 1):
-            t = i / float(n)
-            q = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+            q = (a[0] + (b[0] - a[0]) * i / float(n), a[1] + (b[1] - a[1]) * i / float(n))
             c = screen.at(q, b)
-            r = DOT_PICTURE / 2.0 * s
             why = trouble((c[0] - r, c[1] - r, c[0] + r, c[1] + r), blocked)
             if why:
-                found = "dot %d is %s while seam %d is sewn" % (k, why, k)
+                errs.append("dot %d is %s while seam %d is sewn" % (k, why, k))
                 break
-            for m in range(i, n + 1):
-                u = m / float(n)
-                p = screen.at(q, (a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u))
-                h = SEAM_HALF * s
-                why = trouble((p[0] - h, p[1] - h, p[0] + h, p[1] + h), blocked)
-                if why:
-                    found = "seam %d is %s near its %d%% while it is sewn" % (k, why, round(u * 100))
-                    break
-            if found:
-                break
-        if found:
-            errs.append(found)
     # wherever the needle can be over the cloth, the whole garment is in sight and below the banner
     gx0, gy0, gx1, gy1 = outline_box
     tx0, ty0, tx1, ty1 = limits
