@@ -72,6 +72,7 @@ class Screen:
                     mx + (x1 - pw / 2.0) * msx, my + (y1 - ph / 2.0) * msy)
 
         self.machine = [box(r) for r in props.MACHINE_BODY]
+        self.drawn_point = box(props.NEEDLE_POINT * 2)[:2]  # where the picture has its needle
         scene = load("Scene")
         ads = _find(_find(scene, "UIRoot"), "Ads")
         banner = _find(ads, "Banner")
@@ -195,6 +196,9 @@ def problems(root, garments):
     """Every fault of the way on and the view, for the sewing layouts on disk (data/layouts)."""
     screen = Screen(root)
     errs = []
+    if max(abs(screen.needle[0] - screen.drawn_point[0]), abs(screen.needle[1] - screen.drawn_point[1])) > 2:
+        errs.append("the needle's trigger area (%.0f, %.0f) is not where the machine picture has its needle "
+                    "(%.0f, %.0f)" % (screen.needle + screen.drawn_point))
     for (_sec, _typ, _n, key), g in garments:
         fn = os.path.join(root, "data", "layouts", "Garments", "Sewing", key + ".json")
         try:
