@@ -234,17 +234,19 @@ std::optional<fs::path> AssetLoader::resolve(std::string_view relPath,
 
 std::optional<fs::path> AssetLoader::find(std::string_view relPath, std::initializer_list<std::string_view> extensions,
                                           bool& refused) const {
+    auto refuse = [&](const std::string& why) -> std::optional<fs::path> {
+        refused = true;
+        m_log.error("asset path refused: " + std::string(relPath) + " (" + why + ")");
+        return std::nullopt;
+    };
+    std::string why;
+    if (!confinedPath(m_root, relPath, &why)) return refuse(why);  // the path as named, before an extension
     for (std::string_view ext : extensions) {
         std::string name(relPath);
         if (!ext.empty() && ext.front() != '.') name += '.';
         name += ext;
-        std::string why;
         auto file = confinedPath(m_root, name, &why);
-        if (!file) {
-            refused = true;
-            m_log.error("asset path refused: " + std::string(relPath) + " (" + why + ")");
-            return std::nullopt;
-        }
+        if (!file) return refuse(why);
         std::error_code ec;
         if (fs::is_regular_file(*file, ec)) return file;
     }

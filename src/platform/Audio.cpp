@@ -109,14 +109,16 @@ Audio::~Audio() {
 // ---- clips ----
 
 std::optional<fs::path> Audio::resolve(std::string_view path, bool& refused) const {
+    auto refuse = [&](const std::string& why) -> std::optional<fs::path> {
+        refused = true;
+        m_log.error("sound path refused: " + std::string(path) + " (" + why + ")");
+        return std::nullopt;
+    };
+    std::string why;
+    if (!confinedPath(m_root, path, &why)) return refuse(why);  // the path as named, before an extension
     for (const char* ext : {".ogg", ".wav"}) {
-        std::string why;
         auto file = confinedPath(m_root, std::string(path) + ext, &why);
-        if (!file) {
-            refused = true;
-            m_log.error("sound path refused: " + std::string(path) + " (" + why + ")");
-            return std::nullopt;
-        }
+        if (!file) return refuse(why);
         std::error_code ec;
         if (fs::is_regular_file(*file, ec)) return file;
     }

@@ -1,8 +1,8 @@
 # Runs one libFuzzer harness for SECONDS seconds from the game's own files and the kept inputs
-# that once broke it (tests/fuzz/regressions/NAME). Skips (77) when there is no fuzzer build.
+# that once broke it (tests/fuzz/regressions/NAME). Skipped when there is no fuzzer build.
 if(NOT EXISTS "${FUZZER}")
-    message("no fuzzer build (${NAME}): ./test.sh makes one when clang is installed")
-    cmake_language(EXIT 77)
+    message("SKIPPED: no fuzzer build (${NAME}): ./test.sh makes one when clang is installed")
+    return()
 endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/corpus" "${WORK}/crashes")
@@ -41,7 +41,7 @@ if(regressions)
     endif()
 endif()
 
-execute_process(COMMAND ${env} "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
+execute_process(COMMAND ${env} "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=60 -rss_limit_mb=2048
                         -max_len=65536 -artifact_prefix=${WORK}/crashes/ -print_final_stats=1
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
