@@ -1,4 +1,4 @@
-# A short play-through under valgrind: nothing that is drawn may come from memory that was
+# The repair road under valgrind (about 25 s): nothing that is drawn may come from memory that was
 # never written. Needs an optimised build without sanitizers (PLAIN) and valgrind.
 find_program(VALGRIND valgrind)
 if(NOT VALGRIND OR NOT EXISTS "${PLAIN}")
