@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "app/Run.h"
@@ -13,6 +14,7 @@
 #include "engine/TouchArea.h"
 #include "engine/TriggerArea.h"
 #include "platform/AssetLoader.h"
+#include "platform/PathGuard.h"
 
 namespace app {
 
@@ -135,8 +137,11 @@ int ScenarioRunner::run(const std::filesystem::path& script) {
     return 0;
 }
 
-int ScenarioRunner::framesFor(double seconds) const {
-    return int(std::lround(seconds * m_options.fps));
+int ScenarioRunner::framesFor(const std::string& word) const {
+    std::string why;
+    auto n = framesIn(word, m_options.fps, why);
+    if (!n) throw ScriptError{why};
+    return *n;
 }
 
 void ScenarioRunner::frames(int n) {
@@ -151,9 +156,34 @@ namespace {
 double number(const std::string& w, bool& ok) {
     char* end = nullptr;
     double v = std::strtod(w.c_str(), &end);
-    ok = end && *end == '\0' && !w.empty();
+    ok = end && *end == '\0' && !w.empty() && std::isfinite(v);
     return v;
 }
+
+}  // namespace
+
+std::optional<int> ScenarioRunner::frameCount(const std::string& word, std::string& why) {
+    bool ok = false;
+    double v = number(word, ok);
+    if (!ok || v != std::floor(v) || v < 0 || v > kMaxFrames) {
+        why = "expected a whole number of frames from 0 to " + std::to_string(kMaxFrames) + ", got '" + word + "'";
+        return std::nullopt;
+    }
+    return int(v);
+}
+
+std::optional<int> ScenarioRunner::framesIn(const std::string& word, int fps, std::string& why) {
+    bool ok = false;
+    double v = number(word, ok);
+    double frames = ok && fps > 0 ? std::round(v * fps) : -1;
+    if (!ok || v < 0 || !(frames <= kMaxFrames)) {
+        why = "expected seconds from 0 to " + std::to_string(kMaxFrames / std::max(fps, 1)) + ", got '" + word + "'";
+        return std::nullopt;
+    }
+    return int(frames);
+}
+
+namespace {
 
 std::string fmt(double v) {
     char buf[64];
@@ -205,9 +235,9 @@ Vec2 ScenarioRunner::pointOf(Object* o) {
     return o->worldPosition();  // the centre of a picture widget is its object's origin
 }
 
-void ScenarioRunner::moveFinger(Vec2 to, double seconds) {
+void ScenarioRunner::moveFinger(Vec2 to, int frameCount) {
     if (!m_fingerDown) throw ScriptError{"the finger is not down (use press first)"};
-    int n = std::max(1, framesFor(seconds));
+    int n = std::max(1, frameCount);
     Vec2 from = m_finger;
     for (int i = 1; i <= n; ++i) {
         float t = float(i) / float(n);
@@ -238,10 +268,13 @@ void ScenarioRunner::execute(const Line& line) {
     qe::World& world = m_run->world();
     if (cmd == "wait") {
         argc(1, 1);
-        frames(framesFor(num(1)));
+        frames(framesFor(w[1]));
     } else if (cmd == "frames") {
         argc(1, 1);
-        frames(int(num(1)));
+        std::string why;
+        auto n = frameCount(w[1], why);
+        if (!n) throw ScriptError{why};
+        frames(*n);
     } else if (cmd == "tap") {
         argc(1, 1);
         if (m_fingerDown) throw ScriptError{"the finger is already down"};
@@ -261,11 +294,13 @@ void ScenarioRunner::execute(const Line& line) {
     } else if (cmd == "move") {
         argc(1, 2);
         Vec2 to = pointOf(target(w[1]));
-        moveFinger(to, w.size() > 2 ? num(2) : 0.25);
+        moveFinger(to, w.size() > 2 ? framesFor(w[2]) : framesFor("0.25"));
     } else if (cmd == "moveby") {
         argc(2, 3);
-        Vec2 to = m_finger + Vec2{float(num(1)), float(num(2))};
-        moveFinger(to, w.size() > 3 ? num(3) : 0.25);
+        double dx = num(1), dy = num(2);
+        if (std::fabs(dx) > 1e5 || std::fabs(dy) > 1e5) throw ScriptError{"a move is at most 100000 pixels"};
+        Vec2 to = m_finger + Vec2{float(dx), float(dy)};
+        moveFinger(to, w.size() > 3 ? framesFor(w[3]) : framesFor("0.25"));
     } else if (cmd == "bring") {
         if (w.size() < 4 || w.size() > 5 || w[2] != "to") throw ScriptError{"usage: bring PART to TARGET [S]"};
         if (!m_fingerDown) throw ScriptError{"the finger is not down (use press first)"};
@@ -276,7 +311,7 @@ void ScenarioRunner::execute(const Line& line) {
             if (auto* drag = pressed->object()->get<qe::DragObject>()) scale = drag->scale;
         Vec2 d = pointOf(goal) - pointOf(part);
         Vec2 finger{scale.x != 0 ? d.x / scale.x : 0.0f, scale.y != 0 ? d.y / scale.y : 0.0f};
-        moveFinger(m_finger + finger, w.size() > 4 ? num(4) : 0.5);
+        moveFinger(m_finger + finger, w.size() > 4 ? framesFor(w[4]) : framesFor("0.5"));
     } else if (cmd == "release") {
         argc(0, 0);
         if (!m_fingerDown) throw ScriptError{"the finger is not down"};
@@ -293,14 +328,17 @@ void ScenarioRunner::execute(const Line& line) {
         if (!startRun()) throw Failure{"the game did not start again"};
     } else if (cmd == "screenshot") {
         argc(1, 1);
-        std::filesystem::path rel(w[1]);
-        if (rel.is_absolute() || w[1].find("..") != std::string::npos)
-            throw ScriptError{"a screenshot path must stay inside the screenshot folder: '" + w[1] + "'"};
-        std::filesystem::path out = m_shotDir / rel;
         std::error_code ec;
-        std::filesystem::create_directories(out.parent_path(), ec);
+        std::filesystem::create_directories(m_shotDir, ec);
+        std::filesystem::path root = qe::canonicalFolder(m_shotDir);
+        std::string why;
+        auto out = qe::confinedPath(root, w[1], &why);
+        if (!out) throw ScriptError{"a screenshot path must stay inside the screenshot folder: '" + w[1] + "' (" + why + ")"};
+        if (std::filesystem::is_symlink(root / w[1], ec))
+            throw ScriptError{"the screenshot '" + w[1] + "' would be written through a symbolic link"};
+        std::filesystem::create_directories(out->parent_path(), ec);
         m_run->drawFrame();
-        if (!m_run->video().capturePng(out)) throw Failure{"screenshot " + w[1] + " could not be written"};
+        if (!m_run->video().capturePng(*out)) throw Failure{"screenshot " + w[1] + " could not be written"};
     } else if (cmd == "expect") {
         if (w.size() < 2) throw ScriptError{"expect what?"};
         expect(line);
@@ -325,6 +363,12 @@ void ScenarioRunner::expect(const Line& line) {
         double v = number(w[i], ok);
         if (!ok) throw ScriptError{"expected a number, got '" + w[i] + "'"};
         return v;
+    };
+    auto count = [&](size_t i) {
+        double v = num(i);
+        if (v != std::floor(v) || v < 0 || v > std::numeric_limits<int>::max())
+            throw ScriptError{"expected a whole number, got '" + w[i] + "'"};
+        return int(v);
     };
     qe::ScenarioProbe& probe = m_run->probe();
     qe::World& world = m_run->world();
@@ -424,17 +468,17 @@ void ScenarioRunner::expect(const Line& line) {
             need(bool(probe.analyticsScreens), "analytics client");
             int n = probe.analyticsScreens(w[3]);
             if (w.size() == 5) {
-                if (n != int(num(4))) fail("screen " + w[3] + " reported " + w[4] + " time(s)", std::to_string(n));
+                if (n != count(4)) fail("screen " + w[3] + " reported " + w[4] + " time(s)", std::to_string(n));
             } else if (n < 1) {
                 fail("screen " + w[3] + " reported", "none");
             }
         } else if (kind == "event") {
             if (w.size() < 7 || w.size() > 8) throw ScriptError{"usage: expect analytics event CATEGORY ACTION LABEL VALUE [COUNT]"};
             need(bool(probe.analyticsEvents), "analytics client");
-            int n = probe.analyticsEvents(w[3], w[4], w[5], (long long)num(6));
+            int n = probe.analyticsEvents(w[3], w[4], w[5], count(6));
             std::string ev = w[3] + " / " + w[4] + " / " + w[5] + " / " + w[6];
             if (w.size() == 8) {
-                if (n != int(num(7))) fail("event " + ev + " reported " + w[7] + " time(s)", std::to_string(n));
+                if (n != count(7)) fail("event " + ev + " reported " + w[7] + " time(s)", std::to_string(n));
             } else if (n < 1) {
                 fail("event " + ev + " reported", "none");
             }
@@ -442,7 +486,7 @@ void ScenarioRunner::expect(const Line& line) {
             if (w.size() != 4) throw ScriptError{"usage: expect analytics total N"};
             need(bool(probe.analyticsTotal), "analytics client");
             int n = probe.analyticsTotal();
-            if (n != int(num(3))) fail(w[3] + " analytics reports", std::to_string(n));
+            if (n != count(3)) fail(w[3] + " analytics reports", std::to_string(n));
         } else {
             throw ScriptError{"unknown analytics expectation '" + kind + "'"};
         }

@@ -3,6 +3,7 @@
 // through the same touch path as a finger; expectations read the game's state.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ public:
     // '*' matches any run of characters.
     static bool globMatch(const std::string& pattern, const std::string& text);
 
+    // The most frames one command may run: a day of play at 60 frames a second.
+    static constexpr int kMaxFrames = 60 * 60 * 60 * 24;
+    // A word that counts frames ("frames N"): a whole number from 0 to kMaxFrames, or nullopt
+    // with the reason in `why`.
+    static std::optional<int> frameCount(const std::string& word, std::string& why);
+    // A word that gives seconds ("wait S"), as frames at fps: from 0 to kMaxFrames frames.
+    static std::optional<int> framesIn(const std::string& word, int fps, std::string& why);
+
 private:
     struct ScriptError {
         std::string message;
@@ -53,8 +62,8 @@ private:
     qe::PictureWidget* pictureOf(const std::string& path);
     std::vector<qe::Object*> candidates(const std::string& path);
     qe::Vec2 pointOf(qe::Object* o);
-    int framesFor(double seconds) const;
-    void moveFinger(qe::Vec2 to, double seconds);
+    int framesFor(const std::string& word) const;
+    void moveFinger(qe::Vec2 to, int frameCount);
     void need(bool present, const char* what);
 
     Options m_options;

@@ -1,12 +1,15 @@
 #include "engine/Layout.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
+#include "platform/PathGuard.h"
 
 namespace qe {
 
@@ -27,6 +30,8 @@ struct PendingList {
 namespace {
 const char* const kMissingFile = "the layout file is missing";
 const char* const kRefusedName = "refused layout name";
+// Deeper than any screen needs; it keeps a broken or hostile file from exhausting the stack.
+constexpr int kMaxDepth = 64;
 
 // The file of a layout could not be read at all (as opposed to an error inside it), so the
 // message belongs where the layout was named.
@@ -76,22 +81,24 @@ namespace codec {
 
 float number(const json& v, const CompileContext& ctx) {
     if (!v.is_number()) ctx.fail("expected a number");
-    return v.get<float>();
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) ctx.fail("the number is out of range");
+    return float(d);
 }
 
 Vec3 vec3(const json& v, const CompileContext& ctx, float defaultZ) {
     if (v.is_number()) {
-        float f = v.get<float>();
+        float f = number(v, ctx);
         return {f, f, defaultZ};
     }
     if (!v.is_array() || v.size() < 2 || v.size() > 3) ctx.fail("expected [x, y] or [x, y, z]");
     for (auto& e : v)
         if (!e.is_number()) ctx.fail("expected numbers in [x, y, z]");
-    return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : defaultZ};
+    return {number(v[0], ctx), number(v[1], ctx), v.size() == 3 ? number(v[2], ctx) : defaultZ};
 }
 
 Quat rotation(const json& v, const CompileContext& ctx) {
-    if (v.is_number()) return Quat::fromZDegrees(v.get<float>());
+    if (v.is_number()) return Quat::fromZDegrees(number(v, ctx));
     if (v.is_array() && v.size() == 3) {
         Vec3 e = vec3(v, ctx);
         return Quat::fromEulerDegrees(e.x, e.y, e.z);
@@ -99,7 +106,7 @@ Quat rotation(const json& v, const CompileContext& ctx) {
     if (v.is_array() && v.size() == 4) {
         for (auto& e : v)
             if (!e.is_number()) ctx.fail("expected numbers in [x, y, z, w]");
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+        return {number(v[0], ctx), number(v[1], ctx), number(v[2], ctx), number(v[3], ctx)};
     }
     ctx.fail("expected an angle in degrees, [x, y, z] angles or a quaternion [x, y, z, w]");
 }
@@ -125,7 +132,7 @@ Color color(const json& v, const CompileContext& ctx) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         for (auto& e : v)
             if (!e.is_number()) ctx.fail("expected numbers from 0 to 1 in the colour");
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+        return {number(v[0], ctx), number(v[1], ctx), number(v[2], ctx), v.size() == 4 ? number(v[3], ctx) : 1.0f};
     }
     ctx.fail("expected a colour: [r, g, b, a] from 0 to 1, or #RRGGBBAA");
 }
@@ -145,9 +152,9 @@ AudioClip* clip(const json& v, const CompileContext& ctx) {
     if (!v.is_string()) ctx.fail("expected the path of a sound");
     if (!ctx.audio()) return nullptr;
     std::string p = v.get<std::string>();
-    AudioClip* c = ctx.audio()->clip(p);
-    if (!c) ctx.fail("missing sound '" + p + "'");
-    return c;
+    // A sound that is missing or cannot be decoded is only silent (the audio layer has said why):
+    // the game plays on without it.
+    return ctx.audio()->clip(p);
 }
 
 Object* prototypeRoot(const json& v, const CompileContext& ctx) {
@@ -244,7 +251,7 @@ void bindEvent(const json& v, const CompileContext& ctx, std::vector<std::functi
 
 LayoutLibrary::LayoutLibrary(const TypeRegistry& registry, Log& log, std::filesystem::path layoutsDir,
                              AssetLoader* assets, Audio* audio)
-    : m_registry(registry), m_log(log), m_dir(std::move(layoutsDir)), m_assets(assets), m_audio(audio) {}
+    : m_registry(registry), m_log(log), m_dir(canonicalFolder(layoutsDir)), m_assets(assets), m_audio(audio) {}
 
 LayoutLibrary::~LayoutLibrary() {
     m_prototypes.clear();
@@ -252,17 +259,21 @@ LayoutLibrary::~LayoutLibrary() {
 }
 
 json LayoutLibrary::readFile(const std::string& name, std::string& shown) const {
-    shown = "layouts/" + name + ".json";
-    bool safe = !name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
-                name.front() != '/';
-    if (!safe) throw LayoutError(shown, "", std::string(kRefusedName) + " '" + name + "'");
-    std::ifstream in(m_dir / (name + ".json"), std::ios::binary);
+    shown = "layouts/" + std::string(name.c_str()) + ".json";  // a NUL must not hide the rest of a message
+    std::string why;
+    auto file = confinedPath(m_dir, name + ".json", &why);
+    if (!file) throw LayoutError(shown, "", std::string(kRefusedName) + " '" + name.c_str() + "' (" + why + ")");
+    std::ifstream in(*file, std::ios::binary);
     if (!in) throw LayoutError(shown, "", kMissingFile);
     std::stringstream ss;
     ss << in.rdbuf();
+    return parseJson(ss.str(), shown);
+}
+
+json LayoutLibrary::parseJson(const std::string& text, const std::string& shown) {
     try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
+        return json::parse(text);
+    } catch (const json::exception& e) {  // also numbers out of range, not only syntax
         throw LayoutError(shown, "", std::string("not valid JSON: ") + e.what());
     }
 }
@@ -276,12 +287,7 @@ const CompiledLayout& LayoutLibrary::load(const std::string& name) {
 
 const CompiledLayout& LayoutLibrary::loadFromString(const std::string& name, const std::string& text) {
     std::string shown = "layouts/" + name + ".json";
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw LayoutError(shown, "", std::string("not valid JSON: ") + e.what());
-    }
+    json doc = parseJson(text, shown);
     m_layouts.erase(name);
     m_prototypes.erase(name);
     return compile(name, shown, doc);
@@ -289,8 +295,10 @@ const CompiledLayout& LayoutLibrary::loadFromString(const std::string& name, con
 
 void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int parent, const std::string& file,
                                 const std::string& path, int scopeRoot, std::vector<std::string>& includeStack,
-                                PendingList& pending) {
+                                PendingList& pending, int depth) {
     if (!node.is_object()) throw LayoutError(file, path, "expected an object");
+    if (depth > kMaxDepth)
+        throw LayoutError(file, path, "objects nest more than " + std::to_string(kMaxDepth) + " levels deep");
     const json* body = &node;
     std::string bodyFile = file, bodyPath = path;
     std::unique_ptr<json> included;
@@ -370,7 +378,7 @@ void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int paren
         if (!kids.is_array()) throw LayoutError(bodyFile, bodyPath + "/children", "expected a list");
         for (size_t i = 0; i < kids.size(); ++i)
             compileNode(out, kids[i], index, bodyFile, bodyPath + "/children/" + std::to_string(i), scope, includeStack,
-                        pending);
+                        pending, depth + 1);
     }
     if (included) {
         includeStack.pop_back();
@@ -395,7 +403,7 @@ const CompiledLayout& LayoutLibrary::compile(const std::string& name, const std:
     layout->file = file;
     PendingList pending;
     std::vector<std::string> includeStack{name};
-    compileNode(*layout, doc["root"], -1, file, "/root", 0, includeStack, pending);
+    compileNode(*layout, doc["root"], -1, file, "/root", 0, includeStack, pending, 0);
 
     // Components, now that every object of the tree is known (references may point forward).
     for (auto& item : pending.items) {

@@ -20,7 +20,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -113,8 +115,9 @@ private:
     const CompiledLayout& compile(const std::string& name, const std::string& file, const nlohmann::json& doc);
     void compileNode(CompiledLayout& out, const nlohmann::json& node, int parent, const std::string& file,
                      const std::string& path, int scopeRoot, std::vector<std::string>& includeStack,
-                     struct PendingList& pending);
+                     struct PendingList& pending, int depth);
     nlohmann::json readFile(const std::string& name, std::string& fileShown) const;
+    static nlohmann::json parseJson(const std::string& text, const std::string& fileShown);
 
     const TypeRegistry& m_registry;
     Log& m_log;
@@ -154,10 +157,19 @@ template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
     static std::function<void(M&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
         if (!v.is_number()) ctx.fail("expected a number");
-        if constexpr (std::is_integral_v<M>)
+        M value{};
+        if constexpr (std::is_integral_v<M>) {
             if (!v.is_number_integer()) ctx.fail("expected a whole number");
-        M value = static_cast<M>(v.get<double>());
-        if constexpr (std::is_integral_v<M>) value = static_cast<M>(v.get<long long>());
+            bool fits = v.is_number_unsigned()
+                            ? v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<M>::max())
+                            : std::in_range<M>(v.get<long long>());
+            if (!fits) ctx.fail("the number is out of range");
+            value = v.is_number_unsigned() ? static_cast<M>(v.get<unsigned long long>()) : static_cast<M>(v.get<long long>());
+        } else if constexpr (std::is_same_v<M, float>) {
+            value = codec::number(v, ctx);
+        } else {
+            value = static_cast<M>(v.get<double>());
+        }
         return [value](M& m, InstanceContext&) { m = value; };
     }
 };
@@ -167,7 +179,10 @@ struct FieldCodec<M, std::enable_if_t<std::is_enum_v<M>>> {
     static std::function<void(M&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
         M value{};
         if (v.is_number_integer()) {
-            value = static_cast<M>(v.get<int>());
+            if (v.is_number_unsigned() ? v.get<unsigned long long>() > unsigned(std::numeric_limits<int>::max())
+                                       : !std::in_range<int>(v.get<long long>()))
+                ctx.fail("the number is out of range");
+            value = static_cast<M>(v.get<long long>());
         } else if (v.is_string()) {
             bool found = false;
             for (auto& [name, num] : EnumNames<M>::values)

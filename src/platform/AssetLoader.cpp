@@ -6,14 +6,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/PathGuard.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +116,7 @@ bool svgNaturalSize(std::string_view src, int& w, int& h) {
     } else if (fh <= 0 && vbw > 0) {
         fh = fw * vbh / vbw;
     }
-    if (fw <= 0 || fh <= 0) return false;
+    if (!(fw > 0 && fh > 0 && fw < 1e6f && fh < 1e6f)) return false;
     w = std::max(1, static_cast<int>(std::lround(fw)));
     h = std::max(1, static_cast<int>(std::lround(fh)));
     return true;
@@ -134,6 +138,19 @@ std::string svgStretched(std::string_view src, int w, int h, int naturalW, int n
     out += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" preserveAspectRatio=\"none\"";
     out += src.substr(root->attributesEnd);
     return out;
+}
+
+// The width and height in a PNG's header, read before anything is decoded.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(std::string_view bytes) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || bytes.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    auto be32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return std::make_pair(be32(16), be32(20));
 }
 
 SDL_Surface* rasteriseSvg(std::string_view src, int w, int h) {
@@ -159,10 +176,6 @@ bool readFile(const fs::path& file, std::string& out) {
     return !in.bad();
 }
 
-// True when `p` is `root` itself or lies below it (both canonical).
-bool isInside(const fs::path& root, const fs::path& p) {
-    return std::mismatch(root.begin(), root.end(), p.begin(), p.end()).first == root.end();
-}
 
 }  // namespace
 
@@ -174,6 +187,9 @@ Picture::~Picture() {
 
 SDL_Surface* Picture::rasterise(int width, int height) const {
     if (width <= 0 || height <= 0) return nullptr;
+    // Far beyond any screen: a picture asked for at such a size is not drawn (and cannot take
+    // gigabytes of memory).
+    if (width > kMaxSide || height > kMaxSide) return nullptr;
     if (m_bitmap) {
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!out) return nullptr;
@@ -206,13 +222,7 @@ SDL_Surface* Picture::rasterise(int width, int height) const {
 
 // ---- AssetLoader ----
 
-AssetLoader::AssetLoader(Log& log, fs::path root) : m_log(log) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(root, ec);
-    if (ec) absolute = root;
-    m_root = fs::weakly_canonical(absolute, ec);
-    if (ec) m_root = absolute.lexically_normal();
-}
+AssetLoader::AssetLoader(Log& log, fs::path root) : m_log(log), m_root(canonicalFolder(root)) {}
 
 AssetLoader::~AssetLoader() = default;
 
@@ -224,54 +234,82 @@ std::optional<fs::path> AssetLoader::resolve(std::string_view relPath,
 
 std::optional<fs::path> AssetLoader::find(std::string_view relPath, std::initializer_list<std::string_view> extensions,
                                           bool& refused) const {
-    auto refuse = [&]() -> std::optional<fs::path> {
+    auto refuse = [&](const std::string& why) -> std::optional<fs::path> {
         refused = true;
-        m_log.error("asset path refused: " + std::string(relPath));
+        m_log.error("asset path refused: " + std::string(relPath) + " (" + why + ")");
         return std::nullopt;
     };
-    if (relPath.empty() || relPath.front() == '/' || relPath.find('\\') != std::string_view::npos ||
-        relPath.find('\0') != std::string_view::npos)
-        return refuse();
-    fs::path rel(relPath);
-    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return refuse();
-    for (const auto& part : rel)
-        if (part == "..") return refuse();
-
+    std::string why;
+    if (!confinedPath(m_root, relPath, &why)) return refuse(why);  // the path as named, before an extension
     for (std::string_view ext : extensions) {
         std::string name(relPath);
         if (!ext.empty() && ext.front() != '.') name += '.';
         name += ext;
+        auto file = confinedPath(m_root, name, &why);
+        if (!file) return refuse(why);
         std::error_code ec;
-        fs::path file = fs::weakly_canonical(m_root / name, ec);
-        if (ec) continue;
-        // A symbolic link inside the assets must not lead out of them.
-        if (!isInside(m_root, file)) return refuse();
-        if (fs::is_regular_file(file, ec)) return file;
+        if (fs::is_regular_file(*file, ec)) return file;
     }
     return std::nullopt;
 }
 
-std::unique_ptr<Picture> AssetLoader::load(std::string_view path, const fs::path& file) const {
+std::unique_ptr<Picture> Picture::decode(std::string path, std::string bytes, Kind kind, std::string& why) {
     auto picture = std::unique_ptr<Picture>(new Picture());
-    picture->m_path = std::string(path);
-    if (file.extension() == ".svg") {
-        if (!readFile(file, picture->m_svg) || picture->m_svg.empty()) return nullptr;
-        if (!svgNaturalSize(picture->m_svg, picture->m_width, picture->m_height)) {
-            // No size in the attributes: let the rasteriser tell its default size.
-            SDL_RWops* rw = SDL_RWFromConstMem(picture->m_svg.data(), static_cast<int>(picture->m_svg.size()));
-            SDL_Surface* probe = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-            if (rw) SDL_RWclose(rw);
-            if (!probe) return nullptr;
-            picture->m_width = probe->w;
-            picture->m_height = probe->h;
-            SDL_FreeSurface(probe);
-        }
-        return picture;
+    picture->m_path = std::move(path);
+    if (bytes.empty()) {
+        why = "the file is empty";
+        return nullptr;
     }
-    picture->m_bitmap = toArgb(IMG_Load(file.string().c_str()));
-    if (!picture->m_bitmap) return nullptr;
-    picture->m_width = picture->m_bitmap->w;
-    picture->m_height = picture->m_bitmap->h;
+    if (bytes.size() > std::size_t(std::numeric_limits<int>::max())) {
+        why = "the file is too large";
+        return nullptr;
+    }
+    if (kind == Kind::Svg) {
+        picture->m_svg = std::move(bytes);
+        // The size comes from the root element; rasterising at an unknown size to find it out could
+        // take any amount of memory.
+        if (!svgNaturalSize(picture->m_svg, picture->m_width, picture->m_height)) {
+            why = "an SVG without a usable width and height or viewBox";
+            return nullptr;
+        }
+    } else {
+        // Only PNG, whatever else the decoder knows, and only of a size that can be drawn: the
+        // header is read before any pixel memory is taken.
+        auto size = pngSize(bytes);
+        if (!size) {
+            why = "not a PNG file";
+            return nullptr;
+        }
+        if (size->first > std::uint32_t(kMaxSide) || size->second > std::uint32_t(kMaxSide)) {
+            why = "the picture is larger than " + std::to_string(kMaxSide) + " pixels a side";
+            return nullptr;
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        picture->m_bitmap = rw ? toArgb(IMG_LoadPNG_RW(rw)) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (!picture->m_bitmap) {
+            why = std::string("not a picture (") + SDL_GetError() + ")";
+            return nullptr;
+        }
+        picture->m_width = picture->m_bitmap->w;
+        picture->m_height = picture->m_bitmap->h;
+    }
+    if (picture->m_width <= 0 || picture->m_height <= 0) {
+        why = "the picture has no size";
+        return nullptr;
+    }
+    return picture;
+}
+
+std::unique_ptr<Picture> AssetLoader::load(std::string_view path, const fs::path& file) const {
+    std::string bytes, why;
+    if (!readFile(file, bytes)) {
+        m_log.warning("unreadable picture: " + std::string(path) + " (cannot read the file)");
+        return nullptr;
+    }
+    auto kind = file.extension() == ".svg" ? Picture::Kind::Svg : Picture::Kind::Png;
+    auto picture = Picture::decode(std::string(path), std::move(bytes), kind, why);
+    if (!picture) m_log.warning("unreadable picture: " + std::string(path) + " (" + why + ")");
     return picture;
 }
 
@@ -284,7 +322,6 @@ Picture* AssetLoader::picture(std::string_view path) {
     auto file = find(path, {".svg", ".png"}, refused);
     if (file) {
         loaded = load(path, *file);
-        if (!loaded) m_log.warning("unreadable picture: " + std::string(path) + " (" + SDL_GetError() + ")");
     } else if (!refused) {
         m_log.warning("missing picture: " + std::string(path));
     }

@@ -31,6 +31,12 @@ public:
     int height() const { return m_height; }
 
     bool isVector() const { return m_bitmap == nullptr; }
+
+    enum class Kind { Svg, Png };
+    // A picture from the bytes of a file, or nullptr with the reason in `why`.
+    static std::unique_ptr<Picture> decode(std::string path, std::string bytes, Kind kind, std::string& why);
+    // The largest width or height that rasterise() makes.
+    static constexpr int kMaxSide = 4096;
     // A new ARGB8888 surface of exactly width x height pixels (caller frees), or nullptr.
     // Vector pictures are rasterised at that size; bitmaps are scaled.
     SDL_Surface* rasterise(int width, int height) const;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
+#include "platform/PathGuard.h"
 
 namespace fs = std::filesystem;
 
@@ -31,12 +32,6 @@ int mixerVolume(float v) {
     return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
 }
 
-// True when `p` is `root` itself or lies below it (both canonical).
-bool isInside(const fs::path& root, const fs::path& p) {
-    auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
-    return r == root.end();
-}
-
 double secondsOf(Uint32 bytes, SDL_AudioFormat format, int channels, int frequency) {
     int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
     if (frameBytes <= 0 || frequency <= 0) return 0;
@@ -49,13 +44,7 @@ AudioClip::~AudioClip() {
     if (m_chunk) Mix_FreeChunk(m_chunk);
 }
 
-Audio::Audio(Log& log, fs::path assetRoot, bool headless) : m_log(log) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(assetRoot, ec);
-    if (ec) absolute = assetRoot;
-    m_root = fs::weakly_canonical(absolute, ec);
-    if (ec) m_root = absolute.lexically_normal();
-
+Audio::Audio(Log& log, fs::path assetRoot, bool headless) : m_log(log), m_root(canonicalFolder(assetRoot)) {
     m_deviceOpen = openDevice(headless);
     if (m_mixerOpen) {
         if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
@@ -120,26 +109,18 @@ Audio::~Audio() {
 // ---- clips ----
 
 std::optional<fs::path> Audio::resolve(std::string_view path, bool& refused) const {
-    auto refuse = [&]() -> std::optional<fs::path> {
+    auto refuse = [&](const std::string& why) -> std::optional<fs::path> {
         refused = true;
-        m_log.error("sound path refused: " + std::string(path));
+        m_log.error("sound path refused: " + std::string(path) + " (" + why + ")");
         return std::nullopt;
     };
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos)
-        return refuse();
-    fs::path rel(path);
-    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return refuse();
-    for (const auto& part : rel)
-        if (part == "..") return refuse();
-
+    std::string why;
+    if (!confinedPath(m_root, path, &why)) return refuse(why);  // the path as named, before an extension
     for (const char* ext : {".ogg", ".wav"}) {
+        auto file = confinedPath(m_root, std::string(path) + ext, &why);
+        if (!file) return refuse(why);
         std::error_code ec;
-        fs::path file = fs::weakly_canonical(m_root / (std::string(path) + ext), ec);
-        if (ec) continue;
-        // A symbolic link inside the assets must not lead out of them.
-        if (!isInside(m_root, file)) return refuse();
-        if (fs::is_regular_file(file, ec)) return file;
+        if (fs::is_regular_file(*file, ec)) return file;
     }
     return std::nullopt;
 }

@@ -3,8 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -599,10 +605,34 @@ SDL_Surface* Video::captureRgb() {
 bool Video::capturePng(const std::filesystem::path& file) {
     SDL_Surface* frame = captureRgb();
     if (!frame) return false;
-    int rc = IMG_SavePNG(frame, file.string().c_str());
+    // Written to a new file of its own, then put in place: a link or a file already there under
+    // the name is replaced, never written through, and a reader never sees half a picture.
+    std::filesystem::path temp = file;
+    temp += ".part-" + std::to_string(getpid());
+    std::string error;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        error = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+    } else {
+        SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);  // closes the file
+        if (!rw) {
+            std::fclose(f);
+            error = SDL_GetError();
+        } else if (IMG_SavePNG_RW(frame, rw, 1) != 0) {
+            error = IMG_GetError();
+        }
+    }
     SDL_FreeSurface(frame);
-    if (rc != 0) {
-        m_impl->log.error("cannot write the capture " + file.filename().string() + ": " + IMG_GetError());
+    std::error_code ec;
+    if (error.empty()) {
+        std::filesystem::rename(temp, file, ec);
+        if (ec) error = ec.message();
+    }
+    if (!error.empty()) {
+        std::filesystem::remove(temp, ec);
+        m_impl->log.error("cannot write the capture " + file.filename().string() + ": " + error);
         return false;
     }
     return true;

@@ -183,3 +183,52 @@ TEST_F(AssetLoaderTest, VectorPictureIsRasterisedToExactlyTheAskedSize) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BadPicture {
+    const char* name;
+    std::string bytes;
+    qe::Picture::Kind kind;
+    const char* why;
+};
+
+std::string pngHeader(unsigned w, unsigned h) {
+    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (unsigned v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xff);
+    return s + std::string("\x08\x06\0\0\0", 5);
+}
+
+class BadPictureTest : public ::testing::TestWithParam<BadPicture> {};
+
+}  // namespace
+
+// Files that could make the loader take gigabytes before a pixel is drawn are refused up front.
+TEST_P(BadPictureTest, IsRefusedWithAReason) {
+    const BadPicture& c = GetParam();
+    std::string why;
+    EXPECT_EQ(qe::Picture::decode("Bad", c.bytes, c.kind, why), nullptr);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadPictureTest,
+    ::testing::Values(BadPicture{"Empty", "", qe::Picture::Kind::Svg, "empty"},
+                      BadPicture{"SvgWithoutASize", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>",
+                                 qe::Picture::Kind::Svg, "width and height"},
+                      BadPicture{"BitmapThatIsNotAPng", "BM6\0\0\0\0\0\0\x36\0\0\0", qe::Picture::Kind::Png,
+                                 "not a PNG"},
+                      BadPicture{"PngOfAHugeSize", pngHeader(50000, 50000), qe::Picture::Kind::Png, "larger than"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureSizeTest, AHugeSvgLoadsButIsNotRasterisedAtItsHugeSize) {
+    std::string why;
+    auto picture = qe::Picture::decode("Huge", svg("width=\"50000\" height=\"50000\""), qe::Picture::Kind::Svg, why);
+    ASSERT_NE(picture, nullptr) << why;
+    EXPECT_EQ(picture->width(), 50000);
+    EXPECT_EQ(picture->rasterise(50000, 50000), nullptr);
+    SDL_Surface* small = picture->rasterise(64, 64);
+    ASSERT_NE(small, nullptr);
+    SDL_FreeSurface(small);
+}

@@ -284,7 +284,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "Empty",
                   "layouts/Empty.json",
                   "",
-                  "expected an object with a \"root\""}),
+                  "expected an object with a \"root\""},
+        BadLayout{"NumberBeyondAnyDouble",
+                  {{"Huge", R"({"root": {"name": "R", "position": [1e400, 0]}})"}},
+                  "Huge",
+                  "layouts/Huge.json",
+                  "",
+                  "not valid JSON"},
+        BadLayout{"NumberBeyondAFloat",
+                  {{"Huge", R"({"root": {"name": "R", "position": [1e300, 0]}})"}},
+                  "Huge",
+                  "layouts/Huge.json",
+                  "/root/position",
+                  "out of range"},
+        BadLayout{"WholeNumberBeyondAnInt",
+                  {{"Huge", withPanel(R"(, "count": 10000000000)")}},
+                  "Huge",
+                  "layouts/Huge.json",
+                  "/root/components/0/count",
+                  "out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, AMissingLayoutFileAndAnEscapingNameAreRefused) {
@@ -295,6 +313,42 @@ TEST_F(LayoutTest, AMissingLayoutFileAndAnEscapingNameAreRefused) {
     } catch (const qe::LayoutError& e) {
         EXPECT_NE(std::string(e.what()).find("refused"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(LayoutTest, ObjectsNestingTooDeepAreRefusedWithTheirPlace) {
+    // Ten thousand levels once overflowed the stack; the limit answers long before.
+    std::string node = R"({"name": "n"})";
+    for (int i = 0; i < 10000; ++i) node = R"({"name": "n", "children": [)" + node + "]}";
+    write("Deep", R"({"root": )" + node + "}");
+    try {
+        library->load("Deep");
+        FAIL() << "the layout loaded";
+    } catch (const qe::LayoutError& e) {
+        EXPECT_EQ(e.file(), "layouts/Deep.json");
+        EXPECT_TRUE(e.jsonPath().starts_with("/root/children/0/children/0/")) << e.jsonPath();
+        EXPECT_NE(e.message().find("levels deep"), std::string::npos) << e.message();
+    }
+}
+
+TEST_F(LayoutTest, LayoutNamesStayInsideTheLayoutsFolder) {
+    fs::create_directories(dir / "Sub");
+    write("Sub/Inner", kMenu);
+    fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+    fs::create_directories(outside);
+    std::ofstream(outside / "Secret.json") << kMenu;
+    fs::create_directory_symlink(outside, dir / "Link");
+    EXPECT_NO_THROW(library->load("Sub/Inner"));
+    for (std::string name : {std::string("Link/Secret"), std::string("Sub/Inner\0x", 11), std::string("../x"),
+                             std::string("/etc/passwd")}) {
+        SCOPED_TRACE(name);
+        try {
+            library->load(name);
+            FAIL() << "the layout loaded";
+        } catch (const qe::LayoutError& e) {
+            EXPECT_NE(e.message().find("refused layout name"), std::string::npos) << e.what();
+        }
+    }
+    fs::remove_all(outside);
 }
 
 // ---------------------------------------------------------------- references and bindings

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
@@ -249,6 +251,23 @@ TEST_F(VideoTest, CaptureIsA24BitRgbPngOfTheOutput) {
 
     EXPECT_FALSE(video->capturePng(dir / "no-such-folder" / "shot.png"));
     EXPECT_TRUE(log.contains("cannot write the capture"));
+    fs::remove_all(dir);
+}
+
+TEST_F(VideoTest, ACaptureReplacesALinkInsteadOfWritingThroughIt) {
+    fs::path dir = fs::temp_directory_path() / ("quiltora-capture-link-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "target.txt") << "keep me";
+    fs::create_symlink(dir / "target.txt", dir / "shot.png");
+    video->beginFrame({0.2f, 0.4f, 0.6f, 1});
+    video->endFrame();
+    ASSERT_TRUE(video->capturePng(dir / "shot.png"));
+    EXPECT_FALSE(fs::is_symlink(dir / "shot.png"));
+    std::ifstream in(dir / "target.txt");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep me");
+    // Nothing is left behind but the picture and the untouched file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
     fs::remove_all(dir);
 }
 

@@ -2,6 +2,8 @@
 import math
 import os
 
+from dashes import solid_dashes
+
 OUT = "#5A3E52"
 CREAM = "#FFF4E0"
 WHITE = "#FFFFFF"
@@ -39,7 +41,7 @@ def write(rel, text):
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as fh:
-        fh.write(text)
+        fh.write(solid_dashes(text) if rel.endswith(".svg") else text)
 
 
 def attrs(**kw):

@@ -26,6 +26,7 @@ import garment_files  # noqa: E402
 import book  # noqa: E402
 import props  # noqa: E402
 import sewing_check  # noqa: E402
+from palette import lib  # noqa: E402  (the art helpers of the rest of the game)
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 # folders whose every file comes from this tool
@@ -79,6 +80,8 @@ def all_files(root):
     for rel, content in files.items():
         if not isinstance(content, str):
             content = dump_json(content) + "\n"
+        elif rel.endswith(".svg"):
+            content = lib.solid_dashes(content)
         text[rel] = content
     return text, []
 

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Broken game files, one at a time: the game must start and play on, or stop at once with one
+clear message that names the broken file. Never a crash, a hang, or memory beyond 256 MiB.
+
+    bad_files.py GAME DATA_DIR SCRIPT WORK [PLAIN_GAME]
+
+GAME is run for every case (a sanitizer build catches memory faults); PLAIN_GAME, an optimised
+build without sanitizers, is run too where given, and its peak memory is measured.
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+
+LIMIT_MB = 256
+CRASH = 86  # what the sanitizers exit with here, kept apart from the game's own 1 and 2
+
+
+def layout(data, name):
+    with open(os.path.join(data, "layouts", name + ".json")) as fh:
+        return json.load(fh)
+
+
+def put_layout(data, name, doc):
+    with open(os.path.join(data, "layouts", name + ".json"), "w") as fh:
+        fh.write(doc if isinstance(doc, str) else json.dumps(doc))
+
+
+def first_component(node):
+    if node.get("components"):
+        return node["components"][0]
+    for child in node.get("children", []):
+        c = first_component(child)
+        if c:
+            return c
+    return None
+
+
+def missing_field(data):
+    doc = layout(data, "MainMenu")
+    del first_component(doc["root"])["type"]
+    put_layout(data, "MainMenu", doc)
+
+
+def wrong_type(data):
+    doc = layout(data, "MainMenu")
+    doc["root"]["position"] = "left of the middle"
+    put_layout(data, "MainMenu", doc)
+
+
+def deep_nesting(data):
+    text = '{"name": "n"}'
+    for _ in range(10000):
+        text = '{"name": "n", "children": [%s]}' % text
+    put_layout(data, "MainMenu", '{"root": %s}' % text)
+
+
+def unknown_component(data):
+    doc = layout(data, "MainMenu")
+    first_component(doc["root"])["type"] = "NoSuchWidget"
+    put_layout(data, "MainMenu", doc)
+
+
+def svg_file(data, asset):
+    return os.path.join(data, "assets", asset + ".svg")
+
+
+def truncated_svg(data):
+    fn = svg_file(data, "Menu/Title")
+    with open(fn) as fh:
+        text = fh.read()
+    with open(fn, "w") as fh:
+        fh.write(text[: len(text) // 2])
+
+
+def huge_svg(data):
+    fn = svg_file(data, "Menu/Title")
+    with open(fn, "w") as fh:
+        fh.write('<svg xmlns="http://www.w3.org/2000/svg" width="50000" height="50000" viewBox="0 0 50000 50000">'
+                 '<rect width="50000" height="50000" fill="#FF7A6B"/></svg>\n')
+
+
+def missing_sound(data):
+    os.remove(os.path.join(data, "assets", "Sounds", "MenuMusic.ogg"))
+
+
+def missing_font(data):
+    shutil.rmtree(os.path.join(data, "assets", "Fonts"))
+
+
+# name, how to break the data, the file a stop must name (None: the game must play on)
+CASES = [
+    ("layout-missing-field", missing_field, "layouts/MainMenu.json"),
+    ("layout-wrong-type", wrong_type, "layouts/MainMenu.json"),
+    ("layout-10000-levels", deep_nesting, "layouts/MainMenu.json"),
+    ("layout-unknown-component", unknown_component, "layouts/MainMenu.json"),
+    ("svg-truncated", truncated_svg, "Menu/Title"),
+    ("svg-50000-px", huge_svg, None),
+    ("sound-missing", missing_sound, None),
+    ("font-missing", missing_font, None),
+]
+
+
+def run(game, data, script, work, measure):
+    prefs = os.path.join(work, "prefs")
+    shutil.rmtree(prefs, ignore_errors=True)
+    os.makedirs(prefs)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=work,
+               ASAN_OPTIONS="exitcode=%d:detect_leaks=1" % CRASH, UBSAN_OPTIONS="exitcode=%d" % CRASH)
+    log = os.path.join(work, "output.txt")
+    with open(log, "w") as fh:
+        proc = subprocess.Popen([game, "--headless", "--script", script, "--data-dir", data, "--prefs-dir", prefs,
+                                 "--screenshot-dir", work], stdout=fh, stderr=subprocess.STDOUT, env=env)
+        hung = threading.Event()
+        timer = threading.Timer(120, lambda: (hung.set(), proc.kill()))
+        timer.start()
+        _, status, usage = os.wait4(proc.pid, 0)  # this child's own peak memory
+        timer.cancel()
+        proc.returncode = os.waitstatus_to_exitcode(status)
+    with open(log, errors="replace") as fh:
+        text = fh.read()
+    if hung.is_set():
+        return None, text, 0
+    return proc.returncode, text, usage.ru_maxrss / 1024 if measure else 0
+
+
+def main():
+    game, data, script, work = sys.argv[1:5]
+    plain = sys.argv[5] if len(sys.argv) > 5 and os.path.exists(sys.argv[5]) else None
+    failures = []
+    for name, breaks, names in CASES:
+        case_dir = os.path.join(work, name)
+        shutil.rmtree(case_dir, ignore_errors=True)
+        broken = os.path.join(case_dir, "data")
+        shutil.copytree(data, broken, symlinks=True)
+        breaks(broken)
+        for binary, measure in [(game, False)] + ([(plain, True)] if plain else []):
+            rc, text, peak = run(binary, broken, script, case_dir, measure)
+            what = "%s (%s)" % (name, os.path.basename(binary))
+            if rc is None:
+                failures.append("%s: hung" % what)
+            elif rc < 0 or rc == CRASH:
+                failures.append("%s: crashed (%s)\n%s" % (what, signal.Signals(-rc).name if rc < 0 else "sanitizer",
+                                                          text[-3000:]))
+            elif names is None and rc != 0:
+                failures.append("%s: should play on, ended with %d\n%s" % (what, rc, text[-2000:]))
+            elif names is not None and rc not in (0, 1):
+                failures.append("%s: ended with %d\n%s" % (what, rc, text[-2000:]))
+            elif rc == 1 and (names is None or names not in text):
+                failures.append("%s: stopped without naming %s\n%s" % (what, names, text[-2000:]))
+            elif measure and peak > LIMIT_MB:
+                failures.append("%s: took %.0f MiB" % (what, peak))
+            else:
+                print("%-28s %-20s exit %d%s" % (name, os.path.basename(binary), rc,
+                                                  ", %.0f MiB" % peak if measure else ""))
+    for f in failures:
+        print("FAIL " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,30 @@
+// Layout files: any text handed to the layout compiler either compiles or is refused with a
+// LayoutError naming the file and the place in it; nothing else may escape, crash or hang.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "FuzzKit.h"
+#include "engine/EngineTypes.h"
+#include "engine/Layout.h"
+
+namespace {
+
+struct Fixture {
+    fuzzkit::GameData data;
+    qe::TypeRegistry registry;
+    qe::LayoutLibrary library{registry, data.log, data.dir / "layouts", &data.assets, &data.audio};
+    Fixture() { fuzzkit::registerAllTypes(registry); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static Fixture fx;
+    try {
+        fx.library.loadFromString("Fuzzed", std::string(reinterpret_cast<const char*>(bytes), size));
+    } catch (const qe::LayoutError&) {
+    }
+    return 0;
+}
