@@ -126,6 +126,12 @@ public:
     void pressBackKey() { m_backQueued = true; }
     bool backKeyDown() const { return m_backThisFrame; }
     TouchArea* pressedArea() const { return m_pressed; }
+    // A press ends without the finger when the pressed area's object is hidden (itself or an
+    // ancestor) or destroyed, or the area itself is destroyed: the area then hears a cancelled
+    // release (onPress up and onRelease, with EventArgs::cancelled; its object's components get
+    // onPointerPress(false)), and the finger's later moves and lift go nowhere. The release comes
+    // once the change that ended the press is complete. True while it is delivered.
+    bool cancellingPress() const { return m_cancelling; }
     // The top-most switched-on touch area under a canvas point, or nullptr.
     TouchArea* hitTest(Vec2 canvasPoint) const;
     bool quitRequested() const { return m_quitRequested; }
@@ -183,6 +189,11 @@ private:
     void runStarts();
     void physicsStep();
     void dispatchPointer(const PointerEvent& e);
+    // Drops the press of an area that goes away; its cancelled release follows outside any
+    // activation change or touch dispatch in progress.
+    void pressLost();
+    void deliverLostPress();
+    struct TouchScope;
     void runSequences();
     void resume(Sequence& s);
     void killSequencesOf(Object* o);
@@ -221,6 +232,11 @@ private:
     std::deque<PointerEvent> m_pointerQueue;
     bool m_backQueued = false, m_backThisFrame = false;
     TouchArea* m_pressed = nullptr;
+    TouchArea* m_lostPress = nullptr;  // waiting for its cancelled release
+    std::weak_ptr<void> m_lostPressAlive;
+    int m_touchScopes = 0;  // activation changes and touch dispatches in progress
+    bool m_cancelling = false;
+    bool m_closing = false;  // the world is being torn down: nobody hears anything any more
     Vec2 m_pressStart, m_lastPointer;
     bool m_dragging = false;
     bool m_quitRequested = false;
