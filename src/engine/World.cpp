@@ -423,7 +423,7 @@ void World::frame(double seconds) {
     m_deltaTime = float(dt * m_timeScale);
     m_time += dt * m_timeScale;
 
-    m_backThisFrame = m_backQueued;
+    m_backThisFrame = m_backQueued && !backKeyTaken();
     m_backQueued = false;
     while (!m_pointerQueue.empty()) {
         PointerEvent e = m_pointerQueue.front();
@@ -653,6 +653,24 @@ void World::physicsStep() {
 }
 
 // ---------------------------------------------------------------- touches
+
+void World::takeBackKey(Component& owner, std::function<bool()> take) {
+    m_backKeyTakers.push_back({&owner, owner.lifeToken(), std::move(take)});
+}
+
+bool World::backKeyTaken() {
+    std::erase_if(m_backKeyTakers, [](const BackKeyTaker& t) { return t.alive.expired(); });
+    auto takers = m_backKeyTakers;  // a taker may add others
+    for (auto it = takers.rbegin(); it != takers.rend(); ++it) {
+        if (it->alive.expired() || !it->owner->live() || !it->take) continue;
+        try {
+            if (it->take()) return true;
+        } catch (const std::exception& ex) {
+            log().error(std::string("a back key handler stopped with an error: ") + ex.what());
+        }
+    }
+    return false;
+}
 
 TouchArea* World::hitTest(Vec2 p) const {
     TouchArea* best = nullptr;

@@ -124,7 +124,13 @@ public:
     // --- input ---
     void pushPointer(PointerEvent e) { m_pointerQueue.push_back(e); }
     void pressBackKey() { m_backQueued = true; }
+    // The back key went down in this frame and nothing shown over the game took it.
     bool backKeyDown() const { return m_backThisFrame; }
+    // What is shown over the whole game (a full-screen ad, as a platform's own ad does) can take
+    // the back key for itself. When the key goes down, the takers of live owners are asked,
+    // newest first, with the touches; the first one that takes it (returns true) ends it there,
+    // and backKeyDown() stays false in that frame. A taker lasts as long as its owner.
+    void takeBackKey(Component& owner, std::function<bool()> take);
     TouchArea* pressedArea() const { return m_pressed; }
     // A press ends without the finger when the pressed area's object is hidden (itself or an
     // ancestor) or destroyed, or the area itself is destroyed: the area then hears a cancelled
@@ -230,6 +236,13 @@ private:
     bool m_inFrame = false;
 
     std::deque<PointerEvent> m_pointerQueue;
+    struct BackKeyTaker {
+        Component* owner;
+        std::weak_ptr<void> alive;
+        std::function<bool()> take;
+    };
+    std::vector<BackKeyTaker> m_backKeyTakers;
+    bool backKeyTaken();
     bool m_backQueued = false, m_backThisFrame = false;
     TouchArea* m_pressed = nullptr;
     TouchArea* m_lostPress = nullptr;  // waiting for its cancelled release

@@ -17,6 +17,14 @@ void HouseAdNetwork::describe(qe::TypeBuilder<HouseAdNetwork>& t) {
     t.handler("OnCloseClicked", &HouseAdNetwork::OnCloseClicked);
 }
 
+void HouseAdNetwork::awake() {
+    world()->takeBackKey(*this, [this] {
+        if (!interstitialVisible()) return false;
+        OnCloseClicked();
+        return true;
+    });
+}
+
 void HouseAdNetwork::InitNetwork() {
     LoadAd();
 }
