@@ -672,6 +672,13 @@ bool World::backKeyTaken() {
     return false;
 }
 
+bool World::isLeftOut(const Object& object) const {
+    if (!m_leftOut) return false;
+    for (const Object* o = &object; o; o = o->parent())
+        if (m_leftOut & roleBit(o->role())) return true;
+    return false;
+}
+
 TouchArea* World::hitTest(Vec2 p) const {
     TouchArea* best = nullptr;
     long long bestKey = 0;
@@ -679,6 +686,7 @@ TouchArea* World::hitTest(Vec2 p) const {
         for (auto& cp : o.components()) {
             auto* t = dynamic_cast<TouchArea*>(cp.get());
             if (!t || !t->live() || !t->contains(p)) continue;
+            if (m_leftOut && isLeftOut(o)) continue;
             long long key = t->stackingKey();
             if (!best || key >= bestKey) {  // later in scene order wins a tie
                 best = t;
@@ -797,6 +805,7 @@ void World::collectDrawables(std::vector<DrawItem>& out) const {
         stack.pop_back();
         const Object* o = f.o;
         if (!o->m_activeInHierarchy || o->m_destroyed) continue;
+        if (m_leftOut && (m_leftOut & roleBit(o->role()))) continue;
         Affine m = f.parent * o->localMatrix();
         float alpha = f.alpha * o->groupAlpha();
         for (auto& cp : o->components()) {

@@ -143,6 +143,14 @@ public:
     bool quitRequested() const { return m_quitRequested; }
     void requestQuit() { m_quitRequested = true; }
 
+    // --- the picture ---
+    // Objects of these roles (a set of roleBit()s), with everything below them, are neither drawn
+    // nor touched while the set is not empty: the camera's photo leaves the screen's furniture out.
+    void setLeftOut(uint8_t roles) { m_leftOut = roles; }
+    uint8_t leftOut() const { return m_leftOut; }
+    // The object or one of its ancestors has a role that is left out.
+    bool isLeftOut(const Object& object) const;
+
     // --- frame ---
     void frame(double seconds);
     // Runs start() of every component that is live and has not started (a freshly loaded scene
@@ -253,6 +261,7 @@ private:
     Vec2 m_pressStart, m_lastPointer;
     bool m_dragging = false;
     bool m_quitRequested = false;
+    uint8_t m_leftOut = 0;
 };
 
 }  // namespace qe

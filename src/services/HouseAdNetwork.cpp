@@ -18,6 +18,9 @@ void HouseAdNetwork::describe(qe::TypeBuilder<HouseAdNetwork>& t) {
 }
 
 void HouseAdNetwork::awake() {
+    // What an adapter shows is an ad, whatever its layout calls it: a photo of the game leaves it out.
+    if (bannerObject) bannerObject->setRole(qe::ObjectRole::Ad);
+    if (interstitialObject) interstitialObject->setRole(qe::ObjectRole::Ad);
     world()->takeBackKey(*this, [this] {
         if (!interstitialVisible()) return false;
         OnCloseClicked();
