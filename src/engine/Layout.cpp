@@ -334,13 +334,15 @@ void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int paren
                 if (!v.is_string()) at.fail("expected a text");
                 n.tag = v.get<std::string>();
             } else if (k == "role") {
-                static const std::pair<const char*, ObjectRole> roles[] = {
-                    {"Picture", ObjectRole::Picture}, {"Control", ObjectRole::Control},
-                    {"Hint", ObjectRole::Hint}, {"Ad", ObjectRole::Ad}};
+                static const std::pair<const char*, ObjectRole> roles[] = {{"Picture", ObjectRole::Picture},
+                                                                           {"Control", ObjectRole::Control},
+                                                                           {"Hint", ObjectRole::Hint},
+                                                                           {"Ad", ObjectRole::Ad}};
                 if (!v.is_string()) at.fail("expected a text");
                 auto it = std::find_if(std::begin(roles), std::end(roles),
                                        [&](const auto& r) { return v.get<std::string>() == r.first; });
-                if (it == std::end(roles)) at.fail("unknown role '" + v.get<std::string>() + "' (Picture, Control, Hint, Ad)");
+                if (it == std::end(roles))
+                    at.fail("unknown role '" + v.get<std::string>() + "' (Picture, Control, Hint, Ad)");
                 n.role = it->second;
             } else if (k == "active") {
                 if (!v.is_boolean()) at.fail("expected true or false");

@@ -17,7 +17,9 @@ struct CompiledLayout;
 // What an object is to the player besides its picture. A photo of the game shows the game's
 // picture and leaves the screen's furniture out: its controls, hints and ads (World::setLeftOut).
 enum class ObjectRole : uint8_t { Picture = 0, Control = 1, Hint = 2, Ad = 3 };
-constexpr uint8_t roleBit(ObjectRole r) { return uint8_t(1u << uint8_t(r)); }
+constexpr uint8_t roleBit(ObjectRole r) {
+    return uint8_t(1u << uint8_t(r));
+}
 
 class Object {
 public:

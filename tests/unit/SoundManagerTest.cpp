@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         OwnerGoes{"ToolHidden", [](qe::World&, qe::Object&, qe::Object& t, qe::Component&) { t.setActive(false); }},
         OwnerGoes{"ScreenHidden", [](qe::World&, qe::Object& s, qe::Object&, qe::Component&) { s.setActive(false); }},
         OwnerGoes{"ScreenDestroyed", [](qe::World& w, qe::Object& s, qe::Object&, qe::Component&) { w.destroy(&s); }},
-        OwnerGoes{"OwnerSwitchedOff", [](qe::World&, qe::Object&, qe::Object&, qe::Component& c) { c.setEnabled(false); }},
+        OwnerGoes{"OwnerSwitchedOff",
+                  [](qe::World&, qe::Object&, qe::Object&, qe::Component& c) { c.setEnabled(false); }},
         OwnerGoes{"OwnerDestroyed", [](qe::World& w, qe::Object&, qe::Object&, qe::Component& c) { w.destroy(&c); }}),
     [](const ::testing::TestParamInfo<OwnerGoes>& info) { return std::string(info.param.name); });
 

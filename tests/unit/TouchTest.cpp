@@ -226,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoneWhileHeld{"Hidden", [](qe::World&, qe::Object&, qe::Object& held) { held.setActive(false); }},
         GoneWhileHeld{"ScreenHidden", [](qe::World&, qe::Object& screen, qe::Object&) { screen.setActive(false); }},
-        GoneWhileHeld{"ScreenDestroyedNow", [](qe::World& w, qe::Object& screen, qe::Object&) { w.destroyNow(&screen); }},
+        GoneWhileHeld{"ScreenDestroyedNow",
+                      [](qe::World& w, qe::Object& screen, qe::Object&) { w.destroyNow(&screen); }},
         GoneWhileHeld{"DestroyedAtTheEndOfTheFrame",
                       [](qe::World& w, qe::Object&, qe::Object& held) {
                           w.destroy(&held);

@@ -117,11 +117,16 @@ void DressSelectionPanel::OnNextBtnClicked() {
 std::optional<DressSelectionPanel::Spread> DressSelectionPanel::spreadAt(const GameManager& gm, int pageCount) {
     const bool girl = gm.sectionSelected == 0;
     switch (pageCount) {
-        case 0: return girl ? Spread{"Frocks", &gm.GirlFrockDictionary} : Spread{"Tops", &gm.BoyTopsDictionary};
-        case 4: return Spread{"Shirts", girl ? &gm.GirlShirtDictionary : &gm.BoyShirtDictionary};
-        case 8: return Spread{"Shorts", girl ? &gm.GirlShortDictionary : &gm.BoyShortDictionary};
-        case 12: return Spread{"Pants", girl ? &gm.GirlPantsDictionary : &gm.BoyPantsDictionary};
-        default: return std::nullopt;
+        case 0:
+            return girl ? Spread{"Frocks", &gm.GirlFrockDictionary} : Spread{"Tops", &gm.BoyTopsDictionary};
+        case 4:
+            return Spread{"Shirts", girl ? &gm.GirlShirtDictionary : &gm.BoyShirtDictionary};
+        case 8:
+            return Spread{"Shorts", girl ? &gm.GirlShortDictionary : &gm.BoyShortDictionary};
+        case 12:
+            return Spread{"Pants", girl ? &gm.GirlPantsDictionary : &gm.BoyPantsDictionary};
+        default:
+            return std::nullopt;
     }
 }
 
