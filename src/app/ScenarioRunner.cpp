@@ -403,6 +403,12 @@ void ScenarioRunner::expect(const Line& line) {
         if (!t) throw ScriptError{"'" + w[2] + "' has no touch area"};
         bool on = t->enabled();
         if (on != (what == "touchable")) fail(w[2] + " " + what, on ? "touchable" : "untouchable");
+    } else if (what == "photo") {
+        argc(2, 2);
+        Object* o = target(w[2]);
+        if (w[3] != "in" && w[3] != "out") throw ScriptError{"expect photo TARGET in|out, not '" + w[3] + "'"};
+        bool in = !world.isLeftOut(*o);
+        if (in != (w[3] == "in")) fail(w[2] + " " + w[3] + " of a photo taken now", in ? "in it" : "left out");
     } else if (what == "gm") {
         argc(2, 2);
         need(bool(probe.gameManagerField), "game manager");

@@ -28,7 +28,7 @@ void SoundManager::describe(qe::TypeBuilder<SoundManager>& t) {
     t.handler("PlayPageTurnSound", &SoundManager::PlayPageTurnSound);
     t.handler("PlayTrashSound", &SoundManager::PlayTrashSound);
     t.handler("PlayCameraClickSound", &SoundManager::PlayCameraClickSound);
-    t.handler("PlayCreamApplySound", &SoundManager::PlayCreamApplySound);
+    t.handler("PlayCreamApplySound", static_cast<void (SoundManager::*)()>(&SoundManager::PlayCreamApplySound));
     t.handler("StopInGameLoop", &SoundManager::StopInGameLoop);
     t.handler("PlayEndGameSound", &SoundManager::PlayEndGameSound);
     t.handler("PlaySoapSound", &SoundManager::PlaySoapSound);
@@ -104,6 +104,8 @@ void SoundManager::PlayCameraClickSound() {
 }
 
 void SoundManager::PlayCreamApplySound() {
+    m_loopOwner = nullptr;
+    m_loopOwnerAlive.reset();
     if (!inGameLoopAudioSource) return;
     inGameLoopAudioSource->Stop();
     if (!creamApplySound) return;
@@ -111,8 +113,21 @@ void SoundManager::PlayCreamApplySound() {
     inGameLoopAudioSource->Play();
 }
 
+void SoundManager::PlayCreamApplySound(const qe::Component& owner) {
+    PlayCreamApplySound();
+    m_loopOwner = &owner;
+    m_loopOwnerAlive = owner.lifeToken();
+}
+
 void SoundManager::StopInGameLoop() {
+    m_loopOwner = nullptr;
+    m_loopOwnerAlive.reset();
     if (inGameLoopAudioSource) inGameLoopAudioSource->Stop();
+}
+
+void SoundManager::update(float) {
+    if (!m_loopOwner) return;
+    if (m_loopOwnerAlive.expired() || m_loopOwner->destroyed() || !m_loopOwner->live()) StopInGameLoop();
 }
 
 void SoundManager::PlayEndGameSound() {

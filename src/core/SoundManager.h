@@ -35,6 +35,7 @@ public:
     std::string_view typeName() const override { return "SoundManager"; }
     void awake() override;
     void start() override;
+    void update(float deltaTime) override;
     void onDestroy() override;
 
     void PlayButtonClickSound();
@@ -45,6 +46,10 @@ public:
     void PlayCameraClickSound();
     // Restarts the tool loop channel with the clip in the sound slot (stops it when the slot is empty).
     void PlayCreamApplySound();
+    // The same for a tool or a screen at work, which owns the loop from then on: the loop stops
+    // by itself as soon as its owner is hidden or destroyed (its screen popped, the tool put
+    // away), whatever the owner's own steps were going to do. Every tool starts its loop so.
+    void PlayCreamApplySound(const qe::Component& owner);
     void StopInGameLoop();
     void PlayEndGameSound();
     void PlaySoapSound();
@@ -63,4 +68,7 @@ private:
     void oneShot(qe::AudioClip* clip);
     void playOnMain(qe::AudioClip* clip);
     bool m_fillsProbe = false;
+    // Who started the tool loop now playing, if anyone did.
+    const qe::Component* m_loopOwner = nullptr;
+    std::weak_ptr<void> m_loopOwnerAlive;
 };

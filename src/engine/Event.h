@@ -13,6 +13,9 @@ class Object;
 struct EventArgs {
     Object* sender = nullptr;  // the control that raised the event
     bool pressed = false;      // for press events: down (true) or up (false)
+    // For the up of a press and for a release: the finger did not lift; the press ended because
+    // the control's object was hidden or destroyed under it (no click follows).
+    bool cancelled = false;
 };
 
 class Event {

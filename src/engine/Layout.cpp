@@ -1,5 +1,6 @@
 #include "engine/Layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -340,6 +341,17 @@ void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int paren
             } else if (k == "tag") {
                 if (!v.is_string()) at.fail("expected a text");
                 n.tag = v.get<std::string>();
+            } else if (k == "role") {
+                static const std::pair<const char*, ObjectRole> roles[] = {{"Picture", ObjectRole::Picture},
+                                                                           {"Control", ObjectRole::Control},
+                                                                           {"Hint", ObjectRole::Hint},
+                                                                           {"Ad", ObjectRole::Ad}};
+                if (!v.is_string()) at.fail("expected a text");
+                auto it = std::find_if(std::begin(roles), std::end(roles),
+                                       [&](const auto& r) { return v.get<std::string>() == r.first; });
+                if (it == std::end(roles))
+                    at.fail("unknown role '" + v.get<std::string>() + "' (Picture, Control, Hint, Ad)");
+                n.role = it->second;
             } else if (k == "active") {
                 if (!v.is_boolean()) at.fail("expected true or false");
                 n.active = v.get<bool>();
@@ -354,7 +366,7 @@ void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int paren
             } else if (k == "include" && overrides) {
                 // handled above
             } else if (k == "components" || k == "children") {
-                if (overrides && included) at.fail("an include can only change name, tag, active, position, rotation, scale and alpha");
+                if (overrides && included) at.fail("an include can only change name, tag, role, active, position, rotation, scale and alpha");
             } else if (k == "comment" || k == "//") {
             } else {
                 at.fail("unknown key '" + k + "'");
@@ -475,6 +487,7 @@ std::unique_ptr<Object> LayoutLibrary::instantiate(const CompiledLayout& layout)
             o = inst.objects[size_t(n.parent)]->adoptChild(std::make_unique<Object>(n.name));
         }
         o->setTag(n.tag);
+        if (n.role) o->setRole(*n.role);
         o->setActive(n.active);
         o->setLocalPosition(n.position);
         o->setLocalRotation(n.rotation);

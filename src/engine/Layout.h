@@ -15,6 +15,8 @@
 // A handler binding "Type.Method" calls the Type component on the nearest object, the node itself
 // or above it, that has one; {"target": "path", "call": "Type.Method", "arg": 2} names the object.
 // {"layout": "Name"} as the value of a component reference points at the prototype of that layout.
+// An object's "role" (Picture, Control, Hint, Ad) says what it is to the player when its components
+// do not: a pointing hand is given "Hint" (see ObjectRole).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -50,6 +52,7 @@ struct CompiledComponent {
 struct CompiledNode {
     std::string name;
     std::string tag;
+    std::optional<ObjectRole> role;
     bool active = true;
     Vec3 position;
     Quat rotation;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Button.h"
 #include "engine/Component.h"
+#include "engine/TouchArea.h"
 #include "engine/World.h"
 
 namespace qe {
@@ -21,6 +23,16 @@ void Object::setActive(bool active) {
     bool parentActive = m_parent ? m_parent->m_activeInHierarchy : (m_world != nullptr);
     bool now = parentActive && m_activeSelf && m_world;
     if (now != m_activeInHierarchy && m_world) m_world->objectActivationChanged(this, now);
+}
+
+ObjectRole Object::role() const {
+    if (m_roleGiven) return m_role;
+    for (auto& c : m_components) {
+        if (dynamic_cast<const Button*>(c.get())) return ObjectRole::Control;
+        if (auto* area = dynamic_cast<const TouchArea*>(c.get()); area && !area->onClick.empty())
+            return ObjectRole::Control;
+    }
+    return ObjectRole::Picture;
 }
 
 size_t Object::siblingIndex() const {

@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: a named node of the scene tree with a local pose and a list of components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,13 @@ class Component;
 class World;
 struct CompiledLayout;
 
+// What an object is to the player besides its picture. A photo of the game shows the game's
+// picture and leaves the screen's furniture out: its controls, hints and ads (World::setLeftOut).
+enum class ObjectRole : uint8_t { Picture = 0, Control = 1, Hint = 2, Ad = 3 };
+constexpr uint8_t roleBit(ObjectRole r) {
+    return uint8_t(1u << uint8_t(r));
+}
+
 class Object {
 public:
     explicit Object(std::string name = {});
@@ -24,6 +32,14 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
     const std::string& tag() const { return m_tag; }
     void setTag(std::string tag) { m_tag = std::move(tag); }
+    // The role given in a layout ("role") or by the code that shows the object (an ad adapter
+    // marks its ads). Without one, an object that reacts to taps (a Button, or a touch area with
+    // a click handler) is a control, and anything else is picture.
+    ObjectRole role() const;
+    void setRole(ObjectRole role) {
+        m_role = role;
+        m_roleGiven = true;
+    }
 
     // Own flag, and whether this object and all its ancestors are switched on.
     bool activeSelf() const { return m_activeSelf; }
@@ -103,6 +119,8 @@ private:
 
     std::string m_name;
     std::string m_tag;
+    ObjectRole m_role = ObjectRole::Picture;
+    bool m_roleGiven = false;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;  // false until the object is placed in a world
     bool m_destroyed = false;

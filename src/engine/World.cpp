@@ -17,11 +17,34 @@ Log& fallbackLog() {
     static Log log;  // only for worlds built without services (unit tests)
     return log;
 }
+
+// Runs a touch handler; one that fails is written to the log and the touch goes on.
+template <class F>
+void guardedTouch(Log& log, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& ex) {
+        log.error(std::string("a touch handler stopped with an error: ") + ex.what());
+    }
+}
 }  // namespace
+
+// While an activation change or a touch dispatch is in progress, a press that ends waits for its
+// cancelled release until the outermost one is over: the handlers then meet a settled scene.
+struct World::TouchScope {
+    World& world;
+    explicit TouchScope(World& w) : world(w) { ++world.m_touchScopes; }
+    ~TouchScope() {
+        if (--world.m_touchScopes == 0 && world.m_lostPress) world.deliverLostPress();
+    }
+    TouchScope(const TouchScope&) = delete;
+    TouchScope& operator=(const TouchScope&) = delete;
+};
 
 World::World(Services services) : m_services(services) {}
 
 World::~World() {
+    m_closing = true;
     while (!m_roots.empty()) destroyNow(m_roots.back().get());
     m_sequences.clear();
     if (s_current == this) s_current = nullptr;
@@ -66,6 +89,7 @@ void World::onComponentAdded(Component* c) {
 
 void World::objectActivationChanged(Object* o, bool nowActive) {
     if (o->m_activeInHierarchy == nowActive) return;
+    TouchScope scope(*this);
     o->m_activeInHierarchy = nowActive;
     if (nowActive) {
         // Awake every component of the object first, then switch them on.
@@ -89,7 +113,7 @@ void World::objectActivationChanged(Object* o, bool nowActive) {
         for (size_t i = 0; i < o->m_children.size(); ++i) objectActivationChanged(o->m_children[i].get(), false);
         for (size_t i = 0; i < o->m_components.size(); ++i) goDead(o->m_components[i].get());
         killSequencesOf(o);
-        if (m_pressed && m_pressed->object() == o) m_pressed = nullptr;
+        if (m_pressed && m_pressed->object() == o) pressLost();
     }
 }
 
@@ -128,6 +152,7 @@ void World::destroy(Object* object) {
 
 void World::destroy(Component* component) {
     if (!component || component->m_destroyed) return;
+    if (component == m_pressed) pressLost();
     m_pendingComponentDestroy.push_back(component);
     goDead(component);
     component->m_destroyed = true;
@@ -187,6 +212,7 @@ void World::dropForgotten() {
     for (auto& p : m_pendingDestroy)
         if (p && p->m_world != this) p = nullptr;
     if (gone(m_pressed)) m_pressed = nullptr;
+    if (gone(m_lostPress)) m_lostPress = nullptr;
     for (auto& s : m_sequences)
         if (gone(s->owner)) {
             s->owner = nullptr;
@@ -397,7 +423,7 @@ void World::frame(double seconds) {
     m_deltaTime = float(dt * m_timeScale);
     m_time += dt * m_timeScale;
 
-    m_backThisFrame = m_backQueued;
+    m_backThisFrame = m_backQueued && !backKeyTaken();
     m_backQueued = false;
     while (!m_pointerQueue.empty()) {
         PointerEvent e = m_pointerQueue.front();
@@ -628,6 +654,31 @@ void World::physicsStep() {
 
 // ---------------------------------------------------------------- touches
 
+void World::takeBackKey(Component& owner, std::function<bool()> take) {
+    m_backKeyTakers.push_back({&owner, owner.lifeToken(), std::move(take)});
+}
+
+bool World::backKeyTaken() {
+    std::erase_if(m_backKeyTakers, [](const BackKeyTaker& t) { return t.alive.expired(); });
+    auto takers = m_backKeyTakers;  // a taker may add others
+    for (auto it = takers.rbegin(); it != takers.rend(); ++it) {
+        if (it->alive.expired() || !it->owner->live() || !it->take) continue;
+        try {
+            if (it->take()) return true;
+        } catch (const std::exception& ex) {
+            log().error(std::string("a back key handler stopped with an error: ") + ex.what());
+        }
+    }
+    return false;
+}
+
+bool World::isLeftOut(const Object& object) const {
+    if (!m_leftOut) return false;
+    for (const Object* o = &object; o; o = o->parent())
+        if (m_leftOut & roleBit(o->role())) return true;
+    return false;
+}
+
 TouchArea* World::hitTest(Vec2 p) const {
     TouchArea* best = nullptr;
     long long bestKey = 0;
@@ -635,6 +686,7 @@ TouchArea* World::hitTest(Vec2 p) const {
         for (auto& cp : o.components()) {
             auto* t = dynamic_cast<TouchArea*>(cp.get());
             if (!t || !t->live() || !t->contains(p)) continue;
+            if (m_leftOut && isLeftOut(o)) continue;
             long long key = t->stackingKey();
             if (!best || key >= bestKey) {  // later in scene order wins a tie
                 best = t;
@@ -645,7 +697,38 @@ TouchArea* World::hitTest(Vec2 p) const {
     return best;
 }
 
+void World::pressLost() {
+    if (!m_pressed) return;
+    m_lostPress = m_pressed;
+    m_lostPressAlive = m_pressed->lifeToken();
+    m_pressed = nullptr;
+    m_dragging = false;
+    if (m_touchScopes == 0) deliverLostPress();
+}
+
+void World::deliverLostPress() {
+    TouchArea* a = m_lostPress;
+    std::weak_ptr<void> alive = std::move(m_lostPressAlive);
+    m_lostPress = nullptr;
+    if (!a || alive.expired() || m_closing) return;
+    TouchScope scope(*this);  // a handler that ends another press: that one's release comes after
+    const bool outer = m_cancelling;
+    m_cancelling = true;
+    auto guarded = [this](auto&& fn) { guardedTouch(log(), fn); };
+    EventArgs args{a->object(), false, true};
+    // The object's components that heard the press (switched on; the object itself may be hidden).
+    auto& comps = a->object()->components();
+    for (size_t i = 0; i < comps.size() && !alive.expired(); ++i) {
+        Component* c = comps[i].get();
+        if (!c->m_destroyed && (c->m_enabled || c == a)) guarded([c] { c->onPointerPress(false); });
+    }
+    if (!alive.expired()) guarded([&] { a->onPress.fire(args); });
+    if (!alive.expired()) guarded([&] { a->onRelease.fire(args); });
+    m_cancelling = outer;
+}
+
 void World::dispatchPointer(const PointerEvent& e) {
+    TouchScope scope(*this);
     auto tellObject = [](TouchArea* area, auto&& fn) {
         Object* o = area->object();
         auto& comps = o->components();
@@ -654,13 +737,7 @@ void World::dispatchPointer(const PointerEvent& e) {
             if (c->live() || c == area) fn(c);
         }
     };
-    auto guarded = [this](auto&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& ex) {
-            log().error(std::string("a touch handler stopped with an error: ") + ex.what());
-        }
-    };
+    auto guarded = [this](auto&& fn) { guardedTouch(log(), fn); };
     switch (e.type) {
         case PointerEvent::Type::Down: {
             m_pressed = hitTest(e.position);
@@ -728,6 +805,7 @@ void World::collectDrawables(std::vector<DrawItem>& out) const {
         stack.pop_back();
         const Object* o = f.o;
         if (!o->m_activeInHierarchy || o->m_destroyed) continue;
+        if (m_leftOut && (m_leftOut & roleBit(o->role()))) continue;
         Affine m = f.parent * o->localMatrix();
         float alpha = f.alpha * o->groupAlpha();
         for (auto& cp : o->components()) {

@@ -124,12 +124,32 @@ public:
     // --- input ---
     void pushPointer(PointerEvent e) { m_pointerQueue.push_back(e); }
     void pressBackKey() { m_backQueued = true; }
+    // The back key went down in this frame and nothing shown over the game took it.
     bool backKeyDown() const { return m_backThisFrame; }
+    // What is shown over the whole game (a full-screen ad, as a platform's own ad does) can take
+    // the back key for itself. When the key goes down, the takers of live owners are asked,
+    // newest first, with the touches; the first one that takes it (returns true) ends it there,
+    // and backKeyDown() stays false in that frame. A taker lasts as long as its owner.
+    void takeBackKey(Component& owner, std::function<bool()> take);
     TouchArea* pressedArea() const { return m_pressed; }
+    // A press ends without the finger when the pressed area's object is hidden (itself or an
+    // ancestor) or destroyed, or the area itself is destroyed: the area then hears a cancelled
+    // release (onPress up and onRelease, with EventArgs::cancelled; its object's components get
+    // onPointerPress(false)), and the finger's later moves and lift go nowhere. The release comes
+    // once the change that ended the press is complete. True while it is delivered.
+    bool cancellingPress() const { return m_cancelling; }
     // The top-most switched-on touch area under a canvas point, or nullptr.
     TouchArea* hitTest(Vec2 canvasPoint) const;
     bool quitRequested() const { return m_quitRequested; }
     void requestQuit() { m_quitRequested = true; }
+
+    // --- the picture ---
+    // Objects of these roles (a set of roleBit()s), with everything below them, are neither drawn
+    // nor touched while the set is not empty: the camera's photo leaves the screen's furniture out.
+    void setLeftOut(uint8_t roles) { m_leftOut = roles; }
+    uint8_t leftOut() const { return m_leftOut; }
+    // The object or one of its ancestors has a role that is left out.
+    bool isLeftOut(const Object& object) const;
 
     // --- frame ---
     void frame(double seconds);
@@ -183,6 +203,11 @@ private:
     void runStarts();
     void physicsStep();
     void dispatchPointer(const PointerEvent& e);
+    // Drops the press of an area that goes away; its cancelled release follows outside any
+    // activation change or touch dispatch in progress.
+    void pressLost();
+    void deliverLostPress();
+    struct TouchScope;
     void runSequences();
     void resume(Sequence& s);
     void killSequencesOf(Object* o);
@@ -219,11 +244,24 @@ private:
     bool m_inFrame = false;
 
     std::deque<PointerEvent> m_pointerQueue;
+    struct BackKeyTaker {
+        Component* owner;
+        std::weak_ptr<void> alive;
+        std::function<bool()> take;
+    };
+    std::vector<BackKeyTaker> m_backKeyTakers;
+    bool backKeyTaken();
     bool m_backQueued = false, m_backThisFrame = false;
     TouchArea* m_pressed = nullptr;
+    TouchArea* m_lostPress = nullptr;  // waiting for its cancelled release
+    std::weak_ptr<void> m_lostPressAlive;
+    int m_touchScopes = 0;  // activation changes and touch dispatches in progress
+    bool m_cancelling = false;
+    bool m_closing = false;  // the world is being torn down: nobody hears anything any more
     Vec2 m_pressStart, m_lastPointer;
     bool m_dragging = false;
     bool m_quitRequested = false;
+    uint8_t m_leftOut = 0;
 };
 
 }  // namespace qe

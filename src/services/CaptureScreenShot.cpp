@@ -3,6 +3,7 @@
 #include "core/SoundManager.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
+#include "engine/World.h"
 #include "services/CaptureGalleryScreenshot.h"
 
 void CaptureScreenShot::describe(qe::TypeBuilder<CaptureScreenShot>& t) {
@@ -20,6 +21,7 @@ void CaptureScreenShot::CameraBtnClick() {
     if (logos) logos->setActive(true);
     for (qe::Object* b : buttons)
         if (b) b->setActive(false);
+    leaveFurnitureOut(true);
     invoke(0.2f, [this] { SetCameraFlashOff(); });
     invoke(0.35f, [this] { EnableButtons(); });
 }
@@ -31,7 +33,21 @@ void CaptureScreenShot::SetCameraFlashOff() {
 }
 
 void CaptureScreenShot::EnableButtons() {
+    leaveFurnitureOut(false);
     for (qe::Object* b : buttons)
         if (b) b->setActive(true);
     if (logos) logos->setActive(false);
+}
+
+void CaptureScreenShot::onDisable() {
+    leaveFurnitureOut(false);
+}
+
+void CaptureScreenShot::leaveFurnitureOut(bool out) {
+    qe::World* w = world();
+    if (!w || out == m_leftOut) return;
+    m_leftOut = out;
+    w->setLeftOut(out ? qe::roleBit(qe::ObjectRole::Control) | qe::roleBit(qe::ObjectRole::Hint) |
+                            qe::roleBit(qe::ObjectRole::Ad)
+                      : 0);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The camera button's photo: a flash, the screen's buttons hidden and a logo shown while the
-// gallery picture is taken, then everything back as it was.
+// The camera button's photo: a flash, the screen's buttons, hints and ads left out and a logo shown
+// while the gallery picture is taken, then everything back as it was.
 #include <vector>
 
 #include "engine/Reflect.h"
@@ -21,7 +21,15 @@ public:
     static void describe(qe::TypeBuilder<CaptureScreenShot>& t);
     std::string_view typeName() const override { return "CaptureScreenShot"; }
 
+    // The photo shows the game's picture: from the press until the buttons come back, every
+    // control, hint and ad of the screen is left out (drawn and touched no more), whatever it is
+    // named; the buttons above are hidden besides. Gone before that, the menu lets them back in.
     void CameraBtnClick();
     void SetCameraFlashOff();
     void EnableButtons();
+    void onDisable() override;
+
+private:
+    void leaveFurnitureOut(bool out);
+    bool m_leftOut = false;
 };

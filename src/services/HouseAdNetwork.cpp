@@ -17,6 +17,17 @@ void HouseAdNetwork::describe(qe::TypeBuilder<HouseAdNetwork>& t) {
     t.handler("OnCloseClicked", &HouseAdNetwork::OnCloseClicked);
 }
 
+void HouseAdNetwork::awake() {
+    // What an adapter shows is an ad, whatever its layout calls it: a photo of the game leaves it out.
+    if (bannerObject) bannerObject->setRole(qe::ObjectRole::Ad);
+    if (interstitialObject) interstitialObject->setRole(qe::ObjectRole::Ad);
+    world()->takeBackKey(*this, [this] {
+        if (!interstitialVisible()) return false;
+        OnCloseClicked();
+        return true;
+    });
+}
+
 void HouseAdNetwork::InitNetwork() {
     LoadAd();
 }

@@ -29,6 +29,8 @@ public:
     static void describe(qe::TypeBuilder<HouseAdNetwork>& t);
     std::string_view typeName() const override { return "HouseAdNetwork"; }
 
+    // The back key closes a shown interstitial and does nothing else, as a platform's ad does.
+    void awake() override;
     void InitNetwork() override;
     void ShowAd() override;
     void HideAd() override;

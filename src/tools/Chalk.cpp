@@ -59,7 +59,7 @@ void Chalk::onTriggerEnter(qe::TriggerArea& other) {
         dot->setName("5");
     } else {
         _child->setActive(true);
-        if (SoundManager* sound = soundService()) sound->PlayCreamApplySound();
+        if (SoundManager* sound = soundService()) sound->PlayCreamApplySound(*this);
     }
 
     if (count == 5) {

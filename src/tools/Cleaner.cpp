@@ -43,7 +43,7 @@ void Cleaner::OnPressed() {
     if (!object()->activeInHierarchy()) return;
     if (!dropParticle) return fail("dropParticle is not set");
     dropParticle->setActive(true);
-    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound();
+    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound(*this);
     object()->setLocalRotation(qe::Quat::fromEulerDegrees(0, 0, kPressedTilt));
 }
 

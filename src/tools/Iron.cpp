@@ -54,7 +54,7 @@ void Iron::OnReleased(qe::Object*) {
 
 void Iron::onTriggerEnter(qe::TriggerArea& other) {
     if (!RepairProgress::isGarment(other)) return;
-    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound();
+    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound(*this);
 }
 
 void Iron::onTriggerStay(qe::TriggerArea& other) {

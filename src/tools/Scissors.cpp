@@ -68,7 +68,7 @@ void Scissors::OnPress(qe::Object*) {
     if (!toolTouchable()) return;
     if (!_scissor) return fail("_scissor is not set");
     _scissor->setEnabled(true);
-    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound();
+    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound(*this);
 }
 
 void Scissors::OnRelease(qe::Object*) {
@@ -174,7 +174,7 @@ qe::Task Scissors::WaitBeforeDeactive() {
 }
 
 qe::Task Scissors::DisableScissorAnimation() {
-    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound();
+    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound(*this);
     co_await wait(kClothCutTime);
 
     EmitShineParticles* sparkle = EmitShineParticles::Instance();

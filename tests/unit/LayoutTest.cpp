@@ -148,6 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "layouts/Bad.json",
                   "/root/components/0/type",
                   "unknown component type 'Sparkler'"},
+        BadLayout{"UnknownRole",
+                  {{"Bad", R"({"root": {"name": "R", "children": [{"name": "Hand", "role": "Pointer"}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/0/role",
+                  "unknown role 'Pointer'"},
         BadLayout{"UnknownField",
                   {{"Bad", R"({"root": {"name": "R", "children": [{"name": "Pic", "components": [
                        {"type": "PictureWidget", "colour": [1, 0, 0, 1]}]}]}})"}},

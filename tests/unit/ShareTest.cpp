@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BuildSettings.h"
 #include "core/SoundManager.h"
+#include "engine/Button.h"
+#include "engine/PictureWidget.h"
 #include "engine/ScenarioProbe.h"
+#include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Clipboard.h"
@@ -251,6 +255,80 @@ TEST_F(ShareTest, CameraButtonFlashesThenTakesThePictureWithButtonsHiddenAndLogo
     frame(0.15);  // 0.4 s
     EXPECT_TRUE(b1->activeSelf() && b2->activeSelf());
     EXPECT_FALSE(logo->activeSelf());
+}
+
+// The gallery photo shows the game's picture and the logo, and leaves out every control, hint and
+// ad of the screen, whatever they are called; on screen they come back with the buttons.
+TEST_F(ShareTest, TheGalleryPhotoLeavesEveryControlHintAndAdOutAndKeepsThePicture) {
+    CaptureGalleryScreenshot* g = Singleton<CaptureGalleryScreenshot>::Instance();
+    g->gallery.albumFolder = [this](std::string_view album) { return std::optional(folder / "Pictures" / album); };
+    struct Thing {
+        const char* name;
+        int x;
+        bool inPhoto;
+    };
+    const Thing things[] = {
+        {"Garment", 100, true},        // the game's picture
+        {"Sunflower", 250, false},     // a control that reacts to taps, named anyhow
+        {"Pebble", 400, false},        // a pressable control (a Button without a click of its own)
+        {"PointingHand", 550, false},  // a hint
+        {"Poster", 700, false},        // an ad
+        {"DraggedTool", 850, true},    // dragged, not tapped: part of the picture
+        {"Logo", 1000, true},
+    };
+    std::map<std::string, qe::Object*> made;
+    for (const Thing& t : things) {
+        qe::Object* o = world->createObject(t.name);
+        o->setLocalPosition({float(t.x), 360});
+        auto* w = o->add<qe::PictureWidget>();
+        w->picture = assets->picture("Box");
+        w->size = {80, 80};
+        made[t.name] = o;
+    }
+    made["Sunflower"]->add<qe::TouchArea>()->onClick.listen([](const qe::EventArgs&) {});
+    made["Pebble"]->add<qe::Button>();
+    made["PointingHand"]->setRole(qe::ObjectRole::Hint);
+    made["Poster"]->setRole(qe::ObjectRole::Ad);
+    made["DraggedTool"]->add<qe::TouchArea>()->onDown.listen([](const qe::EventArgs&) {});
+    made["Logo"]->setActive(false);
+    auto* cam = world->createObject("Menu")->add<CaptureScreenShot>();
+    cam->logos = made["Logo"];
+    frame();
+
+    cam->CameraBtnClick();
+    frame(0.25);  // the photo is taken
+    ASSERT_FALSE(g->gallery.lastSavedFile().empty());
+    Surface photo(IMG_Load(g->gallery.lastSavedFile().string().c_str()), &SDL_FreeSurface);
+    ASSERT_TRUE(photo);
+    Surface rgb(SDL_ConvertSurfaceFormat(photo.get(), SDL_PIXELFORMAT_RGB24, 0), &SDL_FreeSurface);
+    auto whiteAt = [](SDL_Surface* s, int x) {
+        const auto* p = static_cast<const Uint8*>(s->pixels) + 360 * s->pitch + x * 3;
+        return p[0] > 200 && p[1] > 200 && p[2] > 200;
+    };
+    for (const Thing& t : things) EXPECT_EQ(whiteAt(rgb.get(), t.x), t.inPhoto) << t.name << " in the photo";
+    EXPECT_EQ(world->hitTest({250, 360}), nullptr) << "a control left out of the picture cannot be tapped either";
+
+    frame(0.15);  // 0.4 s: the screen is whole again
+    video->beginFrame({0, 0, 0, 1});
+    world->draw(*video);
+    Surface screen(video->captureRgb(), &SDL_FreeSurface);
+    video->endFrame();
+    for (const Thing& t : things)
+        EXPECT_EQ(whiteAt(screen.get(), t.x), std::string(t.name) != "Logo") << t.name << " on the screen";
+    EXPECT_NE(world->hitTest({250, 360}), nullptr);
+}
+
+// A menu that goes away before its photo is done gives the screen its furniture back.
+TEST_F(ShareTest, AMenuGoneBeforeItsPhotoLeavesNothingOut) {
+    qe::Object* control = world->createObject("Next");
+    control->add<qe::Button>();
+    qe::Object* menu = world->createObject("Menu");
+    auto* cam = menu->add<CaptureScreenShot>();
+    frame();
+    cam->CameraBtnClick();
+    EXPECT_TRUE(world->isLeftOut(*control));
+    menu->setActive(false);
+    EXPECT_FALSE(world->isLeftOut(*control));
 }
 
 }  // namespace

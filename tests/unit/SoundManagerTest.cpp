@@ -175,6 +175,58 @@ TEST_F(SoundWorld, TheToolLoopStartsFromTheBeginningEveryTime) {
     EXPECT_EQ(probe.toolLoopClip(), "none");
 }
 
+// A tool's loop belongs to the tool (or screen) that started it and ends when that one goes
+// away, however it goes: no step of the owner has to run for it.
+struct OwnerGoes {
+    const char* name;
+    void (*goAway)(qe::World& world, qe::Object& screen, qe::Object& tool, qe::Component& owner);
+};
+
+class ToolLoopOwner : public SoundWorld, public ::testing::WithParamInterface<OwnerGoes> {};
+
+TEST_P(ToolLoopOwner, TheLoopStopsWhenItsOwnerGoesAway) {
+    SoundManager* sound = load();
+    qe::Object* screen = world->createObject("Screen");
+    qe::Object* tool = screen->createChild("Tool");
+    qe::Component* owner = tool->add<qe::AudioSource>();  // any component will do as the owner
+    run(0.02);
+    sound->PlayCreamApplySound(*owner);
+    run(0.1);
+    EXPECT_EQ(probe.toolLoopClip(), "Sounds/Chalk") << "it plays while its owner is there";
+    GetParam().goAway(*world, *screen, *tool, *owner);
+    run(0.04);
+    EXPECT_EQ(probe.toolLoopClip(), "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundWorld, ToolLoopOwner,
+    ::testing::Values(
+        OwnerGoes{"ToolHidden", [](qe::World&, qe::Object&, qe::Object& t, qe::Component&) { t.setActive(false); }},
+        OwnerGoes{"ScreenHidden", [](qe::World&, qe::Object& s, qe::Object&, qe::Component&) { s.setActive(false); }},
+        OwnerGoes{"ScreenDestroyed", [](qe::World& w, qe::Object& s, qe::Object&, qe::Component&) { w.destroy(&s); }},
+        OwnerGoes{"OwnerSwitchedOff",
+                  [](qe::World&, qe::Object&, qe::Object&, qe::Component& c) { c.setEnabled(false); }},
+        OwnerGoes{"OwnerDestroyed", [](qe::World& w, qe::Object&, qe::Object&, qe::Component& c) { w.destroy(&c); }}),
+    [](const ::testing::TestParamInfo<OwnerGoes>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundWorld, AnOwnerThatGoesLaterLeavesTheNextLoopAlone) {
+    SoundManager* sound = load();
+    qe::Object* first = world->createObject("FirstTool");
+    qe::Object* second = world->createObject("SecondTool");
+    run(0.02);
+    sound->PlayCreamApplySound(*first->add<qe::AudioSource>());
+    sound->PlayCreamApplySound(*second->add<qe::AudioSource>());
+    first->setActive(false);
+    run(0.04);
+    EXPECT_EQ(probe.toolLoopClip(), "Sounds/Chalk") << "the second tool owns the loop now";
+
+    sound->StopInGameLoop();
+    sound->PlayCreamApplySound();  // a loop nobody owns plays until it is stopped
+    second->setActive(false);
+    run(0.04);
+    EXPECT_EQ(probe.toolLoopClip(), "Sounds/Chalk");
+}
+
 TEST_F(SoundWorld, AtGlobalVolumeZeroEverythingRunsOnUnheard) {
     SoundManager* sound = load();
     run(0.02);

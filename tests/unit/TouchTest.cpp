@@ -29,9 +29,12 @@ protected:
         auto* t = o->add<qe::TouchArea>();
         t->size = size;
         t->onClick.listen([this, name](const qe::EventArgs&) { heard.push_back(name + " click"); });
-        t->onPress.listen(
-            [this, name](const qe::EventArgs& a) { heard.push_back(name + (a.pressed ? " down" : " up")); });
-        t->onRelease.listen([this, name](const qe::EventArgs&) { heard.push_back(name + " release"); });
+        t->onPress.listen([this, name](const qe::EventArgs& a) {
+            heard.push_back(name + (a.pressed ? " down" : " up") + (a.cancelled ? " cancelled" : ""));
+        });
+        t->onRelease.listen([this, name](const qe::EventArgs& a) {
+            heard.push_back(name + " release" + (a.cancelled ? " cancelled" : ""));
+        });
         t->onDrag.listen([this, name](const qe::EventArgs&) { heard.push_back(name + " drag"); });
         return o;
     }
@@ -209,16 +212,84 @@ TEST_F(TouchTest, AHandlerThatDestroysItsOwnControlEndsTheTouchSafely) {
     EXPECT_EQ(heard, (std::vector<std::string>{"Below down", "Below up", "Below release", "Below click"}));
 }
 
-TEST_F(TouchTest, AControlDestroyedWhileHeldGetsNoRelease) {
-    qe::Object* held = control("Held", {500, 300}, 5);
-    held->get<qe::TouchArea>()->onPress.listen([this, held](const qe::EventArgs& a) {
-        if (a.pressed) world.destroy(held);
-    });
+// A control that goes away under a held finger (its screen popped, the control hidden or
+// destroyed) hears a cancelled release at once; the finger's later moves and lift go nowhere.
+struct GoneWhileHeld {
+    const char* name;
+    void (*goAway)(qe::World& world, qe::Object& screen, qe::Object& held);
+};
+
+class ControlGoneWhileHeld : public TouchTest, public ::testing::WithParamInterface<GoneWhileHeld> {};
+
+TEST_P(ControlGoneWhileHeld, HearsACancelledReleaseAndNothingMore) {
+    struct Listener : qe::Component {
+        std::vector<std::string>* heard = nullptr;  // outlives the listener, which may be destroyed
+        void onPointerPress(bool pressed) override { heard->push_back(pressed ? "press" : "lift"); }
+        void onPointerClick() override { heard->push_back("click"); }
+    };
+    std::vector<std::string> componentHeard;
+    qe::Object* screen = world.createObject("Screen");
+    qe::Object* held = control("Held", {500, 300}, 5, {100, 100}, screen);
+    held->add<Listener>()->heard = &componentHeard;
+    control("Below", {500, 300}, 1);
     send(Type::Down, {500, 300});
-    EXPECT_EQ(world.pressedArea(), nullptr) << "the destroyed control is forgotten at the end of the frame";
+    GetParam().goAway(world, *screen, *held);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Held down", "Held up cancelled", "Held release cancelled"}));
+    EXPECT_EQ(componentHeard, (std::vector<std::string>{"press", "lift"}));
+    EXPECT_EQ(world.pressedArea(), nullptr);
+
+    run.frame();
     send(Type::Move, {600, 300});
-    send(Type::Up, {600, 300});
-    EXPECT_EQ(heard, (std::vector<std::string>{"Held down"}));
+    send(Type::Up, {500, 300});
+    EXPECT_EQ(heard.size(), 3u) << "nothing reaches the control below either";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TouchTest, ControlGoneWhileHeld,
+    ::testing::Values(
+        GoneWhileHeld{"Hidden", [](qe::World&, qe::Object&, qe::Object& held) { held.setActive(false); }},
+        GoneWhileHeld{"ScreenHidden", [](qe::World&, qe::Object& screen, qe::Object&) { screen.setActive(false); }},
+        GoneWhileHeld{"ScreenDestroyedNow",
+                      [](qe::World& w, qe::Object& screen, qe::Object&) { w.destroyNow(&screen); }},
+        GoneWhileHeld{"DestroyedAtTheEndOfTheFrame",
+                      [](qe::World& w, qe::Object&, qe::Object& held) {
+                          w.destroy(&held);
+                          w.endFrame();
+                      }},
+        GoneWhileHeld{"TouchAreaDestroyed",
+                      [](qe::World& w, qe::Object&, qe::Object& held) { w.destroy(held.get<qe::TouchArea>()); }}),
+    [](const ::testing::TestParamInfo<GoneWhileHeld>& info) { return std::string(info.param.name); });
+
+TEST_F(TouchTest, AControlThatHidesItselfOnItsPressHearsTheCancelAfterThePress) {
+    qe::Object* held = control("Held", {500, 300}, 5);
+    held->get<qe::TouchArea>()->onPress.listen([held](const qe::EventArgs& a) {
+        if (a.pressed) held->setActive(false);
+    });
+    held->get<qe::TouchArea>()->onDown.listen([this](const qe::EventArgs&) { heard.push_back("Held onDown"); });
+    send(Type::Down, {500, 300});
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Held down", "Held onDown", "Held up cancelled", "Held release cancelled"}));
+}
+
+TEST_F(TouchTest, ACancelledReleaseIsToldApartWhileItIsDelivered) {
+    qe::Object* held = control("Held", {500, 300}, 5);
+    std::vector<bool> cancelling;
+    held->get<qe::TouchArea>()->onRelease.listen(
+        [this, &cancelling](const qe::EventArgs&) { cancelling.push_back(world.cancellingPress()); });
+    tap({500, 300});
+    send(Type::Down, {500, 300});
+    held->setActive(false);
+    EXPECT_EQ(cancelling, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(world.cancellingPress());
+}
+
+TEST_F(TouchTest, ASwitchedOffAreaStillHearsTheRealLiftOfItsPress) {
+    qe::Object* held = control("Held", {500, 300}, 5);
+    send(Type::Down, {500, 300});
+    held->get<qe::TouchArea>()->setEnabled(false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Held down"})) << "the finger is still on it";
+    send(Type::Up, {500, 300});
+    EXPECT_EQ(heard, (std::vector<std::string>{"Held down", "Held up", "Held release"}));
 }
 
 TEST_F(TouchTest, ComponentsOfThePressedObjectHearThePointer) {

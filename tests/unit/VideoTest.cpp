@@ -349,3 +349,23 @@ TEST_F(VideoTest, MissingFontIsWarnedOnceAndDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cover of a section that was not chosen only veils it: no padlock or other symbol that would
+// read as locked, paid content. Drawn over black, its inside is one even colour.
+TEST_F(VideoTest, ASectionCoverIsAnEvenVeilWithNoSymbol) {
+    open(QUILTORA_DATA_DIR "/assets");
+    Frame shot = frame(drawAlone(centred("Selection/Cover")));
+    ASSERT_TRUE(shot);
+    const Rgb middle = pixelAt(shot.get(), 640, 360);
+    EXPECT_FALSE(isBlack(middle)) << "the veil is drawn";
+    for (int dy = -150; dy <= 150; dy += 10)
+        for (int dx = -110; dx <= 110; dx += 10) {
+            Rgb c = pixelAt(shot.get(), 640 + dx, 360 + dy);
+            ASSERT_TRUE(std::abs(c.r - middle.r) <= 2 && std::abs(c.g - middle.g) <= 2 && std::abs(c.b - middle.b) <= 2)
+                << "a mark on the cover at " << dx << ", " << dy;
+        }
+}
+
+}  // namespace

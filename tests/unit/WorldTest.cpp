@@ -232,3 +232,46 @@ TEST_F(WorldTest, ReparentingFollowsTheActivityOfTheNewParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// What is shown over the game (a full-screen ad) takes the back key before the game sees it.
+TEST_F(WorldTest, TheBackKeyGoesToTheNewestLiveTakerThatWantsItAndOnlyThenToTheGame) {
+    qe::Object* older = world.createObject("OlderAd");
+    qe::Object* newer = world.createObject("NewerAd");
+    bool olderWants = true, newerWants = false;
+    world.takeBackKey(*recorder(older, "older"), [&] {
+        journal.push_back("older takes " + std::to_string(olderWants));
+        return olderWants;
+    });
+    world.takeBackKey(*recorder(newer, "newer"), [&] {
+        journal.push_back("newer takes " + std::to_string(newerWants));
+        return newerWants;
+    });
+    auto backKey = [&] {
+        journal.clear();
+        world.pressBackKey();
+        run.frame();
+        return world.backKeyDown();
+    };
+
+    EXPECT_FALSE(backKey());
+    EXPECT_EQ(entriesOf(journal, "newer takes").size(), 1u) << "the newest is asked first";
+    EXPECT_EQ(entriesOf(journal, "older takes"), (Journal{"older takes 1"}));
+
+    olderWants = false;
+    EXPECT_TRUE(backKey()) << "nobody wants it: the game has it";
+
+    olderWants = true;
+    older->setActive(false);
+    EXPECT_TRUE(backKey()) << "a hidden taker is not asked";
+    EXPECT_TRUE(entriesOf(journal, "older takes").empty());
+
+    newerWants = true;
+    world.destroy(newer);
+    run.frame();
+    EXPECT_TRUE(backKey()) << "a destroyed taker is gone for good";
+    EXPECT_TRUE(entriesOf(journal, "newer takes").empty());
+}
+
+}  // namespace

@@ -153,10 +153,8 @@ def repair():
 
 
 def cover():
-    b = rect(2, 2, 316, 416, 40, fill="#6E6470", fill_opacity=0.62)
-    b += circle(160, 208, 56, fill=WHITE, fill_opacity=0.25)
-    ic = lock(OUT, 8, 0) + lock(WHITE, 0, 1)
-    b += icon_place(ic, 160, 206, 86)
+    # A section not chosen only fades back: a pale veil, no lock (nothing here is for sale).
+    b = rect(2, 2, 316, 416, 40, fill="#EDE6EC", fill_opacity=0.7)
     return svg(W, H, b)
 
 

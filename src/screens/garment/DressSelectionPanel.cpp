@@ -52,6 +52,7 @@ void DressSelectionPanel::awake() {
     if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
     startSequence(ActiveGesture());
     if (auto* sound = soundManager()) sound->PlayBackgroundSound();
+    if (nextBtn) nextBtn->setActive(holdsGarmentOfThisBook());
 }
 
 // ------------------------------------------------------------------ handlers
@@ -104,53 +105,51 @@ void DressSelectionPanel::OnDressSelected(qe::Object* pressed) {
 }
 
 void DressSelectionPanel::OnNextBtnClicked() {
+    // Without a garment of this book the colour screen would lead to a cutting screen with nothing
+    // to cut: Next is hidden then, and does nothing if it is reached all the same.
+    if (!holdsGarmentOfThisBook()) return;
     if (auto* sound = soundManager()) sound->PlayButtonClickSound();
     if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::ColorSelectionPanel);
 }
 
 // ------------------------------------------------------------------ the book model
 
+std::optional<DressSelectionPanel::Spread> DressSelectionPanel::spreadAt(const GameManager& gm, int pageCount) {
+    const bool girl = gm.sectionSelected == 0;
+    switch (pageCount) {
+        case 0:
+            return girl ? Spread{"Frocks", &gm.GirlFrockDictionary} : Spread{"Tops", &gm.BoyTopsDictionary};
+        case 4:
+            return Spread{"Shirts", girl ? &gm.GirlShirtDictionary : &gm.BoyShirtDictionary};
+        case 8:
+            return Spread{"Shorts", girl ? &gm.GirlShortDictionary : &gm.BoyShortDictionary};
+        case 12:
+            return Spread{"Pants", girl ? &gm.GirlPantsDictionary : &gm.BoyPantsDictionary};
+        default:
+            return std::nullopt;
+    }
+}
+
 void DressSelectionPanel::DetermineDictionary(const std::string& /*name*/) {
     GameManager* gm = gameManager();
     if (!gm) return;
-    const bool girl = gm->sectionSelected == 0;
-    switch (pageCount) {
-        case 0:
-            dict = girl ? &gm->GirlFrockDictionary : &gm->BoyTopsDictionary;
-            break;
-        case 4:
-            dict = girl ? &gm->GirlShirtDictionary : &gm->BoyShirtDictionary;
-            break;
-        case 8:
-            dict = girl ? &gm->GirlShortDictionary : &gm->BoyShortDictionary;
-            break;
-        case 12:
-            dict = girl ? &gm->GirlPantsDictionary : &gm->BoyPantsDictionary;
-            break;
-        default:
-            break;
-    }
+    if (auto spread = spreadAt(*gm, pageCount)) dict = spread->dict;
 }
 
 void DressSelectionPanel::DressType() {
     GameManager* gm = gameManager();
     if (!gm) return;
-    switch (pageCount) {
-        case 0:
-            gm->dressType = gm->sectionSelected != 0 ? "Tops" : "Frocks";
-            break;
-        case 4:
-            gm->dressType = "Shirts";
-            break;
-        case 8:
-            gm->dressType = "Shorts";
-            break;
-        case 12:
-            gm->dressType = "Pants";
-            break;
-        default:
-            break;
+    if (auto spread = spreadAt(*gm, pageCount)) gm->dressType = spread->dressType;
+}
+
+bool DressSelectionPanel::holdsGarmentOfThisBook() const {
+    GameManager* gm = gameManager();
+    if (!gm) return false;
+    for (int page = 0; page <= 12; page += 4) {
+        auto spread = spreadAt(*gm, page);
+        if (spread && gm->dressType == spread->dressType) return spread->dict->count(gm->dressNum) > 0;
     }
+    return false;
 }
 
 // ------------------------------------------------------------------ timed sequences

@@ -4,6 +4,7 @@
 // one type; tapping one records the garment type and number and goes on to the colour screen.
 // The girl's and the boy's book differ in their pictures, their catalogue lists and the type of
 // their first spread.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,15 @@ private:
     void setBook(int index);
     void showGesture(size_t index, bool shown);
     void setPageTouch(qe::PictureWidget* page, bool on);
+    // A spread of a section's book: the garment type it writes and its catalogue list.
+    struct Spread {
+        const char* dressType;
+        const Dictionary* dict;
+    };
+    // The spread at a pageCount (0, 4, 8, 12); none for any other count.
+    static std::optional<Spread> spreadAt(const GameManager& gm, int pageCount);
+    // The game manager holds a garment of this book (of its section): Next may lead on with it.
+    bool holdsGarmentOfThisBook() const;
     bool pageTouchOn(qe::PictureWidget* page) const;
     void PlayPageTurnSound();
 };

@@ -78,7 +78,7 @@ void SewingPanel::LoadDress() {
 
 void SewingPanel::OnClothPressed() {
     if (needle) needle->setEnabled(true);
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayCreamApplySound();
+    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayCreamApplySound(*this);
 }
 
 void SewingPanel::OnClothReleased() {

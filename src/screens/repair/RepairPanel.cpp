@@ -104,6 +104,8 @@ void RepairPanel::ActiveNextTableItem(int index) {
     if (index < 0 || size_t(index) >= mainGridItems.size() || !mainGridItems[size_t(index)])
         return fail("no main-grid item " + std::to_string(index) + " to open");
     mainGridItems[size_t(index)]->setEnabled(true);
+    // A step not open yet sleeps, dimmed; opening it wakes it with a brighten.
+    if (auto* wake = mainGridItems[size_t(index)]->object()->get<qe::TweenAlpha>()) wake->PlayForward();
     if (size_t(index) >= _gesture.size() || !_gesture[size_t(index)])
         return fail("no hint for main-grid item " + std::to_string(index));
     _gesture[size_t(index)]->setActive(true);
@@ -122,6 +124,11 @@ void RepairPanel::OnDressSelection(qe::Object* pressed) {
     std::optional<int32_t> number = decimal(name);
     if (!number) return fail("the garment name '" + name + "' is not a number");
     dressNum = *number;
+    // One garment per visit: a second tap while the popup is still coming in or sliding away
+    // must not replace the first.
+    if (popUp)
+        for (auto& garment : popUp->object()->children())
+            if (auto* area = garment->get<qe::TouchArea>()) area->setEnabled(false);
     if (!dressItems) return fail("dressItems is not set");
     dressItems->setActive(true);
     if (!dress) return fail("dress is not set");
