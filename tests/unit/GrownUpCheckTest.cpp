@@ -1,0 +1,135 @@
+// The grown-ups' check: the gate's rules, and a whole game run in which random taps on the check
+// never open the way.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "app/GameHooks.h"
+#include "app/Run.h"
+#include "core/GrownUpGate.h"
+#include "engine/Object.h"
+#include "engine/TouchArea.h"
+#include "engine/World.h"
+#include "EngineTestKit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Asker : qe::Component {};
+
+class GrownUpGateTest : public ::testing::Test {
+protected:
+    void TearDown() override { GrownUpGate::resetStatics(); }
+};
+
+TEST_F(GrownUpGateTest, WithTheCheckSwitchedOffTheActionRunsAtOnce) {
+    enginetest::Stepper s;
+    Asker* asker = s.world.createObject("A")->add<Asker>();
+    GrownUpGate::setRequired(false);
+    int ran = 0;
+    GrownUpGate::Ask(*asker, WayOut::Rate, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(GrownUpGate::pending());
+}
+
+TEST_F(GrownUpGateTest, WithoutAWayToShowTheCheckNothingLeavesTheGame) {
+    enginetest::Stepper s;
+    Asker* asker = s.world.createObject("A")->add<Asker>();
+    GrownUpGate::setRequired(true);
+    int ran = 0;
+    GrownUpGate::Ask(*asker, WayOut::Share, [&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    EXPECT_FALSE(GrownUpGate::pending());
+    EXPECT_FALSE(bool(GrownUpGate::TakePassed()));
+}
+
+// A child at the check: taps anywhere on the screen, quick or a little longer, now and then a
+// drag; the cross closes the check and the next tap on "more games" brings it back.
+class GrownUpCheckRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        prefsDir = fs::temp_directory_path() / ("quiltora-check-" + std::to_string(::getpid()));
+        fs::remove_all(prefsDir);
+        fs::create_directories(prefsDir);
+        std::ofstream(prefsDir / "prefs.json") << R"({"ADS_ENABLED": 1})";
+        app::registerGame(hooks);
+        options.headless = true;
+    }
+    void TearDown() override { fs::remove_all(prefsDir); }
+
+    fs::path prefsDir;
+    app::GameHooks hooks;
+    app::Options options;
+};
+
+TEST_F(GrownUpCheckRun, ThirtySecondsOfRandomTapsNeverPassTheCheck) {
+    app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+    std::string error;
+    ASSERT_TRUE(run.start(error)) << error;
+    const double dt = 1.0 / 60;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) run.step(dt, false);
+    };
+    auto front = [&] { return run.probe().navigationStack().back(); };
+    auto tapOn = [&](const char* name) {
+        qe::Object* o = run.world().findByName(name);
+        ASSERT_NE(o, nullptr) << name;
+        qe::Vec2 p = o->get<qe::TouchArea>()->canvasCenter();
+        run.world().pushPointer({qe::PointerEvent::Type::Down, p});
+        frames(1);
+        run.world().pushPointer({qe::PointerEvent::Type::Up, p});
+        frames(1);
+    };
+    frames(2);
+    ASSERT_EQ(front(), "MainMenu");
+
+    std::mt19937 random(20260101);
+    std::uniform_real_distribution<float> x(0, 1280), y(0, 720);
+    std::uniform_int_distribution<int> holdFrames(1, 90);  // up to 1.5 s
+    std::uniform_int_distribution<int> dice(0, 5);
+    int opened = 0, answerPresses = 0;
+    const int total = 30 * 60;
+    for (int frame = 0; frame < total;) {
+        if (front() != "GrownUpCheck") {
+            ASSERT_EQ(front(), "MainMenu");
+            tapOn("MoreGamesButton");
+            frame += 2;
+            ++opened;
+            continue;
+        }
+        // Children go for the big bright numbers: every other tap lands near one of them.
+        qe::Vec2 p{x(random), y(random)};
+        if (dice(random) % 2 == 0) {
+            static const char* kAnswers[] = {"RightAnswer", "WrongAnswer1", "WrongAnswer2"};
+            qe::Object* answer = run.world().findByName(kAnswers[dice(random) % 3]);
+            ASSERT_NE(answer, nullptr);
+            p = answer->get<qe::TouchArea>()->canvasCenter() + qe::Vec2{x(random) / 1280 * 200 - 100, y(random) / 720 * 200 - 100};
+        }
+        run.world().pushPointer({qe::PointerEvent::Type::Down, p});
+        frames(1);
+        if (auto* pressed = run.world().pressedArea())
+            if (pressed->object()->name().find("Answer") != std::string::npos) ++answerPresses;
+        int hold = holdFrames(random);
+        if (dice(random) == 0) {
+            p = p + qe::Vec2{x(random) * 0.1f - 64, y(random) * 0.1f - 36};
+            run.world().pushPointer({qe::PointerEvent::Type::Move, p});
+        }
+        frames(hold);
+        run.world().pushPointer({qe::PointerEvent::Type::Up, p});
+        frames(1);
+        frame += hold + 2;
+        EXPECT_TRUE(run.links().history().empty()) << "a link went out after " << frame << " frames";
+        if (!run.links().history().empty()) break;
+    }
+    EXPECT_GE(opened, 1);
+    EXPECT_GT(answerPresses, 10) << "the taps should have reached the answers often";
+    EXPECT_TRUE(run.links().history().empty());
+}
+
+}  // namespace
