@@ -64,6 +64,7 @@ def make():
     write("GrownUps/WebButton.svg", button(90, SKY, SKY_D, globe, icon_ow=3))
     write("GrownUps/ConsentButton.svg", button(90, MINT, MINT_D, shield, mark="minus", mark_col=MINT_D, icon_ow=3))
     write("GrownUps/WardrobeButton.svg", button(90, CORAL, CORAL_D, basket, icon_ow=3))
+    write("GrownUps/Album.svg", button(120, CORAL, CORAL_D, album, box_frac=0.66))
 
     # The cards.
     b, _ = card(860, 560, stitch=GREY_D)
@@ -77,6 +78,16 @@ def make():
     # One stitch of the ring that fills while an answer is held.
     write("GrownUps/Stitch.svg", svg(30, 30, circle(15, 15, 11, fill=GREEN, stroke=OUT, sw=4) +
                                      circle(12, 12, 3.5, fill=WHITE, fill_opacity=0.8)))
+
+    # The photo that flies into the album: a white print with a sunny little garment on it.
+    b = rect(8, 14, 464, 280, 18, fill="#E9D9C4", stroke=OUT, sw=6)
+    b += rect(8, 6, 464, 280, 18, fill=WHITE, stroke=OUT, sw=6)
+    b += rect(30, 26, 420, 220, 10, fill=SKY, stroke=OUT, sw=4)
+    b += circle(390, 72, 26, fill=YELLOW, stroke=OUT, sw=4)
+    b += path("M210 70 L270 70 L300 100 L282 116 L272 106 L284 226 L196 226 L208 106 L198 116 L180 100 Z",
+              fill=CORAL, stroke=OUT, sw=5)
+    b += path("M225 70 Q240 88 255 70", stroke=OUT, sw=4)
+    write("GrownUps/PhotoCard.svg", svg(480, 300, b))
 
     # A switch: a pill with its knob right (on, green) or left (off, grey).
     for name, on in (("SwitchOn", True), ("SwitchOff", False)):
