@@ -12,11 +12,13 @@
 #include "engine/Strings.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
+#include "platform/Prefs.h"
 #include "screens/ScreenTypes.h"
 
 namespace {
 constexpr const char* kRightName = "RightAnswer";
 constexpr const char* kWrongNames[] = {"WrongAnswer1", "WrongAnswer2"};
+constexpr const char* kAskedPref = "GROWNUP_CHECKS_ASKED";
 }  // namespace
 
 void GrownUpCheck::describe(qe::TypeBuilder<GrownUpCheck>& t) {
@@ -32,7 +34,15 @@ void GrownUpCheck::describe(qe::TypeBuilder<GrownUpCheck>& t) {
 }
 
 void GrownUpCheck::start() {
-    m_random.seed(static_cast<std::mt19937::result_type>(world()->services().seed * 7919u + s_asked++));
+    // Every opening asks another sum, in this run and the next: a child who watched a grown-up
+    // cannot learn the answer. The count lives in the preferences, so a run stays repeatable
+    // from the same preference folder.
+    uint64_t asked = s_asked++;
+    if (qe::Prefs* prefs = world()->services().prefs) {
+        asked = static_cast<uint64_t>(prefs->getInt(kAskedPref, 0));
+        prefs->setInt(kAskedPref, static_cast<int>((asked + 1) % 1000000));
+    }
+    m_random.seed(static_cast<std::mt19937::result_type>(world()->services().seed * 7919u + asked));
     NewQuestion();
 }
 

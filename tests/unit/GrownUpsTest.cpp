@@ -1,15 +1,18 @@
-// The grown-ups' check: the gate's rules, and a whole game run in which random taps on the check
-// never open the way.
+// The grown-ups' side: the gate's rules, a whole game run in which random taps on the check never
+// open the way, and the corner's sound switches kept across runs under the child's mute.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "core/GrownUpGate.h"
+#include "core/SoundManager.h"
+#include "platform/Audio.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
@@ -57,7 +60,7 @@ protected:
         prefsDir = fs::temp_directory_path() / ("quiltora-check-" + std::to_string(::getpid()));
         fs::remove_all(prefsDir);
         fs::create_directories(prefsDir);
-        std::ofstream(prefsDir / "prefs.json") << R"({"ADS_ENABLED": 1})";
+        std::ofstream(prefsDir / "prefs.json") << prefsText;
         app::registerGame(hooks);
         options.headless = true;
     }
@@ -66,6 +69,7 @@ protected:
     fs::path prefsDir;
     app::GameHooks hooks;
     app::Options options;
+    std::string prefsText = R"({"ADS_ENABLED": 1})";
 };
 
 TEST_F(GrownUpCheckRun, ThirtySecondsOfRandomTapsNeverPassTheCheck) {
@@ -130,6 +134,40 @@ TEST_F(GrownUpCheckRun, ThirtySecondsOfRandomTapsNeverPassTheCheck) {
     EXPECT_GE(opened, 1);
     EXPECT_GT(answerPresses, 10) << "the taps should have reached the answers often";
     EXPECT_TRUE(run.links().history().empty());
+}
+
+class GrownUpsSwitchesRun : public GrownUpCheckRun {
+protected:
+    void SetUp() override {
+        prefsText = R"({"ADS_ENABLED": 1, "MUSIC_ON": 0})";
+        GrownUpCheckRun::SetUp();
+    }
+};
+
+TEST_F(GrownUpsSwitchesRun, TheSwitchesComeBackFromThePreferencesAndAreWrittenAtOnce) {
+    app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+    std::string error;
+    ASSERT_TRUE(run.start(error)) << error;
+    run.step(1.0 / 60, false);
+    // Music off from the last run, effects on by default; the child's volume is its own.
+    EXPECT_EQ(run.audio().busVolume(qe::AudioBus::Music), 0.0f);
+    EXPECT_EQ(run.audio().busVolume(qe::AudioBus::Effects), 1.0f);
+    EXPECT_EQ(run.audio().masterVolume(), 1.0f);
+
+    SoundManager* sound = Singleton<SoundManager>::Instance();
+    ASSERT_NE(sound, nullptr);
+    sound->setGlobalVolume(0);  // the child's mute button
+    sound->setEffectsOn(false);
+    sound->setMusicOn(true);
+    EXPECT_EQ(run.audio().masterVolume(), 0.0f);
+    EXPECT_EQ(run.audio().busVolume(qe::AudioBus::Music), 1.0f);
+    EXPECT_EQ(run.audio().busVolume(qe::AudioBus::Effects), 0.0f);
+
+    // On the disk before any quit: a killed game keeps the grown-up's choice.
+    std::ifstream in(prefsDir / "prefs.json");
+    nlohmann::json saved = nlohmann::json::parse(in);
+    EXPECT_EQ(saved.value("MUSIC_ON", -1), 1);
+    EXPECT_EQ(saved.value("EFFECTS_ON", -1), 0);
 }
 
 }  // namespace
