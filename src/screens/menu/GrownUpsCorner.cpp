@@ -25,8 +25,11 @@ std::string shortPath(const std::filesystem::path& folder) {
     std::string text = folder.string();
     if (const char* home = std::getenv("HOME"); home && *home) {
         std::string h = home;
-        if (text.size() > h.size() && text.compare(0, h.size(), h) == 0 && text[h.size()] == '/')
-            text = "~" + text.substr(h.size());
+        if (text.size() > h.size() && text.compare(0, h.size(), h) == 0 && text[h.size()] == '/') {
+            std::string shortened(1, '~');
+            shortened.append(text, h.size(), std::string::npos);
+            text = std::move(shortened);
+        }
     }
     constexpr size_t kMax = 34;
     if (text.size() > kMax) {
@@ -38,7 +41,8 @@ std::string shortPath(const std::filesystem::path& folder) {
             if (next.size() + 2 > kMax) break;
             tail = next;
         }
-        text = "…/" + (tail.empty() ? folder.filename().string() : tail);
+        text = std::string("…/");
+        text += tail.empty() ? folder.filename().string() : tail;
     }
     return text;
 }
