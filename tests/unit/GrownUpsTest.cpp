@@ -12,6 +12,7 @@
 #include "app/Run.h"
 #include "core/GrownUpGate.h"
 #include "core/SoundManager.h"
+#include "core/WardrobeHook.h"
 #include "platform/Audio.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
@@ -168,6 +169,51 @@ TEST_F(GrownUpsSwitchesRun, TheSwitchesComeBackFromThePreferencesAndAreWrittenAt
     nlohmann::json saved = nlohmann::json::parse(in);
     EXPECT_EQ(saved.value("MUSIC_ON", -1), 1);
     EXPECT_EQ(saved.value("EFFECTS_ON", -1), 0);
+}
+
+// The wardrobe's hook: the corner offers emptying it only while one is bound and has garments,
+// and empties it only after the confirmation.
+TEST_F(GrownUpCheckRun, TheCornerEmptiesABoundWardrobeOnlyAfterTheConfirmation) {
+    app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+    std::string error;
+    ASSERT_TRUE(run.start(error)) << error;
+    int garments = 3, emptied = 0;
+    WardrobeHook::instance().hasGarments = [&] { return garments > 0; };
+    WardrobeHook::instance().empty = [&] {
+        ++emptied;
+        garments = 0;
+    };
+    GrownUpGate::setRequired(false);  // the check has its own tests; here the corner opens at once
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) run.step(1.0 / 60, false);
+    };
+    auto shown = [&](const char* name) { return run.world().findByName(name) != nullptr; };
+    auto tapOn = [&](const char* name) {
+        qe::Object* o = run.world().findByName(name);
+        ASSERT_NE(o, nullptr) << name;
+        qe::Vec2 p = o->get<qe::TouchArea>()->canvasCenter();
+        run.world().pushPointer({qe::PointerEvent::Type::Down, p});
+        frames(1);
+        run.world().pushPointer({qe::PointerEvent::Type::Up, p});
+        frames(1);
+    };
+    frames(2);
+    tapOn("GrownUpsButton");
+    ASSERT_EQ(run.probe().navigationStack().back(), "GrownUpsCorner");
+    EXPECT_TRUE(shown("WardrobeRow"));
+    EXPECT_FALSE(shown("WardrobeConfirm"));
+    tapOn("WardrobeButton");
+    EXPECT_TRUE(shown("WardrobeConfirm"));
+    tapOn("WardrobeNoButton");
+    EXPECT_EQ(emptied, 0);
+    EXPECT_TRUE(shown("WardrobeRow"));
+    tapOn("WardrobeButton");
+    tapOn("WardrobeYesButton");
+    EXPECT_EQ(emptied, 1);
+    EXPECT_FALSE(shown("WardrobeRow"));  // nothing left to take out
+    EXPECT_FALSE(shown("WardrobeConfirm"));
+    WardrobeHook::resetStatics();
+    GrownUpGate::resetStatics();
 }
 
 }  // namespace
