@@ -9,6 +9,10 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/prefs ${WORK}/shots ${WORK}/pictures)
 # Photos taken with the camera button go to the run's own Pictures folder, not the user's.
 set(ENV{XDG_PICTURES_DIR} ${WORK}/pictures)
+# The texts are English unless a script asks for another language (--lang), whatever this
+# machine's own language is.
+set(ENV{LANGUAGE} en)
+set(ENV{LC_ALL} C.UTF-8)
 
 set(extra_args)
 set(expected_exit 0)

@@ -25,6 +25,7 @@ void registerGame(GameHooks& hooks) {
     hooks.resetStatics.push_back([] {
         resetCoreStatics();
         resetServiceStatics();
+        resetScreenStatics();
     });
 }
 

@@ -27,6 +27,7 @@ const char* usageText() {
            "  --prefs-dir DIR        keep preferences and the log in DIR\n"
            "  --screenshot-dir DIR   where `screenshot` commands write their pictures\n"
            "  --data-dir DIR         the game's data folder (layouts and assets)\n"
+           "  --lang CODE            show the texts in this language (en, de, fr, es, it, pt-BR, pl)\n"
            "  --fps N                frames per second of a headless run (default 60)\n"
            "  --seed N               seed for the game's random effects (default 1)\n"
            "  --draw-every N         headless: draw every Nth frame (default: only when needed)\n"
@@ -55,6 +56,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--prefs-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.prefsDir = v; }
         else if (a == "--screenshot-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.screenshotDir = v; }
         else if (a == "--data-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
+        else if (a == "--lang") { auto v = value("a language code"); if (!v) return std::nullopt; o.lang = v; }
         else if (a == "--fps" || a == "--seed" || a == "--draw-every" || a == "--frames") {
             auto v = value("a number");
             if (!v) return std::nullopt;

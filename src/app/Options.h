@@ -17,6 +17,7 @@ struct Options {
     std::string prefsDir;
     std::string screenshotDir;
     std::string dataDir;   // default: "data" next to the executable
+    std::string lang;      // a shipped language code ("de", "pt-BR"); empty: chosen as usual
     int fps = 60;
     uint64_t seed = 1;
     int drawEvery = 0;     // headless: draw every Nth frame (0: only when a picture is needed)

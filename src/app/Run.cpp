@@ -22,6 +22,8 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     m_audio = std::make_unique<qe::Audio>(m_log, dataDir / "assets", options.headless);
     m_links = std::make_unique<qe::Links>(m_log, options.headless);
     m_clipboard = std::make_unique<qe::Clipboard>(options.headless);
+    m_strings = std::make_unique<qe::Strings>(m_log, dataDir / "strings");
+    chooseLanguage();
     qe::registerEngineTypes(m_registry);
     for (auto& reg : m_hooks.registerTypes) reg(m_registry);
     m_layouts = std::make_unique<qe::LayoutLibrary>(m_registry, m_log, dataDir / "layouts", m_assets.get(), m_audio.get());
@@ -35,6 +37,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     s.links = m_links.get();
     s.clipboard = m_clipboard.get();
     s.layouts = m_layouts.get();
+    s.strings = m_strings.get();
     s.probe = &m_probe;
     s.headless = options.headless;
     s.seed = options.seed;
@@ -50,12 +53,24 @@ Run::~Run() {
     qe::World::setCurrent(nullptr);
     m_layouts.reset();
     m_clipboard.reset();
+    m_strings.reset();
     m_links.reset();
     m_audio.reset();
     m_video.reset();
     m_assets.reset();
     m_prefs.reset();
     for (auto& reset : m_hooks.resetStatics) reset();
+}
+
+void Run::chooseLanguage() {
+    // The command line wins, then the grown-ups' own choice, then the system's locales.
+    if (!m_options.lang.empty()) {
+        if (m_strings->setLanguage(m_options.lang)) return;
+        m_log.warning("--lang " + m_options.lang + " is not one of the game's languages");
+    }
+    if (m_strings->setLanguage(m_prefs->getString(qe::Strings::kPreference))) return;
+    std::string picked = qe::Strings::pick(qe::Strings::systemLocales(), m_strings->languages());
+    if (!m_strings->setLanguage(picked)) m_strings->setLanguage(qe::Strings::kFallback);
 }
 
 bool Run::start(std::string& error) {

@@ -10,6 +10,7 @@
 #include "engine/Layout.h"
 #include "engine/Reflect.h"
 #include "engine/ScenarioProbe.h"
+#include "engine/Strings.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Audio.h"
@@ -43,11 +44,14 @@ public:
     qe::Video& video() { return *m_video; }
     qe::Audio& audio() { return *m_audio; }
     qe::Links& links() { return *m_links; }
+    qe::Strings& strings() { return *m_strings; }
     qe::ScenarioProbe& probe() { return m_probe; }
     bool quitRequested() const { return m_world && m_world->quitRequested(); }
     bool drawnThisFrame() const { return m_drawn; }
 
 private:
+    void chooseLanguage();
+
     Options m_options;
     const GameHooks& m_hooks;
     std::filesystem::path m_dataDir;
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<qe::Audio> m_audio;
     std::unique_ptr<qe::Links> m_links;
     std::unique_ptr<qe::Clipboard> m_clipboard;
+    std::unique_ptr<qe::Strings> m_strings;
     qe::TypeRegistry m_registry;
     std::unique_ptr<qe::LayoutLibrary> m_layouts;
     qe::ScenarioProbe m_probe;

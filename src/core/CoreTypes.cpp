@@ -4,8 +4,10 @@
 #include "core/EmitShineParticles.h"
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
+#include "core/GrownUpGate.h"
 #include "core/Player.h"
 #include "core/SoundManager.h"
+#include "core/WardrobeHook.h"
 #include "engine/Layout.h"
 
 void registerCoreTypes(qe::TypeRegistry& registry) {
@@ -22,4 +24,6 @@ void resetCoreStatics() {
     Singleton<GameManager>::resetStatics();
     Singleton<SoundManager>::resetStatics();
     EmitShineParticles::resetStatics();
+    GrownUpGate::resetStatics();
+    WardrobeHook::resetStatics();
 }

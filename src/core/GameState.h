@@ -23,6 +23,8 @@ enum class GameState : int32_t {
     LoadingPanel = 18,
     GDPRConsentPopup = 19,
     GDPRConsentWithdrawalPopup = 20,
+    GrownUpCheck = 21,
+    GrownUpsCorner = 22,
 };
 
 template <>
@@ -43,6 +45,8 @@ struct qe::EnumNames<GameState> {
         {"LoadingPanel", 18},
         {"GDPRConsentPopup", 19},
         {"GDPRConsentWithdrawalPopup", 20},
+        {"GrownUpCheck", 21},
+        {"GrownUpsCorner", 22},
     };
 };
 

@@ -4,6 +4,7 @@
 #include "engine/Layout.h"
 #include "engine/ScenarioProbe.h"
 #include "platform/Audio.h"
+#include "platform/Prefs.h"
 
 void SoundManager::describe(qe::TypeBuilder<SoundManager>& t) {
     t.field("inGameLoopAudioSource", &SoundManager::inGameLoopAudioSource);
@@ -45,6 +46,11 @@ void SoundManager::awake() {
     object()->setSurvivesLoads(true);
     qe::World* w = world();
     if (!myAudioSource) w->log().error("SoundManager: no audio source on its object for the main channel");
+    if (qe::Prefs* prefs = w->services().prefs) {
+        m_musicOn = prefs->getInt(kMusicPref, 1) != 0;
+        m_effectsOn = prefs->getInt(kEffectsPref, 1) != 0;
+    }
+    applySwitches();
     if (qe::ScenarioProbe* probe = w->services().probe) {
         m_fillsProbe = true;
         probe->toolLoopClip = [this]() -> std::string {
@@ -166,4 +172,29 @@ float SoundManager::globalVolume() const {
 
 void SoundManager::setGlobalVolume(float volume) {
     if (qe::World* w = world(); w && w->services().audio) w->services().audio->setMasterVolume(volume);
+}
+
+void SoundManager::applySwitches() {
+    qe::World* w = world();
+    if (!w || !w->services().audio) return;
+    w->services().audio->setBusVolume(qe::AudioBus::Music, m_musicOn ? 1.0f : 0.0f);
+    w->services().audio->setBusVolume(qe::AudioBus::Effects, m_effectsOn ? 1.0f : 0.0f);
+}
+
+void SoundManager::setMusicOn(bool on) {
+    m_musicOn = on;
+    applySwitches();
+    if (qe::World* w = world(); w && w->services().prefs) {
+        w->services().prefs->setInt(kMusicPref, on ? 1 : 0);
+        w->services().prefs->save();
+    }
+}
+
+void SoundManager::setEffectsOn(bool on) {
+    m_effectsOn = on;
+    applySwitches();
+    if (qe::World* w = world(); w && w->services().prefs) {
+        w->services().prefs->setInt(kEffectsPref, on ? 1 : 0);
+        w->services().prefs->save();
+    }
 }

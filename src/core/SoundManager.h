@@ -64,11 +64,23 @@ public:
     float globalVolume() const;
     void setGlobalVolume(float volume);
 
+    // The grown-ups' two switches, kept in the preferences ("MUSIC_ON", "EFFECTS_ON", on unless
+    // set to 0) and written at once. They lie under the global output volume: the child's mute
+    // button silences everything whatever they say.
+    bool musicOn() const { return m_musicOn; }
+    bool effectsOn() const { return m_effectsOn; }
+    void setMusicOn(bool on);
+    void setEffectsOn(bool on);
+    static constexpr const char* kMusicPref = "MUSIC_ON";
+    static constexpr const char* kEffectsPref = "EFFECTS_ON";
+
 private:
     void oneShot(qe::AudioClip* clip);
     void playOnMain(qe::AudioClip* clip);
+    void applySwitches();
     bool m_fillsProbe = false;
     // Who started the tool loop now playing, if anyone did.
     const qe::Component* m_loopOwner = nullptr;
     std::weak_ptr<void> m_loopOwnerAlive;
+    bool m_musicOn = true, m_effectsOn = true;
 };

@@ -12,6 +12,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
     t.field("playOnAwake", &AudioSource::playOnAwake);
     t.field("mute", &AudioSource::mute);
     t.field("volume", &AudioSource::volume);
+    t.field("music", &AudioSource::music);
     t.handler("Play", &AudioSource::Play);
     t.handler("Stop", &AudioSource::Stop);
 }
@@ -29,6 +30,7 @@ void AudioSource::awake() {
     a->setLoop(m_source, loop);
     a->setMute(m_source, mute);
     a->setSourceVolume(m_source, volume);
+    if (music) a->setSourceBus(m_source, AudioBus::Music);
     if (playOnAwake) Play();
 }
 

@@ -14,6 +14,7 @@ public:
     bool playOnAwake = false;
     bool mute = false;
     float volume = 1;
+    bool music = false;  // its own clip is music (the grown-ups' music switch), not an effect
 
     static void describe(TypeBuilder<AudioSource>& t);
     std::string_view typeName() const override { return "AudioSource"; }

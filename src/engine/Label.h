@@ -1,5 +1,6 @@
 #pragma once
 // A line (or lines) of text.
+#include <cstdint>
 #include <string>
 
 #include "engine/Reflect.h"
@@ -14,11 +15,23 @@ public:
     Color color{0.35f, 0.24f, 0.32f, 1};
     int align = 0;  // -1 left, 0 centre, 1 right
     float opacity = 1;
+    // The text's key in the string table; when set, the text follows the language in use.
+    std::string key;
+    // The box the text must fit in, in local units (0: no limit); the texts of every language are
+    // checked against it.
+    Vec2 box{0, 0};
 
     static void describe(TypeBuilder<Label>& t);
     std::string_view typeName() const override { return "Label"; }
+    void awake() override;
+    void update(float deltaTime) override;
     Vec2 boxSize() const override;
     void draw(Video& video, const Affine& world, float alpha) override;
+    // Reads the text of `key` again when the language changed since the last read.
+    void refreshText();
+
+private:
+    uint64_t m_textGeneration = 0;
 };
 
 }  // namespace qe

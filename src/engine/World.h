@@ -36,6 +36,7 @@ class Clipboard;
 class TouchArea;
 class Widget;
 class LayoutLibrary;
+class Strings;
 struct ScenarioProbe;
 
 // The platform services a run has. Owned by the application; the world only points at them.
@@ -48,6 +49,7 @@ struct Services {
     Links* links = nullptr;
     Clipboard* clipboard = nullptr;
     LayoutLibrary* layouts = nullptr;
+    Strings* strings = nullptr;
     ScenarioProbe* probe = nullptr;
     bool headless = false;
     uint64_t seed = 1;

@@ -203,12 +203,32 @@ float heardVolume(bool mute, float volume) {
 }
 }  // namespace
 
+float Audio::clipVolume(const Source& s) const {
+    return heardVolume(s.mute, s.volume) * m_busVolume[static_cast<int>(s.bus)];
+}
+
+float Audio::shotVolume(const Source& s) const {
+    return heardVolume(s.mute, s.volume) * m_busVolume[static_cast<int>(AudioBus::Effects)];
+}
+
 void Audio::applyVolume(const Source& s) {
     if (!m_mixerOpen) return;
-    int v = mixerVolume(heardVolume(s.mute, s.volume));
-    Mix_Volume(s.channel, v);
+    Mix_Volume(s.channel, mixerVolume(clipVolume(s)));
+    const int shot = mixerVolume(shotVolume(s));
     for (const OneShot& o : m_oneShots)
-        if (find(o.source) == &s) Mix_Volume(o.channel, v);
+        if (find(o.source) == &s) Mix_Volume(o.channel, shot);
+}
+
+void Audio::setSourceBus(SourceId id, AudioBus bus) {
+    Source* s = find(id);
+    if (!s) return;
+    s->bus = bus;
+    applyVolume(*s);
+}
+
+void Audio::setBusVolume(AudioBus bus, float volume) {
+    m_busVolume[static_cast<int>(bus)] = clamp01(volume);
+    for (auto& [id, s] : m_sources) applyVolume(s);
 }
 
 void Audio::endOneShot(std::size_t index) {
@@ -275,7 +295,7 @@ void Audio::play(SourceId id) {
     s->playing = true;
     s->position = 0;
     s->channelLoops = s->loop;
-    startChannel(s->channel, s->clip, s->loop, heardVolume(s->mute, s->volume));
+    startChannel(s->channel, s->clip, s->loop, clipVolume(*s));
 }
 
 void Audio::stop(SourceId id) {
@@ -321,7 +341,7 @@ void Audio::playOneShot(SourceId id, AudioClip* clip) {
     if (m_oneShots.size() >= kMaxOneShots) endOneShot(0);
     OneShot o{id, clip, 0, takeChannel()};
     m_oneShots.push_back(o);
-    startChannel(o.channel, clip, false, heardVolume(s->mute, s->volume));
+    startChannel(o.channel, clip, false, shotVolume(*s));
 }
 
 // ---- volume, time, background ----
@@ -342,7 +362,7 @@ void Audio::advance(double seconds) {
             s.position = length > 0 ? std::fmod(s.position, length) : 0.0;
             if (!s.channelLoops) {
                 // Looping was switched on while it played once: from here the channel loops too.
-                startChannel(s.channel, s.clip, true, heardVolume(s.mute, s.volume));
+                startChannel(s.channel, s.clip, true, clipVolume(s));
                 s.channelLoops = true;
             }
         } else {

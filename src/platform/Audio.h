@@ -25,6 +25,10 @@ namespace qe {
 
 class Log;
 
+// What a sound is, for the grown-ups' two switches: a source's own clip is music or an effect;
+// one-shots are always effects.
+enum class AudioBus { Effects = 0, Music = 1 };
+
 class AudioClip {
 public:
     ~AudioClip();
@@ -77,6 +81,11 @@ public:
     void setMute(SourceId id, bool mute);
     bool isMuted(SourceId id) const;
     void setSourceVolume(SourceId id, float volume);
+    // Which switch the source's own clip follows (Effects unless set).
+    void setSourceBus(SourceId id, AudioBus bus);
+    // The level of music or of effects, 0..1, under the global output volume; 1 unless set.
+    void setBusVolume(AudioBus bus, float volume);
+    float busVolume(AudioBus bus) const { return m_busVolume[static_cast<int>(bus)]; }
     // Plays clip once over whatever the source plays, leaving the source's own clip alone.
     void playOneShot(SourceId id, AudioClip* clip);
     int activeOneShots() const { return static_cast<int>(m_oneShots.size()); }
@@ -101,6 +110,7 @@ private:
         bool loop = false;
         bool mute = false;
         float volume = 1;
+        AudioBus bus = AudioBus::Effects;
         bool playing = false;
         double position = 0;
         int channel = -1;
@@ -123,6 +133,9 @@ private:
     void startChannel(int channel, AudioClip* clip, bool loop, float volume);
     void haltChannel(int channel);
     void applyVolume(const Source& s);
+    // What a source's own clip and its one-shots are heard at.
+    float clipVolume(const Source& s) const;
+    float shotVolume(const Source& s) const;
     void endOneShot(std::size_t index);
 
     Log& m_log;
@@ -141,6 +154,7 @@ private:
     int m_channelCount = 0;
     std::vector<int> m_freeChannels;
     float m_masterVolume = 1;
+    float m_busVolume[2] = {1, 1};
     bool m_paused = false;
 };
 

@@ -46,4 +46,25 @@ bool openFileInViewer(Log& log, const fs::path& file, bool headless) {
     return true;
 }
 
+bool openFolderInViewer(Log& log, const fs::path& folder, bool headless) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        log.warning("cannot make the folder " + folder.filename().string());
+        return false;
+    }
+    fs::path absolute = fs::absolute(folder, ec);
+    if (ec) absolute = folder;
+    absolute = absolute.lexically_normal();
+    if (headless) {
+        log.info("show folder " + absolute.filename().string());
+        return true;
+    }
+    if (SDL_OpenURL(fileUrl(absolute).c_str()) != 0) {
+        log.error("cannot show the folder " + absolute.filename().string() + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qe

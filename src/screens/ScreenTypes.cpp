@@ -12,6 +12,8 @@
 #include "screens/menu/BaseButtonsMenu.h"
 #include "screens/menu/GDPRConsent.h"
 #include "screens/menu/GDPRConsentWithdrawal.h"
+#include "screens/menu/GrownUpCheck.h"
+#include "screens/menu/GrownUpsCorner.h"
 #include "screens/menu/LoadingPanel.h"
 #include "screens/menu/MainMenuPanel.h"
 #include "screens/menu/PrivacyPolicyPanel.h"
@@ -27,8 +29,12 @@ void registerScreenTypes(qe::TypeRegistry& r) {
     r.add<GDPRConsent>("GDPRConsent");
     r.add<GDPRConsentWithdrawal>("GDPRConsentWithdrawal");
     r.add<PrivacyPolicyPanel>("PrivacyPolicyPanel");
+    r.add<GrownUpCheck>("GrownUpCheck");
+    r.add<GrownUpsCorner>("GrownUpsCorner");
     r.add<SelectionScreenPanel>("SelectionScreenPanel");
 }
+
+void resetScreenStatics() { GrownUpCheck::resetStatics(); }
 
 namespace screens {
 

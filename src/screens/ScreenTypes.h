@@ -13,6 +13,8 @@ class TypeRegistry;
 // Registers every screen component of src/screens/menu and src/screens/garment (after the core and
 // service types, whose bases they use).
 void registerScreenTypes(qe::TypeRegistry& registry);
+// Back to a new process's state before a run.
+void resetScreenStatics();
 
 namespace screens {
 

@@ -1,8 +1,10 @@
 #include "services/HouseAdNetwork.h"
 
+#include "core/GrownUpGate.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/World.h"
+#include "platform/Links.h"
 #include "platform/Log.h"
 #include "services/AdvertisementManager.h"
 
@@ -14,7 +16,9 @@ void HouseAdNetwork::describe(qe::TypeBuilder<HouseAdNetwork>& t) {
     t.field("loadDelay", &HouseAdNetwork::loadDelay);
     t.field("topPosition", &HouseAdNetwork::topPosition);
     t.field("bottomPosition", &HouseAdNetwork::bottomPosition);
+    t.field("callToActionLink", &HouseAdNetwork::callToActionLink);
     t.handler("OnCloseClicked", &HouseAdNetwork::OnCloseClicked);
+    t.handler("OnCallToActionClicked", &HouseAdNetwork::OnCallToActionClicked);
 }
 
 void HouseAdNetwork::awake() {
@@ -87,6 +91,16 @@ void HouseAdNetwork::HideAd() {
 void HouseAdNetwork::OnCloseClicked() {
     if (interstitialObject) interstitialObject->setActive(false);
     LoadAd();
+}
+
+void HouseAdNetwork::OnCallToActionClicked() {
+    // The advertised game's store page leaves the game: only a grown-up opens it. A child's tap
+    // brings the check, whose cross leaves the ad as it was.
+    if (!interstitialVisible() || callToActionLink.empty()) return;
+    GrownUpGate::Ask(*this, WayOut::AdCallToAction, [this] {
+        if (qe::World* w = world(); w && w->services().links) w->services().links->open(callToActionLink);
+        OnCloseClicked();
+    });
 }
 
 bool HouseAdNetwork::bannerVisible() const {

@@ -4,6 +4,8 @@
 // position, by the ad manager's bannerAdPosition. Otherwise it shows `interstitialObject` full
 // screen; a close button inside it (bound to OnCloseClicked) hides it and loads the next one.
 // "Loading" is a short delayed call, after which the adapter reports to the ad manager.
+#include <string>
+
 #include "engine/Math.h"
 #include "services/BasicAdNetwork.h"
 
@@ -25,6 +27,8 @@ public:
     // Where the banner goes for eBannerAdPosition TOP and BOTTOM (local position of bannerObject).
     qe::Vec2 topPosition{0, -315};
     qe::Vec2 bottomPosition{0, 315};
+    // The advertised game's store page, opened by the interstitial's Play button.
+    std::string callToActionLink;
 
     static void describe(qe::TypeBuilder<HouseAdNetwork>& t);
     std::string_view typeName() const override { return "HouseAdNetwork"; }
@@ -39,6 +43,8 @@ public:
 
     // Bound to the interstitial's close button.
     void OnCloseClicked();
+    // Bound to the interstitial's Play button: the store page, through the grown-ups' check.
+    void OnCallToActionClicked();
 
     bool isBanner() const { return configuration.adType == eAdsType::BANNER; }
     bool bannerVisible() const;

@@ -271,8 +271,8 @@ def house_banner():
     b += stitch_rect(11, 11, W - 22, H - 22, 8, WHITE, sw=3, dash="10 8", stroke_opacity=0.9)
     b += dress_pic(52, 50, 0.55)
     b += shirt_pic(116, 47, 0.42, col=MINT)
-    w, width = word_placed("more sewing fun!", [WHITE, YELLOW, WHITE], 0, 0, 54, shadow=4)
-    b += g(w, transform="translate(%s 16)" % f(362 - width / 2.0))
+    # The slogan is a label over the banner, in the player's language.
+    width = 0
     # play pill on the right
     x0 = 576
     b += rect(x0, 22, 130, 54, 27, fill=GREEN_D, stroke=OUT, sw=4)

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
+#include "core/GrownUpGate.h"
 #include "core/SoundManager.h"
 #include "engine/AudioSource.h"
 #include "engine/Layout.h"
@@ -96,6 +97,11 @@ void SewingPanel::OnClothPress(bool pressed) {
 
 void SewingPanel::OnShareButtonClicked() {
     if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    // Sharing hands the picture to another app: a grown-up does it.
+    GrownUpGate::Ask(*this, WayOut::Share, [this] { ShareNow(); });
+}
+
+void SewingPanel::ShareNow() {
     if (auto* share = Singleton<NativeShareTest>::Instance()) share->OnShare();
     if (buttons) buttons->setActive(false);
     if (logos) logos->setActive(true);

@@ -31,6 +31,8 @@ public:
     // The cloth's touch area reports press and release as one event; this sends each to its handler.
     void OnClothPress(bool pressed);
     void OnShareButtonClicked();
+    // The share itself, once a grown-up has passed the check.
+    void ShareNow();
     void OnFeedBackClicked();
     void OnHomeButtonClicked();
     void OnBacktoSelectionClicked();

@@ -1,9 +1,13 @@
 #include "screens/menu/MainMenuPanel.h"
 
+#include "BuildSettings.h"
 #include "core/GameNavigationController.h"
+#include "core/GrownUpGate.h"
 #include "core/SoundManager.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
+#include "engine/World.h"
+#include "platform/Links.h"
 #include "screens/ScreenTypes.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
@@ -19,6 +23,7 @@ void MainMenuPanel::describe(qe::TypeBuilder<MainMenuPanel>& t) {
     t.handler("OnPrivacyPolicyButtonClicked", &MainMenuPanel::OnPrivacyPolicyButtonClicked);
     t.handler("OnMoreGamesButtonClicked", &MainMenuPanel::OnMoreGamesButtonClicked);
     t.handler("OnSoundButtonClicked", &MainMenuPanel::OnSoundButtonClicked);
+    t.handler("OnGrownUpsButtonClicked", &MainMenuPanel::OnGrownUpsButtonClicked);
 }
 
 void MainMenuPanel::start() {
@@ -59,7 +64,20 @@ void MainMenuPanel::OnPrivacyPolicyButtonClicked() {
     if (auto* nav = screens::navigation(*this)) nav->PushPanel(GameState::PrivacyPolicyPanel);
 }
 
-void MainMenuPanel::OnMoreGamesButtonClicked() { screens::playClick(); }
+void MainMenuPanel::OnMoreGamesButtonClicked() {
+    screens::playClick();
+    // The makers' other games are on the store: a way out, so a grown-up opens it.
+    GrownUpGate::Ask(*this, WayOut::MoreGames, [this] {
+        if (qe::World* w = world(); w && w->services().links) w->services().links->open(buildsettings::kMoreGamesUrl);
+    });
+}
+
+void MainMenuPanel::OnGrownUpsButtonClicked() {
+    screens::playClick();
+    GrownUpGate::Ask(*this, WayOut::GrownUpsCorner, [this] {
+        if (auto* nav = screens::navigation(*this)) nav->PushPanel(GameState::GrownUpsCorner);
+    });
+}
 
 void MainMenuPanel::OnSoundButtonClicked() {
     if (isPressed) {

@@ -23,6 +23,8 @@ public:
     void OnPrivacyPolicyButtonClicked();
     void OnMoreGamesButtonClicked();
     void OnSoundButtonClicked();
+    // The small door to the grown-ups' corner, through the grown-ups' check.
+    void OnGrownUpsButtonClicked();
 
 private:
     qe::Task SoundOffBtnTween();

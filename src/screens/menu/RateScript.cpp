@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
+#include "core/GrownUpGate.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
@@ -71,6 +72,11 @@ void RateScript::btnNotNow() {
 
 void RateScript::btnRate() {
     screens::playClick();
+    // The store page is a way out of the game: a grown-up opens it.
+    GrownUpGate::Ask(*this, WayOut::Rate, [this] { RateNow(); });
+}
+
+void RateScript::RateNow() {
     auto* nav = screens::navigation(*this);
     if (!nav) return;
     // The popup closes here; its copy is destroyed only at the end of the frame, so the steps
@@ -82,6 +88,10 @@ void RateScript::btnRate() {
 }
 
 void RateScript::SendEmail() {
+    GrownUpGate::Ask(*this, WayOut::Feedback, [this] { SendEmailNow(); });
+}
+
+void RateScript::SendEmailNow() {
     const std::string subject = MyEscapeURL("Deficiencies in " + Constants::GAME_NAME);
     const std::string body = MyEscapeURL("Hello! Following is what I think can improve the game " +
                                          Constants::GAME_NAME + "\n\n sent from Android");

@@ -40,6 +40,10 @@ public:
     const std::string& marketLink() const { return rateUsURL; }
 
 private:
+    // What Rate and the feedback button do once a grown-up has passed the check.
+    void RateNow();
+    void SendEmailNow();
+
     std::vector<qe::Object*> stars;
     std::string rateUsURL;
 };

@@ -7,6 +7,7 @@
 #include "core/EmitShineParticles.h"
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
+#include "core/GrownUpGate.h"
 #include "core/Singleton.h"
 #include "core/SoundManager.h"
 #include "engine/Layout.h"
@@ -273,6 +274,11 @@ void RepairPanel::OnNextBtnClicked() {
 
 void RepairPanel::OnShareButtonClicked() {
     playClick();
+    // Sharing hands the picture to another app: a grown-up does it.
+    GrownUpGate::Ask(*this, WayOut::Share, [this] { ShareNow(); });
+}
+
+void RepairPanel::ShareNow() {
     NativeShareTest* share = Singleton<NativeShareTest>::Instance();
     if (!share) return fail("there is no share service");
     share->OnShare();

@@ -78,6 +78,8 @@ public:
     void OnPatchGridItemsClicked(qe::Object* pressed);
     void OnNextBtnClicked();
     void OnShareButtonClicked();
+    // The share itself, once a grown-up has passed the check.
+    void ShareNow();
     void OnFeedBackClicked();
     void OnHomeButtonClicked();
     void OnBacktoSelectionClicked();
