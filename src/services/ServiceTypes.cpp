@@ -9,6 +9,7 @@
 #include "services/GoogleAnalytics.h"
 #include "services/HouseAdNetwork.h"
 #include "services/NativeShareTest.h"
+#include "services/WardrobeKeeper.h"
 
 void registerServiceTypes(qe::TypeRegistry& r) {
     r.add<AnalyticsClient>("AnalyticsClient");
@@ -19,6 +20,7 @@ void registerServiceTypes(qe::TypeRegistry& r) {
     r.add<CaptureScreenShot>("CaptureScreenShot");
     r.add<CaptureGalleryScreenshot>("CaptureGalleryScreenshot");
     r.add<NativeShareTest>("NativeShareTest");
+    r.add<WardrobeKeeper>("WardrobeKeeper");
 }
 
 void resetServiceStatics() {
@@ -27,4 +29,5 @@ void resetServiceStatics() {
     AdvertisementManager::resetStatics();
     Singleton<CaptureGalleryScreenshot>::resetStatics();
     Singleton<NativeShareTest>::resetStatics();
+    Singleton<WardrobeKeeper>::resetStatics();
 }
