@@ -23,6 +23,7 @@ enum class GameState : int32_t {
     LoadingPanel = 18,
     GDPRConsentPopup = 19,
     GDPRConsentWithdrawalPopup = 20,
+    WardrobePanel = 24,
 };
 
 template <>
@@ -43,6 +44,7 @@ struct qe::EnumNames<GameState> {
         {"LoadingPanel", 18},
         {"GDPRConsentPopup", 19},
         {"GDPRConsentWithdrawalPopup", 20},
+        {"WardrobePanel", 24},
     };
 };
 

@@ -123,6 +123,8 @@ public:
 
     // --- input ---
     void pushPointer(PointerEvent e) { m_pointerQueue.push_back(e); }
+    // Where the finger was last seen (canvas coordinates).
+    Vec2 pointerPosition() const { return m_lastPointer; }
     void pressBackKey() { m_backQueued = true; }
     bool backKeyDown() const { return m_backThisFrame; }
     TouchArea* pressedArea() const { return m_pressed; }

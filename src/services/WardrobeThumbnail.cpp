@@ -42,20 +42,20 @@ GarmentLook garmentLook(const WardrobeRecord& record) {
     GarmentLook look;
     if (record.kind == WardrobeRecord::Kind::Made) {
         look.size = kFinishedFrame;
-        look.layers.push_back({record.picture(), {0, 0}, kFinishedFrame, record.tint});
+        look.layers.push_back({"Garment", record.picture(), {0, 0}, kFinishedFrame, record.tint});
         return look;
     }
     look.size = kMendedFrame;
-    look.layers.push_back({record.picture(), {0, 0}, kMendedFrame, qe::Color::white()});
+    look.layers.push_back({"Garment", record.picture(), {0, 0}, kMendedFrame, qe::Color::white()});
     if (record.number < 0 || record.number >= int(std::size(kMendedSpots))) return look;
     const MendedSpots& spots = kMendedSpots[record.number];
     if (record.patch >= 0)
-        look.layers.push_back({"Repair/Patches/" + std::to_string(record.patch), spots.patch, {kPatchSize, kPatchSize},
+        look.layers.push_back({"Patch", "Repair/Patches/" + std::to_string(record.patch), spots.patch, {kPatchSize, kPatchSize},
                                qe::Color::white()});
     if (record.buttons >= 0)
-        for (qe::Vec2 at : spots.buttons)
-            look.layers.push_back({"Repair/Buttons/" + std::to_string(record.buttons), at, {kButtonSize, kButtonSize},
-                                   qe::Color::white()});
+        for (size_t i = 0; i < spots.buttons.size(); ++i)
+            look.layers.push_back({"Button" + std::to_string(i + 1), "Repair/Buttons/" + std::to_string(record.buttons),
+                                   spots.buttons[i], {kButtonSize, kButtonSize}, qe::Color::white()});
     return look;
 }
 

@@ -13,6 +13,7 @@ class AssetLoader;
 
 // One picture of a kept garment, in the garment picture's own frame (centre at 0,0).
 struct GarmentLayer {
+    std::string name;  // "Garment", "Patch", "Button1", "Button2"
     std::string picture;
     qe::Vec2 position;  // of the layer's centre
     qe::Vec2 size;

@@ -1,2 +1,2 @@
-import buttons, cards, selection, misc
-buttons.make(); cards.make(); selection.make(); misc.make()
+import buttons, cards, selection, misc, wardrobe
+buttons.make(); cards.make(); selection.make(); misc.make(); wardrobe.make()

@@ -1,0 +1,96 @@
+"""The wardrobe screen's pictures: the inside of the wardrobe, the rail and its hangers, the bin,
+the stage, the camera button and the main menu's wardrobe button (a clothes rail).
+(The characters and the worn garments come from tools/garments/worn.py.)"""
+from icons import *
+from icons import _line
+
+W, H = 1280, 720
+
+
+def background():
+    b = rect(0, 0, W, H, fill="#F6E7FF")
+    # wallpaper: soft stripes and little stitched dots
+    for x in range(0, W, 80):
+        b += rect(x, 0, 40, H, fill="#EFDDFB")
+    for y in range(60, 560, 90):
+        for x in range(40 + (y // 90 % 2) * 40, W, 80):
+            b += circle(x, y, 5, fill=WHITE, fill_opacity=0.7)
+    # the top board the rail hangs from
+    b += rect(0, 0, W, 70, fill=WOOD, stroke=OUT, sw=6)
+    b += path("M0 58 H%d" % W, stroke=WOOD_D, sw=6)
+    for x in (90, W - 90):
+        b += rect(x - 12, 40, 24, 80, 6, fill=WOOD_D, stroke=OUT, sw=5)  # brackets of the rail
+    # the floor: a warm wooden plinth with a rug line
+    b += rect(0, 560, W, 160, fill=WOOD, stroke=OUT, sw=6)
+    for x in range(0, W, 160):
+        b += path("M%d 566 V720" % x, stroke=WOOD_D, sw=4)
+    b += path("M0 600 H%d" % W, stroke=WOOD_D, sw=4, stroke_dasharray="18 14")
+    # the open doors at both sides
+    for side in (0, 1):
+        x = 0 if side == 0 else W - 56
+        b += rect(x, 0, 56, H, fill=CORAL if side == 0 else MINT, stroke=OUT, sw=6)
+        b += stitch_rect(x + 10, 90, 36, 440, 12, WHITE, sw=4, dash="12 9")
+        b += circle(x + (40 if side == 0 else 16), 330, 9, fill=YELLOW, stroke=OUT, sw=4)
+    return svg(W, H, b)
+
+
+def pole():
+    b = rect(8, 10, 1264, 24, 12, fill=YELLOW_D, stroke=OUT, sw=5)
+    b += rect(8, 8, 1264, 20, 10, fill=YELLOW, stroke=OUT, sw=5)
+    b += path("M30 15 H1250", stroke=WHITE, sw=4, stroke_opacity=0.6)
+    return svg(1280, 44, b)
+
+
+def hanger(col=WOOD, dark=WOOD_D):
+    # the hook's top is the picture's top centre (where the hanger swings from)
+    b = path("M75 26 V18 Q75 6 84 6 Q94 6 94 16", stroke=OUT, sw=9)
+    b += path("M75 26 V18 Q75 6 84 6 Q94 6 94 16", stroke="#C9CED6", sw=4)
+    b += path("M75 24 L10 62 Q4 68 12 70 H138 Q146 68 140 62 Z", fill=col, stroke=OUT, sw=5)
+    b += path("M75 34 L30 60 H120 Z", fill=dark, stroke=OUT, sw=3.5)
+    return svg(150, 76, b)
+
+
+def bin_():
+    b = ellipse(90, 170, 70, 9, fill=OUT, fill_opacity=0.15)
+    body = "M22 52 H158 L144 164 Q90 174 36 164 Z"
+    b += path(body, fill=SKY, stroke=OUT, sw=6)
+    for x in (60, 90, 120):
+        b += path("M%d 66 L%d 154" % (x, x + (x - 90) * 0.12), stroke=SKY_D, sw=7)
+    b += rect(12, 36, 156, 24, 12, fill=SKY_D, stroke=OUT, sw=6)
+    b += path("M30 44 H110", stroke=WHITE, sw=4, stroke_opacity=0.6)
+    # a friendly face so that the bin does not frighten anyone
+    b += circle(70, 108, 5, fill=OUT) + circle(110, 108, 5, fill=OUT)
+    b += path("M78 124 Q90 134 102 124", stroke=OUT, sw=4)
+    return svg(180, 180, b)
+
+
+def stage():
+    b = ellipse(230, 70, 220, 44, fill=LAV_D, stroke=OUT, sw=6)
+    b += ellipse(230, 58, 220, 44, fill=LAV, stroke=OUT, sw=6)
+    b += ellipse(230, 58, 188, 32, fill="none", stroke=WHITE, sw=4, stroke_dasharray="14 10", stroke_opacity=0.9)
+    return svg(460, 120, b)
+
+
+def rail_icon(col, e, ph, **o):
+    """A little clothes rail with a dress and a shirt on it (100x100 box)."""
+    b = _line("M14 24 H86", col, e, 7)
+    b += _line("M20 24 V88 M80 24 V88", col, e, 6)
+    if ph == 1:
+        b += path("M30 26 Q30 20 34 20", stroke=OUT, sw=3) + path("M62 26 Q62 20 66 20", stroke=OUT, sw=3)
+        b += path("M26 34 L42 34 L46 42 L42 44 L44 74 L24 74 L26 44 L22 42 Z", fill=CORAL, stroke=OUT, sw=3)
+        b += path("M56 34 L72 34 L80 44 L74 48 L72 44 V70 H56 V44 L54 48 L48 44 Z", fill=SKY, stroke=OUT, sw=3)
+    return b
+
+
+def make():
+    write("Wardrobe/Background.svg", background())
+    write("Wardrobe/Pole.svg", pole())
+    write("Wardrobe/Hanger.svg", hanger())
+    write("Wardrobe/Bin.svg", bin_())
+    write("Wardrobe/Stage.svg", stage())
+    write("Wardrobe/CameraButton.svg", button(120, YELLOW, YELLOW_D, camera, lens=SKY))
+    write("Wardrobe/WardrobeButton.svg", button(150, LAV, LAV_D, rail_icon, box_frac=0.72))
+
+
+if __name__ == "__main__":
+    make()
