@@ -1,4 +1,5 @@
-"""The wardrobe screen's pictures: the inside of the wardrobe, the rail and its hangers, the bin,
+"""The wardrobe screen's pictures: the top board and open doors of the wardrobe (over the game's
+own wall and floor, already drawn behind every screen), the rail and its hangers, the bin,
 the stage, the camera button and the main menu's wardrobe button (a clothes rail).
 (The characters and the worn garments come from tools/garments/worn.py.)"""
 from icons import *
@@ -7,31 +8,21 @@ from icons import _line
 W, H = 1280, 720
 
 
-def background():
-    b = rect(0, 0, W, H, fill="#F6E7FF")
-    # wallpaper: soft stripes and little stitched dots
-    for x in range(0, W, 80):
-        b += rect(x, 0, 40, H, fill="#EFDDFB")
-    for y in range(60, 560, 90):
-        for x in range(40 + (y // 90 % 2) * 40, W, 80):
-            b += circle(x, y, 5, fill=WHITE, fill_opacity=0.7)
-    # the top board the rail hangs from
-    b += rect(0, 0, W, 70, fill=WOOD, stroke=OUT, sw=6)
+def board():
+    """The top board the rail hangs from, with the rail's two brackets (over the game's own wall)."""
+    b = rect(0, 0, W, 70, fill=WOOD, stroke=OUT, sw=6)
     b += path("M0 58 H%d" % W, stroke=WOOD_D, sw=6)
     for x in (90, W - 90):
-        b += rect(x - 12, 40, 24, 80, 6, fill=WOOD_D, stroke=OUT, sw=5)  # brackets of the rail
-    # the floor: a warm wooden plinth with a rug line
-    b += rect(0, 560, W, 160, fill=WOOD, stroke=OUT, sw=6)
-    for x in range(0, W, 160):
-        b += path("M%d 566 V720" % x, stroke=WOOD_D, sw=4)
-    b += path("M0 600 H%d" % W, stroke=WOOD_D, sw=4, stroke_dasharray="18 14")
-    # the open doors at both sides
-    for side in (0, 1):
-        x = 0 if side == 0 else W - 56
-        b += rect(x, 0, 56, H, fill=CORAL if side == 0 else MINT, stroke=OUT, sw=6)
-        b += stitch_rect(x + 10, 90, 36, 440, 12, WHITE, sw=4, dash="12 9")
-        b += circle(x + (40 if side == 0 else 16), 330, 9, fill=YELLOW, stroke=OUT, sw=4)
-    return svg(W, H, b)
+        b += rect(x - 12, 40, 24, 80, 6, fill=WOOD_D, stroke=OUT, sw=5)
+    return svg(W, 124, b)
+
+
+def door(col):
+    """An open wardrobe door at the screen's edge."""
+    b = rect(3, -6, 56, H + 12, fill=col, stroke=OUT, sw=6)
+    b += stitch_rect(13, 90, 36, 440, 12, WHITE, sw=4, dash="12 9")
+    b += circle(31, 330, 9, fill=YELLOW, stroke=OUT, sw=4)
+    return svg(62, H, b)
 
 
 def pole():
@@ -83,7 +74,9 @@ def rail_icon(col, e, ph, **o):
 
 
 def make():
-    write("Wardrobe/Background.svg", background())
+    write("Wardrobe/Board.svg", board())
+    write("Wardrobe/DoorLeft.svg", door(CORAL))
+    write("Wardrobe/DoorRight.svg", door(MINT))
     write("Wardrobe/Pole.svg", pole())
     write("Wardrobe/Hanger.svg", hanger())
     write("Wardrobe/Bin.svg", bin_())

@@ -17,6 +17,7 @@ constexpr float kSwingPerSpeed = 0.014f;  // degrees per canvas pixel per second
 constexpr float kSwingDamping = 5.5f;
 constexpr float kBumpSpeed = 140;        // the slowest rail that still bumps audibly at an end
 constexpr int kCarriedDepth = 300;       // a carried garment goes over the bin and the stage
+constexpr float kCanvasCentre = 640;
 
 void setDepths(qe::Object* o, int add) {
     for (auto* w : o->getAll<qe::PictureWidget>()) w->depth += add;
@@ -226,7 +227,11 @@ void WardrobeRail::Step(float dt) {
         if (std::fabs(it.settle) < 0.05f) it.settle = 0;
         it.spin += (it.stiffness * (target - it.angle) - kSwingDamping * it.spin) * dt;
         it.angle = std::clamp(it.angle + it.spin * dt, -2 * kMaxSwing, 2 * kMaxSwing);
-        it.object->setLocalPosition({slotX(i) + it.settle, 0, 0});
+        float x = slotX(i) + it.settle;
+        it.object->setLocalPosition({x, 0, 0});
         it.object->setLocalRotation(qe::Quat::fromZDegrees(it.angle));
+        // Only the garments on screen are shown (and so drawn, and their pictures rasterised).
+        bool onScreen = std::fabs(x + object()->worldPosition().x - kCanvasCentre) < kCanvasCentre + spacing;
+        if (it.object->activeSelf() != onScreen) it.object->setActive(onScreen);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The wardrobe's rail: the kept garments hang on it, newest first (objects "1" to "N"), each on
-// its hanger. Dragging sideways scrolls it, with momentum after the finger lets go and a stop at
+// its hanger; those off the screen are switched off. Dragging sideways scrolls it, with momentum after the finger lets go and a stop at
 // both ends; the hangers swing with the movement. A tap on a garment, or a garment pulled down
 // off the rail and let go somewhere, is handed to the screen through the callbacks.
 #include <cstdint>
