@@ -16,6 +16,7 @@ void WardrobeBin::describe(qe::TypeBuilder<WardrobeBin>& t) {
     t.field("secondChance", &WardrobeBin::secondChance);
     t.field("reach", &WardrobeBin::reach);
     t.field("garmentBox", &WardrobeBin::garmentBox);
+    t.handler("OnBinTapped", &WardrobeBin::OnBinTapped);
     t.handler("OnGarmentDown", &WardrobeBin::OnGarmentDown);
     t.handler("OnGarmentDrag", &WardrobeBin::OnGarmentDrag);
     t.handler("OnGarmentUp", &WardrobeBin::OnGarmentUp);
@@ -95,6 +96,11 @@ void WardrobeBin::finish() {
     ++m_generation;
     if (garment) garment->setActive(false);
     if (onGone) onGone(id);
+}
+
+void WardrobeBin::OnBinTapped() {
+    if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    startSequence(Wobble());
 }
 
 void WardrobeBin::OnGarmentDown() {

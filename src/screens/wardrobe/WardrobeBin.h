@@ -34,6 +34,8 @@ public:
     void Take(const WardrobeRecord& record);
     std::optional<int64_t> Holding() const { return m_inside ? std::optional<int64_t>(m_inside->id) : std::nullopt; }
 
+    // A tap on the bin itself: it wobbles.
+    void OnBinTapped();
     void OnGarmentDown();
     void OnGarmentDrag();
     void OnGarmentUp();

@@ -186,7 +186,13 @@ void WardrobeRail::onPointerMove(qe::Vec2 delta) {
 }
 
 void WardrobeRail::onPointerClick() {
-    if (m_pressedItem >= 0 && size_t(m_pressedItem) < m_items.size() && onTap) onTap(m_items[size_t(m_pressedItem)].id);
+    if (m_pressedItem >= 0 && size_t(m_pressedItem) < m_items.size()) {
+        if (onTap) onTap(m_items[size_t(m_pressedItem)].id);
+    } else {
+        // A tap between the garments sets the hangers rattling.
+        for (auto& it : m_items) it.spin += 60;
+        if (onSwing) onSwing();
+    }
     m_pressedItem = -1;
 }
 
