@@ -204,7 +204,8 @@ std::optional<int64_t> WardrobeStore::keep(WardrobeRecord record, std::string_vi
     m_records = std::move(next);
     m_nextId = record.id + 1;
     for (int64_t id : leaving) dropThumbnail(id);
-    m_log.info("kept in the wardrobe: " + record.key() + " (" + std::to_string(m_records.size()) + " garments)");
+    m_log.info("kept in the wardrobe: " + record.key() + " (" + std::to_string(m_records.size()) +
+               (m_records.size() == 1 ? " garment)" : " garments)"));
     return record.id;
 }
 

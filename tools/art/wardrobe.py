@@ -63,13 +63,15 @@ def stage():
 
 
 def rail_icon(col, e, ph, **o):
-    """A little clothes rail with a dress and a shirt on it (100x100 box)."""
-    b = _line("M14 24 H86", col, e, 7)
-    b += _line("M20 24 V88 M80 24 V88", col, e, 6)
+    """A clothes rail with a dress and a shirt hanging on it (100x100 box)."""
+    b = _line("M8 16 H92", col, e, 8)
+    b += _line("M14 16 V94 M86 16 V94", col, e, 6)
     if ph == 1:
-        b += path("M30 26 Q30 20 34 20", stroke=OUT, sw=3) + path("M62 26 Q62 20 66 20", stroke=OUT, sw=3)
-        b += path("M26 34 L42 34 L46 42 L42 44 L44 74 L24 74 L26 44 L22 42 Z", fill=CORAL, stroke=OUT, sw=3)
-        b += path("M56 34 L72 34 L80 44 L74 48 L72 44 V70 H56 V44 L54 48 L48 44 Z", fill=SKY, stroke=OUT, sw=3)
+        b += path("M33 24 Q33 14 38 14", stroke=OUT, sw=3.5) + path("M67 24 Q67 14 72 14", stroke=OUT, sw=3.5)
+        b += path("M25 26 H39 L43 38 L39 41 L46 82 H18 L25 41 L21 38 Z", fill=CORAL, stroke=OUT, sw=3.5)
+        b += path("M58 26 L64 25 Q67 31 70 31 Q73 31 76 25 L82 26 L94 38 L87 46 L82 42 V80 H58 V42 L53 46 L46 38 Z",
+                  fill=YELLOW, stroke=OUT, sw=3.5)
+        b += path("M22 70 H44", stroke=WHITE, sw=3, stroke_dasharray="5 4")
     return b
 
 
@@ -82,7 +84,7 @@ def make():
     write("Wardrobe/Bin.svg", bin_())
     write("Wardrobe/Stage.svg", stage())
     write("Wardrobe/CameraButton.svg", button(120, YELLOW, YELLOW_D, camera, lens=SKY))
-    write("Wardrobe/WardrobeButton.svg", button(150, LAV, LAV_D, rail_icon, box_frac=0.72))
+    write("Wardrobe/WardrobeButton.svg", button(150, LAV, LAV_D, rail_icon, box_frac=0.8, icon_ow=3))
 
 
 if __name__ == "__main__":
