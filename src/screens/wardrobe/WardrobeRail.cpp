@@ -71,6 +71,8 @@ void WardrobeRail::Hang(const std::vector<const WardrobeRecord*>& newestFirst) {
         oldX[m_items[i].id] = slotX(i) + m_items[i].settle;
         old[m_items[i].id] = m_items[i];
     }
+    // A garment being carried goes back onto its hanger first (the finger lets go of it).
+    if (m_carried >= 0 && size_t(m_carried) < m_items.size()) lift(size_t(m_carried), false);
     m_items.clear();
     m_carried = m_pressedItem = -1;
     if (m_mode == Mode::Carrying || m_mode == Mode::Pressed) m_mode = Mode::Idle;
