@@ -198,9 +198,9 @@ MENDED_BUTTON, MENDED_PATCH = 56, 110
 
 
 def repair_garments():
-    spec = importlib.util.spec_from_file_location("repair_art", os.path.join(HERE, "..", "repair", "generate.py"))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    found = importlib.util.spec_from_file_location("repair_art", os.path.join(HERE, "..", "repair", "generate.py"))
+    mod = importlib.util.module_from_spec(found)
+    found.loader.exec_module(mod)
     return mod.GARMENTS
 
 
