@@ -5,6 +5,8 @@
 #   # expect-exit: 2             the exit status the script must end with (default 0); for a
 #                                non-zero status the one-line message must name FILE:LINE
 #   # expect-error: some text    text that the message on standard error must contain
+#   # prefs-from: tests/data/X    files copied into the fresh preference folder before the run
+#   # expect-file: NAME           a file that must exist in the preference folder after the run
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/prefs ${WORK}/shots ${WORK}/pictures)
 # Photos taken with the camera button go to the run's own Pictures folder, not the user's.
@@ -17,6 +19,7 @@ set(ENV{LC_ALL} C.UTF-8)
 set(extra_args)
 set(expected_exit 0)
 set(expected_error)
+set(expected_files)
 file(STRINGS ${SCRIPT} head_lines LIMIT_COUNT 20)
 foreach(line IN LISTS head_lines)
     if(NOT line MATCHES "^#")
@@ -29,6 +32,10 @@ foreach(line IN LISTS head_lines)
         set(expected_exit ${CMAKE_MATCH_1})
     elseif(line MATCHES "^#[ \t]*expect-error:[ \t]*(.*[^ \t])[ \t]*$")
         set(expected_error "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^#[ \t]*prefs-from:[ \t]*([^ \t]+)[ \t]*$")
+        file(COPY ${SOURCE}/${CMAKE_MATCH_1}/ DESTINATION ${WORK}/prefs)
+    elseif(line MATCHES "^#[ \t]*expect-file:[ \t]*([^ \t]+)[ \t]*$")
+        list(APPEND expected_files ${CMAKE_MATCH_1})
     endif()
 endforeach()
 
@@ -58,3 +65,8 @@ if(expected_error)
         message(FATAL_ERROR "the error message does not contain '${expected_error}'")
     endif()
 endif()
+foreach(name IN LISTS expected_files)
+    if(NOT EXISTS ${WORK}/prefs/${name})
+        message(FATAL_ERROR "the run left no ${name} in the preference folder")
+    endif()
+endforeach()

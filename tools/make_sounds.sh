@@ -128,6 +128,23 @@ delayed "$TMP/t2.wav" "$TMP/t2d.wav" 0.2 0.4
 mix "$TMP/trash.wav" "$TMP/t1.wav" "$TMP/t2d.wav"
 finish "$TMP/trash.wav" Trash -3
 
+# HangerSwing: 0.35 s wooden hangers knocking together on the rail, with a soft swish
+gen "$TMP/h1.wav" synth 0.06 sine 900 vol 0.7 fade q 0.001 0.06 0.05
+gen "$TMP/h2.wav" synth 0.06 sine 1150 vol 0.5 fade q 0.001 0.06 0.05
+gen "$TMP/h3.wav" synth 0.06 sine 780 vol 0.4 fade q 0.001 0.06 0.05
+gen "$TMP/hs.wav" synth 0.35 pinknoise highpass 900 lowpass 4000 vol 0.25 fade h 0.08 0.35 0.2
+delayed "$TMP/h1.wav" "$TMP/h1d.wav" 0.02 0.35
+delayed "$TMP/h2.wav" "$TMP/h2d.wav" 0.11 0.35
+delayed "$TMP/h3.wav" "$TMP/h3d.wav" 0.21 0.35
+mix "$TMP/hanger.wav" "$TMP/h1d.wav" "$TMP/h2d.wav" "$TMP/h3d.wav" "$TMP/hs.wav"
+finish "$TMP/hanger.wav" HangerSwing -6
+
+# Twirl: 0.6 s "whee": a gliding whistle up and back down over an airy swirl
+gen "$TMP/tw1.wav" synth 0.6 sine 520-1560 vol 0.6 fade q 0.02 0.6 0.25 tremolo 14 35
+gen "$TMP/tw2.wav" synth 0.6 pinknoise highpass 1500 lowpass 7000 vol 0.3 fade h 0.2 0.6 0.3 tremolo 7 60
+mix "$TMP/twirl.wav" "$TMP/tw1.wav" "$TMP/tw2.wav"
+finish "$TMP/twirl.wav" Twirl -4
+
 # Sparkle: 0.6 s twinkle, a high sine arpeggio (C E G C E G, two octaves up)
 parts=()
 i=0

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -512,6 +513,22 @@ void ScenarioRunner::expect(const Line& line) {
     } else if (what == "quit") {
         argc(0, 0);
         if (!world.quitRequested()) fail("the app to quit", "still running");
+    } else if (what == "wardrobe") {
+        argc(1, 1);
+        need(bool(probe.wardrobeCount), "wardrobe");
+        int want = int(num(2));
+        int got = probe.wardrobeCount();
+        if (got != want) fail(std::to_string(want) + " garments in the wardrobe", std::to_string(got));
+    } else if (what == "wearing") {
+        argc(3, 3);
+        need(bool(probe.wearing), "wardrobe stage");
+        std::vector<std::string> worn = probe.wearing(w[2]);
+        std::string want = w[3] + " " + w[4];
+        if (std::find(worn.begin(), worn.end(), want) == worn.end()) {
+            std::string got;
+            for (const auto& piece : worn) got += (got.empty() ? "" : " and ") + piece;
+            fail(w[2] + " wearing " + want, got.empty() ? "nothing" : got);
+        }
     } else if (what == "banner") {
         argc(1, 1);
         need(bool(probe.bannerShown), "ad layer");

@@ -25,6 +25,7 @@ enum class GameState : int32_t {
     GDPRConsentWithdrawalPopup = 20,
     GrownUpCheck = 21,
     GrownUpsCorner = 22,
+    WardrobePanel = 24,
 };
 
 template <>
@@ -47,6 +48,7 @@ struct qe::EnumNames<GameState> {
         {"GDPRConsentWithdrawalPopup", 20},
         {"GrownUpCheck", 21},
         {"GrownUpsCorner", 22},
+        {"WardrobePanel", 24},
     };
 };
 

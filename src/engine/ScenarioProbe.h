@@ -23,6 +23,9 @@ struct ScenarioProbe {
     std::function<std::string()> toolLoopClip;  // "none" when stopped
     std::function<std::string()> musicClip;
     std::function<std::string()> lastSharedFile;
+    std::function<int()> wardrobeCount;
+    // What a character of the wardrobe's stage wears: "Shirts 3", "Mended 2", ...
+    std::function<std::vector<std::string>(const std::string& character)> wearing;
 };
 
 }  // namespace qe

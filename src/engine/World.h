@@ -125,6 +125,8 @@ public:
 
     // --- input ---
     void pushPointer(PointerEvent e) { m_pointerQueue.push_back(e); }
+    // Where the finger was last seen (canvas coordinates).
+    Vec2 pointerPosition() const { return m_lastPointer; }
     void pressBackKey() { m_backQueued = true; }
     // The back key went down in this frame and nothing shown over the game took it.
     bool backKeyDown() const { return m_backThisFrame; }

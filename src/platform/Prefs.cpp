@@ -22,7 +22,6 @@ namespace qe {
 namespace {
 
 constexpr const char* kFileName = "prefs.json";
-constexpr const char* kTempName = "prefs.json.tmp";
 
 std::optional<int> asInt(const json& v) {
     if (v.is_number_unsigned()) {
@@ -55,6 +54,30 @@ PrefsFileOps PrefsFileOps::system() {
         return ok;
     };
     return ops;
+}
+
+bool writeFileAtomically(const PrefsFileOps& ops, const fs::path& file, std::string_view bytes, std::string& failedStep,
+                         bool* folderSynced) {
+    fs::path temp = file;
+    temp += ".tmp";
+    auto fail = [&](const char* step) {
+        failedStep = step;
+        std::error_code removeEc;
+        fs::remove(temp, removeEc);
+        return false;
+    };
+    std::FILE* f = ops.open(temp);
+    if (!f) return fail("open");
+    bool wrote = ops.write(f, bytes.data(), bytes.size()) == bytes.size();
+    bool flushed = wrote && ops.flush(f);
+    bool closed = ops.close(f);
+    if (!wrote) return fail("write");
+    if (!flushed) return fail("flush");
+    if (!closed) return fail("close");
+    if (!ops.rename(temp, file)) return fail("rename");
+    bool synced = ops.syncFolder(file.parent_path());
+    if (folderSynced) *folderSynced = synced;
+    return true;
 }
 
 Prefs::Prefs(Log& log, fs::path folder) : m_log(log), m_folder(std::move(folder)), m_file(m_folder / kFileName) {
@@ -149,26 +172,14 @@ bool Prefs::save(bool force) {
     }
     // Strings that are not valid UTF-8 are stored with replacement characters rather than lost.
     std::string text = m_values.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    fs::path temp = m_folder / kTempName;
-
-    auto fail = [&](const char* step) {
-        m_log.error(std::string("cannot save the preferences (") + step + " failed); the previous file is kept");
-        std::error_code removeEc;
-        fs::remove(temp, removeEc);
+    std::string step;
+    bool synced = true;
+    if (!writeFileAtomically(m_ops, m_file, text, step, &synced)) {
+        m_log.error("cannot save the preferences (" + step + " failed); the previous file is kept");
         return false;
-    };
-
-    std::FILE* f = m_ops.open(temp);
-    if (!f) return fail("open");
-    bool wrote = m_ops.write(f, text.data(), text.size()) == text.size();
-    bool flushed = wrote && m_ops.flush(f);
-    bool closed = m_ops.close(f);
-    if (!wrote) return fail("write");
-    if (!flushed) return fail("flush");
-    if (!closed) return fail("close");
-    if (!m_ops.rename(temp, m_file)) return fail("rename");
+    }
     // The new file is in place; only its durability over a power cut is in doubt.
-    if (!m_ops.syncFolder(m_folder)) m_log.warning("the preference folder could not be synced to disk");
+    if (!synced) m_log.warning("the preference folder could not be synced to disk");
     m_dirty = false;
     return true;
 }

@@ -33,6 +33,14 @@ struct PrefsFileOps {
     static PrefsFileOps system();
 };
 
+// Replaces `file` with `bytes` so that a crash at any point leaves either the whole old file or
+// the whole new one: a temp file beside it (file + ".tmp"), write, flush and fsync, rename over,
+// then fsync of the folder. False with the failed step ("open", "write", "flush", "close",
+// "rename") in failedStep; the temp file is then removed and the old file kept. A folder that
+// cannot be synced after the rename still counts as written (folderSynced tells).
+bool writeFileAtomically(const PrefsFileOps& ops, const std::filesystem::path& file, std::string_view bytes,
+                         std::string& failedStep, bool* folderSynced = nullptr);
+
 class Prefs {
 public:
     Prefs(Log& log, std::filesystem::path folder);

@@ -19,6 +19,10 @@
 #include "screens/menu/PrivacyPolicyPanel.h"
 #include "screens/menu/RateScript.h"
 #include "screens/menu/Setting.h"
+#include "screens/wardrobe/WardrobeBin.h"
+#include "screens/wardrobe/WardrobeCharacter.h"
+#include "screens/wardrobe/WardrobePanel.h"
+#include "screens/wardrobe/WardrobeRail.h"
 
 void registerScreenTypes(qe::TypeRegistry& r) {
     r.add<MainMenuPanel>("MainMenuPanel");
@@ -32,6 +36,10 @@ void registerScreenTypes(qe::TypeRegistry& r) {
     r.add<GrownUpCheck>("GrownUpCheck");
     r.add<GrownUpsCorner>("GrownUpsCorner");
     r.add<SelectionScreenPanel>("SelectionScreenPanel");
+    r.add<WardrobePanel>("WardrobePanel");
+    r.add<WardrobeRail>("WardrobeRail");
+    r.add<WardrobeCharacter>("WardrobeCharacter");
+    r.add<WardrobeBin>("WardrobeBin");
 }
 
 void resetScreenStatics() { GrownUpCheck::resetStatics(); }

@@ -10,6 +10,7 @@
 #include "services/HouseAdNetwork.h"
 #include "services/NativeShareTest.h"
 #include "services/PhotoAlbumFlight.h"
+#include "services/WardrobeKeeper.h"
 
 void registerServiceTypes(qe::TypeRegistry& r) {
     r.add<AnalyticsClient>("AnalyticsClient");
@@ -21,6 +22,7 @@ void registerServiceTypes(qe::TypeRegistry& r) {
     r.add<CaptureGalleryScreenshot>("CaptureGalleryScreenshot");
     r.add<NativeShareTest>("NativeShareTest");
     r.add<PhotoAlbumFlight>("PhotoAlbumFlight");
+    r.add<WardrobeKeeper>("WardrobeKeeper");
 }
 
 void resetServiceStatics() {
@@ -29,4 +31,5 @@ void resetServiceStatics() {
     AdvertisementManager::resetStatics();
     Singleton<CaptureGalleryScreenshot>::resetStatics();
     Singleton<NativeShareTest>::resetStatics();
+    Singleton<WardrobeKeeper>::resetStatics();
 }

@@ -1,2 +1,2 @@
-import buttons, cards, selection, misc, grownups
-buttons.make(); cards.make(); selection.make(); misc.make(); grownups.make()
+import buttons, cards, selection, misc, grownups, wardrobe
+buttons.make(); cards.make(); selection.make(); misc.make(); grownups.make(); wardrobe.make()

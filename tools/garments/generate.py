@@ -2,7 +2,8 @@
 """Makes every picture and layout of the garment road from the shape descriptions in
 data/garments/*.json: finished garments (Sewing/...), cutting templates and sewing cloths
 (Garments/...), the two pattern books and the opening book (Book/...), the tools and props of the
-cutting and sewing screens (Tools/...) and the layouts data/layouts/Garments/{Cutting,Sewing}/*.json.
+cutting and sewing screens (Tools/...), the wardrobe's characters and every garment worn by them
+(Wardrobe/Girl, Wardrobe/Boy; see worn.py) and the layouts data/layouts/Garments/{Cutting,Sewing,Worn}.
 
     tools/garments/generate.py            write everything (and remove what it no longer makes
                                           from the folders that only it writes)
@@ -27,11 +28,13 @@ import book  # noqa: E402
 import props  # noqa: E402
 import sewing_check  # noqa: E402
 from palette import lib  # noqa: E402  (the art helpers of the rest of the game)
+import worn  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 # folders whose every file comes from this tool
 OWNED = ["data/assets/Garments", "data/assets/Sewing", "data/assets/Book",
-         "data/layouts/Garments/Cutting", "data/layouts/Garments/Sewing"]
+         "data/layouts/Garments/Cutting", "data/layouts/Garments/Sewing",
+         "data/assets/Wardrobe/Girl", "data/assets/Wardrobe/Boy", "data/layouts/Garments/Worn"]
 
 
 def dump_json(value, indent=0):
@@ -71,11 +74,14 @@ def load_garments(root):
 
 def all_files(root):
     garments, errors = load_garments(root)
+    if not errors:
+        errors = worn.problems(garments)  # every worn garment sits on its character
     if errors:
         return None, errors
     files = garment_files.files(garments)
     files.update(book.files(garments))
     files.update(props.files())
+    files.update(worn.files(garments))
     text = {}
     for rel, content in files.items():
         if not isinstance(content, str):

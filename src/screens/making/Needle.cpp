@@ -12,6 +12,7 @@
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "services/AdvertisementManager.h"
+#include "services/WardrobeKeeper.h"
 
 void Needle::describe(qe::TypeBuilder<Needle>& t) {
     t.field("dottedLines", &Needle::dottedLines);
@@ -72,6 +73,16 @@ void Needle::onTriggerEnter(qe::TriggerArea& other) {
     if (_cloth) _cloth->scale = temp;
 }
 
+void Needle::keepInWardrobe() {
+    GameManager* gm = Singleton<GameManager>::Instance();
+    WardrobeKeeper* keeper = Singleton<WardrobeKeeper>::Instance();
+    if (!gm || !keeper) return;
+    qe::Color tint = gm->dressColor >= 0 && size_t(gm->dressColor) < gm->brightClothColor.size()
+                         ? gm->brightClothColor[size_t(gm->dressColor)]
+                         : qe::Color::white();
+    keeper->KeepMade(gm->sectionSelected, gm->dressType, gm->dressNum, gm->dressColor, tint);
+}
+
 qe::Task Needle::ResetclotH() {
     if (auto* sound = Singleton<SoundManager>::Instance()) sound->StopInGameLoop();
     co_await wait(kFinishDelay);
@@ -81,6 +92,7 @@ qe::Task Needle::ResetclotH() {
     if (auto* sparkle = EmitShineParticles::Instance()) sparkle->EmitTheParticles();
     show(settings, false);
     show(finalScreen, true);
+    keepInWardrobe();
     if (auto* ads = AdvertisementManager::Instance()) {
         ads->HideBannerAd();
         ads->adsLoop = eAdsLoop::GAMEOVER;

@@ -41,6 +41,8 @@ public:
 
 private:
     void sewSeam(size_t index);
+    // The finished garment goes into the wardrobe as the final screen shows.
+    void keepInWardrobe();
     static void show(qe::Object* o, bool shown);
 
     qe::Vec3 temp;  // the movement scale chosen by the last dot

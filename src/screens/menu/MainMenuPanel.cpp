@@ -19,6 +19,7 @@ void MainMenuPanel::describe(qe::TypeBuilder<MainMenuPanel>& t) {
     t.field("dummy", &MainMenuPanel::dummy);
     t.field("isPressed", &MainMenuPanel::isPressed);
     t.handler("OnPlayButtonClicked", &MainMenuPanel::OnPlayButtonClicked);
+    t.handler("OnWardrobeButtonClicked", &MainMenuPanel::OnWardrobeButtonClicked);
     t.handler("OnFeedBackClicked", &MainMenuPanel::OnFeedBackClicked);
     t.handler("OnPrivacyPolicyButtonClicked", &MainMenuPanel::OnPrivacyPolicyButtonClicked);
     t.handler("OnMoreGamesButtonClicked", &MainMenuPanel::OnMoreGamesButtonClicked);
@@ -52,6 +53,11 @@ void MainMenuPanel::OnPlayButtonClicked() {
     if (!nav) return;
     if (!nav->PushPanel(GameState::SelectionScene)) return;
     screens::playClick();
+}
+
+void MainMenuPanel::OnWardrobeButtonClicked() {
+    screens::playClick();
+    if (auto* nav = screens::navigation(*this)) nav->PushPanel(GameState::WardrobePanel);
 }
 
 void MainMenuPanel::OnFeedBackClicked() {

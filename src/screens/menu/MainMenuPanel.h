@@ -19,6 +19,7 @@ public:
     void start() override;
 
     void OnPlayButtonClicked();
+    void OnWardrobeButtonClicked();
     void OnFeedBackClicked();
     void OnPrivacyPolicyButtonClicked();
     void OnMoreGamesButtonClicked();

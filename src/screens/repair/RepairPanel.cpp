@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "services/AdEnums.h"
 #include "services/AdvertisementManager.h"
+#include "services/WardrobeKeeper.h"
 #include "services/NativeShareTest.h"
 
 namespace {
@@ -219,6 +220,7 @@ void RepairPanel::OnButtonsGridItemsClicked(qe::Object* pressed) {
     }
     if (!pressed) return fail("a button was chosen without a pressed object");
     playTrashOrClick(pressed);
+    chosenButtons = std::atoi(pressed->name().c_str());
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
     if (!sparkle) return fail("there is no sparkle effect in the scene");
     sparkle->EmitTheParticles();
@@ -238,6 +240,7 @@ void RepairPanel::OnPatchGridItemsClicked(qe::Object* pressed) {
     nextBtn->setActive(true);
     if (!pressed) return fail("a patch was chosen without a pressed object");
     playTrashOrClick(pressed);
+    chosenPatch = std::atoi(pressed->name().c_str());
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
     if (!sparkle) return fail("there is no sparkle effect in the scene");
     sparkle->EmitTheParticles();
@@ -259,6 +262,7 @@ void RepairPanel::OnNextBtnClicked() {
     nextBtn->setActive(false);
     if (!finalScreen) return fail("finalScreen is not set");
     finalScreen->setActive(true);
+    if (WardrobeKeeper* keeper = Singleton<WardrobeKeeper>::Instance()) keeper->KeepMended(dressNum, chosenButtons, chosenPatch);
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
     if (!sparkle) return fail("there is no sparkle effect in the scene");
     sparkle->EmitTheParticles();

@@ -1,0 +1,136 @@
+#include "screens/wardrobe/WardrobeBin.h"
+
+#include <cmath>
+
+#include "core/SoundManager.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
+#include "engine/TouchArea.h"
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "services/WardrobeThumbnail.h"
+
+void WardrobeBin::describe(qe::TypeBuilder<WardrobeBin>& t) {
+    t.field("garment", &WardrobeBin::garment);
+    t.field("secondChance", &WardrobeBin::secondChance);
+    t.field("reach", &WardrobeBin::reach);
+    t.field("garmentBox", &WardrobeBin::garmentBox);
+    t.handler("OnBinTapped", &WardrobeBin::OnBinTapped);
+    t.handler("OnGarmentDown", &WardrobeBin::OnGarmentDown);
+    t.handler("OnGarmentDrag", &WardrobeBin::OnGarmentDrag);
+    t.handler("OnGarmentUp", &WardrobeBin::OnGarmentUp);
+}
+
+void WardrobeBin::awake() {
+    if (garment) {
+        m_peek = garment->localPosition();
+        garment->setActive(false);
+    }
+}
+
+bool WardrobeBin::Covers(qe::Vec2 p) const {
+    qe::Vec2 c = object()->worldPosition();
+    return std::fabs(p.x - c.x) <= 95 && std::fabs(p.y - c.y) <= 110;
+}
+
+void WardrobeBin::Take(const WardrobeRecord& record) {
+    if (m_inside) finish();
+    m_inside = record;
+    if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayTrashSound();
+    if (garment) {
+        // The garment's own look, small, peeking out over the rim.
+        for (auto& c : garment->children()) world()->destroy(c.get());
+        qe::World* w = world();
+        qe::AssetLoader* assets = w ? w->services().assets : nullptr;
+        GarmentLook look = garmentLook(record);
+        float s = std::min(garmentBox.x / look.size.x, garmentBox.y / look.size.y);
+        auto* main = garment->get<qe::PictureWidget>();
+        for (size_t i = 0; i < look.layers.size(); ++i) {
+            const GarmentLayer& layer = look.layers[i];
+            qe::PictureWidget* p = main;
+            if (i > 0) {
+                qe::Object* o = garment->createChild(layer.name);
+                o->setLocalPosition({layer.position.x * s, layer.position.y * s, 0});
+                p = o->add<qe::PictureWidget>();
+                p->depth = (main ? main->depth : 0) + int(i);
+            }
+            if (!p) continue;
+            p->picture = assets ? assets->picture(layer.picture) : nullptr;
+            p->size = layer.size * s;
+            p->tint = layer.tint;
+        }
+        garment->setLocalPosition(m_peek);
+        garment->setLocalRotation(qe::Quat::fromZDegrees(-12));
+        garment->setActive(true);
+    }
+    m_holding = false;
+    startSequence(Wobble());
+    startSequence(WaitForGood(++m_generation));
+}
+
+qe::Task WardrobeBin::Wobble() {
+    qe::Object* self = object();
+    const double start = world()->time();
+    for (;;) {
+        float t = float(world()->time() - start);
+        if (t >= 0.6f) break;
+        self->setLocalRotation(qe::Quat::fromZDegrees(10 * std::sin(t * 32) * (1 - t / 0.6f)));
+        co_await nextFrame();
+    }
+    self->setLocalRotation(qe::Quat::fromZDegrees(0));
+}
+
+qe::Task WardrobeBin::WaitForGood(int generation) {
+    co_await wait(secondChance);
+    // A child still holding the garment gets to finish the pull.
+    while (m_holding && generation == m_generation) co_await nextFrame();
+    if (generation == m_generation && m_inside) finish();
+}
+
+void WardrobeBin::finish() {
+    if (!m_inside) return;
+    int64_t id = m_inside->id;
+    m_inside.reset();
+    m_holding = false;
+    ++m_generation;
+    if (garment) garment->setActive(false);
+    if (onGone) onGone(id);
+}
+
+void WardrobeBin::OnBinTapped() {
+    if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    startSequence(Wobble());
+}
+
+void WardrobeBin::OnGarmentDown() {
+    if (!m_inside || !garment) return;
+    m_holding = true;
+    qe::Vec2 local = world()->pointerPosition() - object()->worldPosition();
+    m_grab = local - qe::Vec2{garment->localPosition().x, garment->localPosition().y};
+    garment->setLocalRotation(qe::Quat::fromZDegrees(0));
+}
+
+void WardrobeBin::OnGarmentDrag() {
+    if (!m_holding || !garment) return;
+    qe::Vec2 p = world()->pointerPosition() - object()->worldPosition() - m_grab;
+    garment->setLocalPosition({p.x, p.y, 0});
+}
+
+void WardrobeBin::OnGarmentUp() {
+    if (!m_holding || !m_inside || !garment) return;
+    m_holding = false;
+    qe::Vec2 p = world()->pointerPosition() - object()->worldPosition();
+    if (p.length() > reach) {
+        int64_t id = m_inside->id;
+        m_inside.reset();
+        ++m_generation;
+        garment->setActive(false);
+        if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayPopUpSound();
+        if (onPulledOut) onPulledOut(id);
+        return;
+    }
+    // Let go over the bin: back in, still waiting.
+    garment->setLocalPosition(m_peek);
+    garment->setLocalRotation(qe::Quat::fromZDegrees(-12));
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The child's wardrobe: every garment finished on the sewing screen or mended on the repair
+// screen, newest last, at most kCapacity of them. Kept in one file (wardrobe.json) in the
+// preference folder, replaced atomically at every change, with one thumbnail picture per garment
+// in the folder wardrobe/ beside it. A missing or damaged file starts an empty wardrobe (a damaged
+// one is first copied aside as wardrobe.json.bad).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "platform/Prefs.h"
+
+namespace qe {
+class Log;
+}
+
+struct WardrobeRecord {
+    enum class Kind { Made, Mended };
+    // Which part of a character a garment covers: a frock (or dungaree) both, a top or a bottom.
+    enum class Part { Whole, Top, Bottom };
+
+    int64_t id = 0;
+    Kind kind = Kind::Made;
+    std::string section;  // "Girl" or "Boy" for a made garment, empty for a mended one
+    std::string type;     // "Frocks", "Tops", "Shirts", "Shorts", "Pants"; "Mended" for a mended one
+    int number = 1;       // 1..5 within its type; 0..4 for the mended garment
+    int color = 0;        // the colour index of a made garment
+    qe::Color tint;       // the finished colour it was made in (white for a mended one)
+    int buttons = -1;     // the buttons and patch sewn on a mended garment, -1 for none
+    int patch = -1;
+    int64_t madeAt = 0;   // seconds since 1970
+
+    // The finished garment's picture ("Sewing/Girl/Frocks/3", "Repair/Dress/2").
+    std::string picture() const;
+    // "GirlFrocks3", "Mended2": the name of its worn pictures and templates.
+    std::string key() const;
+    Part part() const;
+    // Whether the fields name a garment of the game (the file may have been edited).
+    bool valid() const;
+};
+
+class WardrobeStore {
+public:
+    static constexpr std::size_t kCapacity = 100;
+    static constexpr const char* kFileName = "wardrobe.json";
+    static constexpr const char* kThumbnailFolder = "wardrobe";
+
+    WardrobeStore(qe::Log& log, std::filesystem::path folder, qe::PrefsFileOps ops = qe::PrefsFileOps::system());
+
+    // Reads the file (again). One log line tells what happened when the file is missing or bad.
+    void load();
+    // Oldest first.
+    const std::vector<WardrobeRecord>& records() const { return m_records; }
+    std::size_t size() const { return m_records.size(); }
+    // i = 0 is the newest.
+    const WardrobeRecord& newest(std::size_t i) const { return m_records[m_records.size() - 1 - i]; }
+    const WardrobeRecord* find(int64_t id) const;
+
+    // Adds a garment (its id and time are given here) with its thumbnail picture (PNG bytes, may
+    // be empty), writes the thumbnail and then the file at once; the oldest garments beyond the
+    // capacity leave. The new id, or nullopt when the file could not be written (nothing changed).
+    std::optional<int64_t> keep(WardrobeRecord record, std::string_view thumbnailPng);
+    // Takes a garment out for good; false when it is not there or the file could not be written.
+    bool remove(int64_t id);
+    // Empties the wardrobe (file and thumbnails).
+    bool clear();
+
+    std::filesystem::path file() const { return m_folder / kFileName; }
+    std::filesystem::path thumbnailFile(int64_t id) const;
+
+private:
+    bool save(const std::vector<WardrobeRecord>& records, int64_t nextId);
+    void dropThumbnail(int64_t id);
+
+    qe::Log& m_log;
+    std::filesystem::path m_folder;
+    qe::PrefsFileOps m_ops;
+    std::vector<WardrobeRecord> m_records;
+    int64_t m_nextId = 1;
+};

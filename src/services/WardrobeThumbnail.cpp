@@ -1,0 +1,105 @@
+#include "services/WardrobeThumbnail.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/AssetLoader.h"
+
+namespace {
+
+constexpr qe::Vec2 kFinishedFrame{300, 340};  // Sewing/<Section>/<Type>/<n>
+constexpr qe::Vec2 kMendedFrame{400, 440};    // Repair/Dress/<n>
+constexpr float kButtonSize = 56, kPatchSize = 110;
+
+// Where the repair screen sews the buttons and the patch on each of its five garments, from the
+// garment picture's centre.
+struct MendedSpots {
+    std::vector<qe::Vec2> buttons;
+    qe::Vec2 patch;
+};
+const MendedSpots kMendedSpots[] = {
+    {{{0, -92}, {0, -50}}, {58, 100}},
+    {{{0, -88}}, {46, 80}},
+    {{{0, -159}}, {-70, 80}},
+    {{{-48, -92}, {48, -92}}, {70, 100}},
+    {{{0, -6}}, {-110, 10}},
+};
+
+Uint8 channel(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+size_t writeToString(SDL_RWops* rw, const void* data, size_t size, size_t n) {
+    auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+    out->append(static_cast<const char*>(data), size * n);
+    return n;
+}
+
+}  // namespace
+
+GarmentLook garmentLook(const WardrobeRecord& record) {
+    GarmentLook look;
+    if (record.kind == WardrobeRecord::Kind::Made) {
+        look.size = kFinishedFrame;
+        look.layers.push_back({"Garment", record.picture(), {0, 0}, kFinishedFrame, record.tint});
+        return look;
+    }
+    look.size = kMendedFrame;
+    look.layers.push_back({"Garment", record.picture(), {0, 0}, kMendedFrame, qe::Color::white()});
+    if (record.number < 0 || record.number >= int(std::size(kMendedSpots))) return look;
+    const MendedSpots& spots = kMendedSpots[record.number];
+    if (record.patch >= 0)
+        look.layers.push_back({"Patch", "Repair/Patches/" + std::to_string(record.patch), spots.patch, {kPatchSize, kPatchSize},
+                               qe::Color::white()});
+    if (record.buttons >= 0)
+        for (size_t i = 0; i < spots.buttons.size(); ++i)
+            look.layers.push_back({"Button" + std::to_string(i + 1), "Repair/Buttons/" + std::to_string(record.buttons),
+                                   spots.buttons[i], {kButtonSize, kButtonSize}, qe::Color::white()});
+    return look;
+}
+
+std::string renderThumbnailPng(qe::AssetLoader& assets, const WardrobeRecord& record, int maxWidth, int maxHeight) {
+    GarmentLook look = garmentLook(record);
+    float scale = std::min(maxWidth / look.size.x, maxHeight / look.size.y);
+    int w = std::max(1, int(std::lround(look.size.x * scale))), h = std::max(1, int(std::lround(look.size.y * scale)));
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return {};
+    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 0, 0, 0, 0));
+    bool ok = true;
+    for (const GarmentLayer& layer : look.layers) {
+        qe::Picture* picture = assets.picture(layer.picture);
+        int lw = std::max(1, int(std::lround(layer.size.x * scale))), lh = std::max(1, int(std::lround(layer.size.y * scale)));
+        SDL_Surface* raster = picture ? picture->rasterise(lw, lh) : nullptr;
+        if (!raster) {
+            ok = false;
+            break;
+        }
+        SDL_SetSurfaceColorMod(raster, channel(layer.tint.r), channel(layer.tint.g), channel(layer.tint.b));
+        SDL_SetSurfaceAlphaMod(raster, channel(layer.tint.a));
+        SDL_SetSurfaceBlendMode(raster, SDL_BLENDMODE_BLEND);
+        SDL_Rect to{int(std::lround(w / 2.0f + (layer.position.x - layer.size.x / 2) * scale)),
+                    int(std::lround(h / 2.0f + (layer.position.y - layer.size.y / 2) * scale)), lw, lh};
+        SDL_BlitSurface(raster, nullptr, canvas, &to);
+        SDL_FreeSurface(raster);
+    }
+    std::string png;
+    if (ok) {
+        SDL_RWops* rw = SDL_AllocRW();
+        if (rw) {
+            rw->type = SDL_RWOPS_UNKNOWN;
+            rw->hidden.unknown.data1 = &png;
+            rw->write = writeToString;
+            rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+            rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+            rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+            rw->close = [](SDL_RWops* self) {
+                SDL_FreeRW(self);
+                return 0;
+            };
+            if (IMG_SavePNG_RW(canvas, rw, 1) != 0) png.clear();
+        }
+    }
+    SDL_FreeSurface(canvas);
+    return png;
+}

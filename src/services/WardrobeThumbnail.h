@@ -1,0 +1,32 @@
+#pragma once
+// The look of a kept garment, drawn from its record: the finished garment's picture in its own
+// colour, and for a mended garment its buttons and patch where the repair screen sews them on.
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "services/WardrobeStore.h"
+
+namespace qe {
+class AssetLoader;
+}
+
+// One picture of a kept garment, in the garment picture's own frame (centre at 0,0).
+struct GarmentLayer {
+    std::string name;  // "Garment", "Patch", "Button1", "Button2"
+    std::string picture;
+    qe::Vec2 position;  // of the layer's centre
+    qe::Vec2 size;
+    qe::Color tint;
+};
+
+struct GarmentLook {
+    qe::Vec2 size;  // the garment picture's frame
+    std::vector<GarmentLayer> layers;  // bottom first
+};
+
+GarmentLook garmentLook(const WardrobeRecord& record);
+
+// The look rasterised into a PNG of at most maxWidth x maxHeight pixels (the frame's shape kept);
+// empty when a picture is missing or the encoding fails.
+std::string renderThumbnailPng(qe::AssetLoader& assets, const WardrobeRecord& record, int maxWidth, int maxHeight);
