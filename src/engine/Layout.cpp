@@ -347,10 +347,10 @@ void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int paren
                                                                            {"Hint", ObjectRole::Hint},
                                                                            {"Ad", ObjectRole::Ad}};
                 if (!v.is_string()) at.fail("expected a text");
+                const std::string role = v.get<std::string>();
                 auto it = std::find_if(std::begin(roles), std::end(roles),
-                                       [&](const auto& r) { return v.get<std::string>() == r.first; });
-                if (it == std::end(roles))
-                    at.fail("unknown role '" + v.get<std::string>() + "' (Picture, Control, Hint, Ad)");
+                                       [&](const auto& r) { return role == r.first; });
+                if (it == std::end(roles)) at.fail("unknown role '" + role + "' (Picture, Control, Hint, Ad)");
                 n.role = it->second;
             } else if (k == "active") {
                 if (!v.is_boolean()) at.fail("expected true or false");
