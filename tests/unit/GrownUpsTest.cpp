@@ -202,12 +202,12 @@ TEST_F(GrownUpCheckRun, TheCornerEmptiesABoundWardrobeOnlyAfterTheConfirmation) 
     ASSERT_EQ(run.probe().navigationStack().back(), "GrownUpsCorner");
     EXPECT_TRUE(shown("WardrobeRow"));
     EXPECT_FALSE(shown("WardrobeConfirm"));
-    tapOn("WardrobeButton");
+    tapOn("EmptyWardrobeButton");
     EXPECT_TRUE(shown("WardrobeConfirm"));
     tapOn("WardrobeNoButton");
     EXPECT_EQ(emptied, 0);
     EXPECT_TRUE(shown("WardrobeRow"));
-    tapOn("WardrobeButton");
+    tapOn("EmptyWardrobeButton");
     tapOn("WardrobeYesButton");
     EXPECT_EQ(emptied, 1);
     EXPECT_FALSE(shown("WardrobeRow"));  // nothing left to take out
