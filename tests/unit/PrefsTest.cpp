@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 #include <climits>
 #include <fstream>
@@ -13,7 +17,7 @@
 namespace fs = std::filesystem;
 using qe::Log;
 using qe::Prefs;
-using qe::PrefsFileOps;
+using qe::FileCalls;
 
 namespace {
 
@@ -130,13 +134,13 @@ TEST_F(PrefsTest, MissingFileReadsEmptyAndMissingFolderIsCreatedOnSave) {
 TEST_F(PrefsTest, WritesOnlyWhenSomethingChangedUnlessForced) {
     Prefs p(log, folder);
     int opens = 0;
-    PrefsFileOps ops = PrefsFileOps::system();
-    auto realOpen = ops.open;
-    ops.open = [&](const fs::path& f) {
-        ++opens;
-        return realOpen(f);
+    FileCalls calls = FileCalls::system();
+    auto realOpen = calls.open;
+    calls.open = [&](const char* path, int flags, mode_t mode) {
+        if (flags & O_WRONLY) ++opens;
+        return realOpen(path, flags, mode);
     };
-    p.setFileOps(ops);
+    p.setFileCalls(calls);
 
     p.setInt("a", 1);
     ASSERT_TRUE(p.save());
@@ -155,7 +159,7 @@ TEST_F(PrefsTest, WritesOnlyWhenSomethingChangedUnlessForced) {
 
 // A save cut short at any step, by an error or by the process dying there, leaves on disk either
 // the whole old file or the whole new one; never a mix and never nothing.
-enum class Step { Open, Write, Flush, Close, Rename, SyncFolder };
+enum class Step { Open, Write, Sync, Close, Rename, SyncFolder };
 enum class How { Fails, Dies };
 struct Fault {
     const char* name;
@@ -168,74 +172,75 @@ struct Died : std::runtime_error {
     Died() : std::runtime_error("died") {}
 };
 
-PrefsFileOps faulty(Step step, How how) {
-    PrefsFileOps ops = PrefsFileOps::system();
-    PrefsFileOps real = PrefsFileOps::system();
-    switch (step) {
-        case Step::Open:
-            ops.open = [how](const fs::path&) -> std::FILE* {
-                if (how == How::Dies) throw Died();
-                return nullptr;
-            };
-            break;
-        case Step::Write:
-            ops.write = [real, how](std::FILE* f, const char* data, std::size_t size) {
-                std::size_t half = real.write(f, data, size / 2);
-                if (how == How::Dies) {
-                    real.flush(f);  // what reached the disk before the end
-                    real.close(f);
-                    throw Died();
-                }
-                return half;
-            };
-            break;
-        case Step::Flush:
-            ops.flush = [real, how](std::FILE* f) {
-                if (how == How::Dies) {
-                    real.flush(f);
-                    real.close(f);
-                    throw Died();
-                }
-                return false;
-            };
-            break;
-        case Step::Close:
-            ops.close = [real, how](std::FILE* f) {
-                real.close(f);
-                if (how == How::Dies) throw Died();
-                return false;
-            };
-            break;
-        case Step::Rename:
-            ops.rename = [real, how](const fs::path& from, const fs::path& to) {
-                if (how == How::Dies) {
-                    real.rename(from, to);
-                    throw Died();
-                }
-                return false;
-            };
-            break;
-        case Step::SyncFolder:
-            ops.syncFolder = [how](const fs::path&) -> bool {
-                if (how == How::Dies) throw Died();
-                return false;
-            };
-            break;
-    }
-    return ops;
+// The system calls with one step of the save of the temporary file failing or dying.
+FileCalls faulty(Step step, How how) {
+    FileCalls calls = FileCalls::system();
+    const FileCalls real = FileCalls::system();
+    auto tempFd = std::make_shared<int>(-1);
+    auto fail = [](int err) {
+        errno = err;
+        return -1;
+    };
+    calls.open = [=](const char* path, int flags, mode_t mode) -> int {
+        bool temp = (flags & O_WRONLY) != 0;
+        if (temp && step == Step::Open) {
+            if (how == How::Dies) throw Died();
+            return fail(EACCES);
+        }
+        if (!temp && step == Step::SyncFolder) {
+            if (how == How::Dies) throw Died();
+            return fail(EIO);
+        }
+        int fd = real.open(path, flags, mode);
+        if (temp) *tempFd = fd;
+        return fd;
+    };
+    calls.write = [=](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (step != Step::Write) return real.write(fd, data, size);
+        real.write(fd, data, size / 2);  // half of it reaches the file
+        if (how == How::Dies) {
+            real.fsync(fd);
+            real.close(fd);
+            throw Died();
+        }
+        return fail(ENOSPC);
+    };
+    calls.fsync = [=](int fd) -> int {
+        if (step != Step::Sync || fd != *tempFd) return real.fsync(fd);
+        if (how == How::Dies) {
+            real.close(fd);
+            throw Died();
+        }
+        return fail(EIO);
+    };
+    calls.close = [=](int fd) -> int {
+        int r = real.close(fd);
+        if (step != Step::Close || fd != *tempFd) return r;
+        if (how == How::Dies) throw Died();
+        return fail(EIO);
+    };
+    calls.rename = [=](const char* from, const char* to) -> int {
+        if (step != Step::Rename) return real.rename(from, to);
+        if (how == How::Dies) {
+            real.rename(from, to);
+            throw Died();
+        }
+        return fail(EXDEV);
+    };
+    return calls;
 }
 
 TEST_F(PrefsTest, InterruptedSaveLeavesTheOldOrTheNewFileWhole) {
     const Fault faults[] = {
         {"open fails", Step::Open, How::Fails, false},
         {"write stops half way", Step::Write, How::Fails, false},
-        {"flush fails", Step::Flush, How::Fails, false},
+        {"sync fails", Step::Sync, How::Fails, false},
         {"close fails", Step::Close, How::Fails, false},
         {"rename fails", Step::Rename, How::Fails, false},
         {"folder sync fails", Step::SyncFolder, How::Fails, true},
         {"dies before open", Step::Open, How::Dies, false},
         {"dies half way through writing", Step::Write, How::Dies, false},
-        {"dies after flushing", Step::Flush, How::Dies, false},
+        {"dies while syncing", Step::Sync, How::Dies, false},
         {"dies after closing", Step::Close, How::Dies, false},
         {"dies just after the rename", Step::Rename, How::Dies, true},
         {"dies syncing the folder", Step::SyncFolder, How::Dies, true},
@@ -255,7 +260,7 @@ TEST_F(PrefsTest, InterruptedSaveLeavesTheOldOrTheNewFileWhole) {
         Prefs p(l, folder);
         p.setInt("level", 2);
         p.setString("name", std::string(4000, 'n'));  // long enough that half a write is visible
-        p.setFileOps(faulty(fault.step, fault.how));
+        p.setFileCalls(faulty(fault.step, fault.how));
         bool saved = false;
         if (fault.how == How::Dies) {
             EXPECT_THROW(p.save(), Died);
@@ -280,7 +285,7 @@ TEST_F(PrefsTest, InterruptedSaveLeavesTheOldOrTheNewFileWhole) {
         // The change is still pending after a failure, and the next save goes through (also over
         // a temporary file left by a death).
         if (!saved) {
-            p.setFileOps(PrefsFileOps::system());
+            p.setFileCalls(FileCalls::system());
             EXPECT_TRUE(p.save());
             Prefs again(log, folder);
             EXPECT_EQ(again.getInt("level"), 2);
