@@ -56,9 +56,7 @@ void BM_ChangeWrittenInTheBackground(benchmark::State& state) {
         prefs.setInt("GAME_RATED", flip ^= 1);
         prefs.poll();
     }
-    state.PauseTiming();
-    prefs.waitForWrites();
-    state.ResumeTiming();
+    prefs.waitForWrites();  // after the timed loop
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ChangeWrittenInTheBackground)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
