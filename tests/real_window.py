@@ -63,6 +63,23 @@ def consent_on_disk(prefs):
         return False
 
 
+def read_log(prefs):
+    try:
+        with open(os.path.join(prefs, "quiltora.log"), errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def wait_for(condition, seconds):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
 def check(game, work, screen, fullscreen):
     width, height = screen
     name = "%dx%d-%s" % (width, height, "fullscreen" if fullscreen else "window")
@@ -78,7 +95,9 @@ def check(game, work, screen, fullscreen):
         args = [game, "--prefs-dir", prefs] + (["--fullscreen"] if fullscreen else [])
         game_proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         xdotool(display, "search", "--sync", "--onlyvisible", "--name", "^Quiltora$")
-        time.sleep(3)  # the consent popup grows into view
+        if not wait_for(lambda: "first frame presented" in read_log(prefs), 90):
+            return "%s: the game showed no frame" % name
+        time.sleep(1)  # the consent popup grows into view
         if game_proc.poll() is not None:
             return "%s: the game ended with status %d\n%s" % (name, game_proc.returncode,
                                                               game_proc.stderr.read().decode()[-2000:])
@@ -98,10 +117,11 @@ def check(game, work, screen, fullscreen):
         px = x + (w - CANVAS[0] * scale) / 2 + AGREE[0] * scale
         py = y + (h - CANVAS[1] * scale) / 2 + AGREE[1] * scale
         xdotool(display, "mousemove", "--sync", str(int(px)), str(int(py)))
-        xdotool(display, "click", "1")
-        deadline = time.monotonic() + 10
-        while not consent_on_disk(prefs) and time.monotonic() < deadline:
-            time.sleep(0.1)
+        # On a busy machine the popup may still be growing: a click that misses is sent again.
+        for _ in range(10):
+            xdotool(display, "click", "1")
+            if wait_for(lambda: consent_on_disk(prefs), 3):
+                break
         if not consent_on_disk(prefs):
             return "%s: a click on the agree button at (%d, %d) did not give the consent" % (name, px, py)
         game_proc.send_signal(signal.SIGTERM)  # the desktop's quit

@@ -231,7 +231,10 @@ struct Video::Impl {
 // shape) to fit the display's usable area, and centred on it.
 SDL_Window* Video::Impl::createWindow() {
     SDL_Rect bounds{0, 0, std::max(1, config.windowWidth), std::max(1, config.windowHeight)};
-    bool known = SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    // The dummy and off-screen drivers have no screen: their display mode is a placeholder.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool screenless = driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen");
+    bool known = !screenless && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
