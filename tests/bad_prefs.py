@@ -67,9 +67,13 @@ def read_only_folder(folder):
     os.chmod(folder, 0o500)
 
 
+# Root may write into any folder whatever its mode, but not into the process's own /proc folders:
+# there an existing folder refuses every new file.
+NO_WRITES_FOR_ANYONE = "/proc/self/fdinfo"
+
 CASES = [
     # name, how the preference folder is made, the folder the game is given (relative to the case's
-    # own folder), whether it needs to run without root rights
+    # own folder, or absolute), whether it needs to run without root rights
     ("empty file", empty, "prefs", False),
     ("truncated file", truncated, "prefs", False),
     ("random bytes", random_bytes, "prefs", False),
@@ -79,6 +83,7 @@ CASES = [
     # the folder cannot be made: its parent is a file
     ("preference folder that cannot be created", lambda f: write(f, "a file"), "prefs/below", False),
     ("preference folder that cannot be written", read_only_folder, "prefs", True),
+    ("existing folder that refuses new files", lambda f: None, NO_WRITES_FOR_ANYONE, False),
 ]
 
 
@@ -93,10 +98,11 @@ def run_case(game, work, name, make, given, needs_user):
         shutil.rmtree(case_dir)
     os.makedirs(case_dir)
     make(os.path.join(case_dir, "prefs"))
+    given = given if os.path.isabs(given) else os.path.join(case_dir, given)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=case_dir)
     started = time.monotonic()
     proc = subprocess.Popen(
-        [game, "--headless", "--script", SCRIPT, "--prefs-dir", os.path.join(case_dir, given),
+        [game, "--headless", "--script", SCRIPT, "--prefs-dir", given,
          "--screenshot-dir", case_dir],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, start_new_session=True)
     try:
