@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/Run.h"
 #include "app/ScenarioRunner.h"
@@ -39,6 +42,39 @@ int App::run() {
     return m_options.headless ? runHeadless() : runWindowed();
 }
 
+namespace {
+constexpr const char* kRewriteKey = "REWRITE";
+
+// What the preference rewrite loop stores with generation g, in one value so that every write
+// holds one whole generation: "g:" and a run of letters whose length and letter follow from g,
+// so that a file mixing two generations shows.
+std::string rewriteValue(int g) {
+    return std::to_string(g) + ":" + std::string(std::size_t(g) * 7919u % 20000u + 1u, char('a' + g % 26));
+}
+
+// The generation the value holds, 0 for none, -1 when it is not whole.
+int rewriteGeneration(const std::string& value) {
+    if (value.empty()) return 0;
+    int g = std::atoi(value.c_str());
+    return g > 0 && value == rewriteValue(g) ? g : -1;
+}
+
+// Rewrites the preferences through the game's own store, one generation after the other, and
+// reports each on standard output once it is on disk; ends only when the process is killed.
+[[noreturn]] void rewritePrefsForever(qe::Prefs& prefs, int g) {
+    for (;;) {
+        prefs.setString(kRewriteKey, rewriteValue(++g));
+        prefs.waitForWrites();
+        if (prefs.dirty()) {
+            std::fprintf(stderr, "the preferences could not be written\n");
+            std::exit(1);
+        }
+        std::printf("saved %d\n", g);
+        std::fflush(stdout);
+    }
+}
+}  // namespace
+
 int App::runHeadless() {
     Run run(m_options, m_hooks, dataFolder(m_options), prefsFolder(m_options));
     std::string error;
@@ -46,11 +82,20 @@ int App::runHeadless() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    if (m_options.rewritePrefs) {
+        std::printf("started with generation %d\n", rewriteGeneration(run.prefs().getString(kRewriteKey)));
+        std::fflush(stdout);
+    }
     int frames = m_options.frames > 0 ? m_options.frames : 1;
     double dt = 1.0 / m_options.fps;
     for (int i = 0; i < frames && !run.quitRequested(); ++i) {
         bool draw = i == 0 || (m_options.drawEvery > 0 && i % m_options.drawEvery == 0);
         run.step(dt, draw);
+    }
+    if (m_options.rewritePrefs) {
+        std::printf("played %d frames\n", frames);
+        std::fflush(stdout);
+        rewritePrefsForever(run.prefs(), std::max(0, rewriteGeneration(run.prefs().getString(kRewriteKey))));
     }
     run.quit();
     return 0;

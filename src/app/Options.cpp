@@ -32,6 +32,8 @@ const char* usageText() {
            "  --seed N               seed for the game's random effects (default 1)\n"
            "  --draw-every N         headless: draw every Nth frame (default: only when needed)\n"
            "  --frames N             run N frames, then quit (for measurements)\n"
+           "  --rewrite-prefs        headless: after the frames, rewrite the preferences in a loop\n"
+           "                         until killed (for power-cut tests)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -52,6 +54,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--headless") o.headless = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--demo") o.demo = true;
+        else if (a == "--rewrite-prefs") o.rewritePrefs = true;
         else if (a == "--script") { auto v = value("a file"); if (!v) return std::nullopt; o.script = v; }
         else if (a == "--prefs-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.prefsDir = v; }
         else if (a == "--screenshot-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.screenshotDir = v; }
@@ -69,6 +72,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.rewritePrefs && (!o.headless || !o.script.empty())) {
+        error = "--rewrite-prefs needs --headless and no --script";
+        return std::nullopt;
     }
     if (!o.script.empty() && !o.headless) {
         error = "--script needs --headless";

@@ -22,6 +22,7 @@ struct Options {
     uint64_t seed = 1;
     int drawEvery = 0;     // headless: draw every Nth frame (0: only when a picture is needed)
     int frames = 0;        // run this many frames, then quit (0: until the player quits)
+    bool rewritePrefs = false;  // headless: after the frames, rewrite the preferences until killed
     // When main() began, for the start-up time reported with the first presented frame.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

@@ -10,10 +10,14 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
          const std::filesystem::path& prefsDir)
     : m_options(options), m_hooks(hooks), m_dataDir(dataDir) {
     for (auto& reset : m_hooks.resetStatics) reset();
-    std::error_code ec;
-    std::filesystem::create_directories(prefsDir, ec);
+    // A new preference folder is made durable at once: the first save must not vanish with it.
+    std::string folderError;
+    qe::createFolders(prefsDir, folderError, qe::FileCalls::system());
     m_log.openFile(prefsDir / "quiltora.log");
+    if (!folderError.empty()) m_log.warning("the preference folder: " + folderError);
     m_prefs = std::make_unique<qe::Prefs>(m_log, prefsDir);
+    // A later run reads every preference (consent, the rating): each change goes to disk at once.
+    m_prefs->setWriteOnChange(true);
     m_assets = std::make_unique<qe::AssetLoader>(m_log, dataDir / "assets");
     qe::VideoConfig vc;
     vc.headless = options.headless;
@@ -97,6 +101,7 @@ void Run::step(double seconds, bool draw) {
     m_drawn = false;
     if (draw || m_world->hasEndOfFrameWaiters()) drawFrame();
     m_world->endFrame();
+    m_prefs->poll();
     if (m_drawn) {
         m_video->endFrame();
         if (!m_presentedOnce) {

@@ -1,7 +1,12 @@
 #include "app/ScenarioRunner.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -120,8 +125,29 @@ int ScenarioRunner::run(const std::filesystem::path& script) {
         std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), errorLine, error.c_str());
         return 2;
     }
+    // Each `kill` ends a game process for real: the lines before it run in a child process that
+    // then dies by SIGKILL; the script goes on in a fresh process with the same preference folder.
+    size_t from = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].words[0] != "kill") continue;
+        if (lines[i].words.size() != 1) {
+            std::fprintf(stderr, "%s:%d: 'kill' takes 0 argument(s)\n", shown.c_str(), lines[i].number);
+            return 2;
+        }
+        if (int status = runKilled(lines, from, i, shown); status != 0) return status;
+        from = i + 1;
+    }
     if (!startRun()) return 1;
-    for (const Line& line : lines) {
+    if (int status = runLines(lines, from, lines.size(), shown); status != 0) return status;
+    m_run->quit();
+    m_run.reset();
+    std::printf("%d passed, 0 failed\n", m_passed);
+    return 0;
+}
+
+int ScenarioRunner::runLines(const std::vector<Line>& lines, size_t from, size_t to, const std::string& shown) {
+    for (size_t i = from; i < to; ++i) {
+        const Line& line = lines[i];
         try {
             execute(line);
         } catch (const ScriptError& e) {
@@ -132,9 +158,51 @@ int ScenarioRunner::run(const std::filesystem::path& script) {
             return 1;
         }
     }
-    m_run->quit();
-    m_run.reset();
-    std::printf("%d passed, 0 failed\n", m_passed);
+    return 0;
+}
+
+int ScenarioRunner::runKilled(const std::vector<Line>& lines, size_t from, size_t killAt, const std::string& shown) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        std::fprintf(stderr, "%s:%d: cannot start the game process to kill\n", shown.c_str(), lines[killAt].number);
+        return 1;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t child = ::fork();
+    if (child < 0) {
+        std::fprintf(stderr, "%s:%d: cannot start the game process to kill\n", shown.c_str(), lines[killAt].number);
+        return 1;
+    }
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        int status = startRun() ? runLines(lines, from, killAt, shown) : 1;
+        if (status != 0) {
+            std::fflush(stderr);
+            ::_exit(status);
+        }
+        // The writes the game has already started land (a few milliseconds); then it dies with
+        // no quit and no save, as a killed window or an empty battery ends it.
+        m_run->prefs().waitForWrites();
+        ssize_t sent = ::write(pipeFds[1], &m_passed, sizeof m_passed);
+        (void)sent;
+        ::kill(::getpid(), SIGKILL);
+        for (;;) ::pause();
+    }
+    ::close(pipeFds[1]);
+    int passed = 0;
+    ssize_t got = ::read(pipeFds[0], &passed, sizeof passed);
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status) != 0 ? WEXITSTATUS(status) : 1;
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL || got != sizeof passed) {
+        std::fprintf(stderr, "%s:%d: the game process ended by signal %d before it was killed\n", shown.c_str(),
+                     lines[killAt].number, WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        return 1;
+    }
+    m_passed += passed;
     return 0;
 }
 

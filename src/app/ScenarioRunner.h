@@ -53,6 +53,10 @@ private:
         std::string message;
     };
 
+    // Runs lines [from, to) against the current run; the exit status of the first that fails.
+    int runLines(const std::vector<Line>& lines, size_t from, size_t to, const std::string& shown);
+    // Runs lines [from, killAt) in a new process and kills it with SIGKILL after them.
+    int runKilled(const std::vector<Line>& lines, size_t from, size_t killAt, const std::string& shown);
     void execute(const Line& line);
     void expect(const Line& line);
     bool startRun();

@@ -54,7 +54,8 @@ public:
     void onDestroy() override;
 
     // Read from and written to the preferences on every access; nothing is kept in memory.
-    // The setters do not put the preferences on storage.
+    // The setters do not force a save themselves: the game's preference store writes every
+    // change to disk at once (off the frame), so consent and the rating survive a killed game.
     bool Ads_Enabled() const;
     void setAds_Enabled(bool value);
     bool Game_Rated() const;

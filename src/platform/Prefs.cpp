@@ -2,15 +2,15 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
-#include <system_error>
 
 #include "platform/Log.h"
 
@@ -39,73 +39,114 @@ std::optional<int> asInt(const json& v) {
 
 }  // namespace
 
-PrefsFileOps PrefsFileOps::system() {
-    PrefsFileOps ops;
-    ops.open = [](const fs::path& file) { return std::fopen(file.c_str(), "wb"); };
-    ops.write = [](std::FILE* f, const char* data, std::size_t size) { return std::fwrite(data, 1, size, f); };
-    ops.flush = [](std::FILE* f) { return std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0; };
-    ops.close = [](std::FILE* f) { return std::fclose(f) == 0; };
-    ops.rename = [](const fs::path& from, const fs::path& to) { return std::rename(from.c_str(), to.c_str()) == 0; };
-    ops.syncFolder = [](const fs::path& folder) {
-        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return false;
-        bool ok = ::fsync(fd) == 0;
-        ::close(fd);
-        return ok;
-    };
-    return ops;
+namespace {
+
+// Reads the file as one flat object of values. Any nesting is damage (the store never writes it),
+// and stopping at the first level keeps a hostile file from costing depth-sized work later.
+class FlatObjectReader : public nlohmann::json_sax<json> {
+public:
+    json values = json::object();
+
+    bool null() override { return value(nullptr); }
+    bool boolean(bool v) override { return value(v); }
+    bool number_integer(number_integer_t v) override { return value(v); }
+    bool number_unsigned(number_unsigned_t v) override { return value(v); }
+    bool number_float(number_float_t v, const string_t&) override { return value(v); }
+    bool string(string_t& v) override { return value(std::move(v)); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override {
+        if (m_opened) return false;  // a nested object
+        m_opened = true;
+        return true;
+    }
+    bool key(string_t& k) override {
+        m_key = std::move(k);
+        return true;
+    }
+    bool end_object() override {
+        m_closed = true;
+        return true;
+    }
+    bool start_array(std::size_t) override { return false; }
+    bool end_array() override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    bool complete() const { return m_opened && m_closed; }
+
+private:
+    bool value(json v) {
+        if (!m_opened || m_closed) return false;  // the file is not an object
+        values[m_key] = std::move(v);
+        return true;
+    }
+    bool m_opened = false, m_closed = false;
+    std::string m_key;
+};
+
+enum class ReadOutcome { Read, Missing, Unreadable, TooLarge };
+
+// The whole file, read without streams (a folder or a device in its place must fail cleanly).
+ReadOutcome readSmallFile(const fs::path& file, std::size_t limit, std::string& out) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadOutcome::Unreadable;
+    if (std::uint64_t(st.st_size) > limit) return ReadOutcome::TooLarge;
+    out.clear();
+    char buffer[16 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ReadOutcome::Unreadable;
+        if (n == 0) break;
+        out.append(buffer, std::size_t(n));
+        if (out.size() > limit) return ReadOutcome::TooLarge;  // it grew while being read
+    }
+    return ReadOutcome::Read;
 }
 
-bool writeFileAtomically(const PrefsFileOps& ops, const fs::path& file, std::string_view bytes, std::string& failedStep,
-                         bool* folderSynced) {
-    fs::path temp = file;
-    temp += ".tmp";
-    auto fail = [&](const char* step) {
-        failedStep = step;
-        std::error_code removeEc;
-        fs::remove(temp, removeEc);
-        return false;
-    };
-    std::FILE* f = ops.open(temp);
-    if (!f) return fail("open");
-    bool wrote = ops.write(f, bytes.data(), bytes.size()) == bytes.size();
-    bool flushed = wrote && ops.flush(f);
-    bool closed = ops.close(f);
-    if (!wrote) return fail("write");
-    if (!flushed) return fail("flush");
-    if (!closed) return fail("close");
-    if (!ops.rename(temp, file)) return fail("rename");
-    bool synced = ops.syncFolder(file.parent_path());
-    if (folderSynced) *folderSynced = synced;
-    return true;
-}
+}  // namespace
 
-Prefs::Prefs(Log& log, fs::path folder) : m_log(log), m_folder(std::move(folder)), m_file(m_folder / kFileName) {
+Prefs::Prefs(Log& log, fs::path folder)
+    : m_log(log),
+      m_folder(std::move(folder)),
+      m_file(m_folder / kFileName),
+      m_writer(std::make_unique<AtomicFileWriter>(m_file, FileCalls::system())) {
     load();
+}
+
+Prefs::~Prefs() {
+    waitForWrites();
 }
 
 void Prefs::load() {
     m_values = json::object();
-    m_dirty = false;
-    std::error_code ec;
-    if (!fs::exists(m_file, ec)) {
-        m_log.info(std::string("no preference file yet: ") + kFileName);
-        return;
-    }
-    std::ifstream in(m_file, std::ios::binary);
     std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in || in.bad()) {
-        m_log.warning(std::string("cannot read the preference file ") + kFileName + "; starting with no preferences");
-        return;
+    switch (readSmallFile(m_file, kMaxFileBytes, text)) {
+        case ReadOutcome::Missing:
+            m_log.info(std::string("no preference file yet: ") + kFileName);
+            return;
+        case ReadOutcome::Unreadable:
+            m_log.warning(std::string("cannot read the preference file ") + kFileName + "; starting with no preferences");
+            return;
+        case ReadOutcome::TooLarge:
+            m_log.warning(std::string("the preference file ") + kFileName + " is damaged (larger than " +
+                          std::to_string(kMaxFileBytes) + " bytes); starting with no preferences");
+            return;
+        case ReadOutcome::Read: break;
     }
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    FlatObjectReader reader;
+    bool parsed = json::sax_parse(text, &reader, json::input_format_t::json, true, true);
+    if (!parsed || !reader.complete()) {
         // Left on disk as it is: only a complete new file replaces it.
         m_log.warning(std::string("the preference file ") + kFileName + " is damaged; starting with no preferences");
         return;
     }
-    m_values = std::move(parsed);
+    m_values = std::move(reader.values);
 }
 
 const json* Prefs::find(std::string_view key) const {
@@ -129,14 +170,14 @@ void Prefs::setInt(std::string_view key, int value) {
     const json* v = find(key);
     if (v && v->is_number_integer() && asInt(*v) == value) return;
     m_values[std::string(key)] = value;
-    m_dirty = true;
+    changed();
 }
 
 void Prefs::setString(std::string_view key, std::string value) {
     const json* v = find(key);
     if (v && v->is_string() && v->get_ref<const std::string&>() == value) return;
     m_values[std::string(key)] = std::move(value);
-    m_dirty = true;
+    changed();
 }
 
 bool Prefs::hasKey(std::string_view key) const {
@@ -144,13 +185,13 @@ bool Prefs::hasKey(std::string_view key) const {
 }
 
 void Prefs::deleteKey(std::string_view key) {
-    if (m_values.erase(std::string(key)) > 0) m_dirty = true;
+    if (m_values.erase(std::string(key)) > 0) changed();
 }
 
 void Prefs::deleteAll() {
     if (m_values.empty()) return;
     m_values = json::object();
-    m_dirty = true;
+    changed();
 }
 
 std::optional<std::string> Prefs::describe(std::string_view key) const {
@@ -161,27 +202,53 @@ std::optional<std::string> Prefs::describe(std::string_view key) const {
     return v->dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-bool Prefs::save(bool force) {
-    if (!m_dirty && !force) return true;
+void Prefs::changed() {
+    ++m_changes;
+    if (m_writeOnChange) saveSoon();
+}
 
-    std::error_code ec;
-    fs::create_directories(m_folder, ec);
-    if (ec) {
-        m_log.error("cannot create the preference folder: " + ec.message());
-        return false;
-    }
+std::string Prefs::text() const {
     // Strings that are not valid UTF-8 are stored with replacement characters rather than lost.
-    std::string text = m_values.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    std::string step;
-    bool synced = true;
-    if (!writeFileAtomically(m_ops, m_file, text, step, &synced)) {
-        m_log.error("cannot save the preferences (" + step + " failed); the previous file is kept");
-        return false;
+    return m_values.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void Prefs::report(const AtomicFileWriter::Result& r) {
+    if (!r.warning.empty()) m_log.warning(r.warning);
+    if (r.ok) {
+        m_saved = std::max(m_saved, r.generation);
+        return;
     }
-    // The new file is in place; only its durability over a power cut is in doubt.
-    if (!synced) m_log.warning("the preference folder could not be synced to disk");
-    m_dirty = false;
-    return true;
+    m_log.error("cannot save the preferences (" + r.error + "); the previous file is kept");
+    // Not on disk: the next saveSoon() hands the values over again.
+    m_posted = std::min(m_posted, m_saved);
+}
+
+bool Prefs::save(bool force) {
+    poll();
+    if (!dirty() && !force) return true;
+    AtomicFileWriter::Result r = m_writer->write(text(), m_changes);
+    m_posted = std::max(m_posted, m_changes);
+    report(r);
+    return r.ok;
+}
+
+void Prefs::saveSoon() {
+    if (!dirty() || m_posted >= m_changes) return;
+    m_writer->post(text(), m_changes);
+    m_posted = m_changes;
+}
+
+void Prefs::waitForWrites() {
+    m_writer->waitIdle();
+    poll();
+}
+
+void Prefs::poll() {
+    for (const auto& r : m_writer->takeResults()) report(r);
+}
+
+void Prefs::setFileCalls(FileCalls calls) {
+    m_writer->setCalls(std::move(calls));
 }
 
 fs::path defaultPrefsFolder() {

@@ -1,49 +1,30 @@
 #pragma once
-// The preference store: ints and strings by key, kept in one JSON file (prefs.json) in the
-// preference folder. The file is replaced atomically, so a save cut short at any point leaves
-// either the whole old file or the whole new one.
+// The preference store: ints and strings by key, kept in one flat JSON object in one file
+// (prefs.json) in the preference folder. The file is replaced atomically (platform/AtomicFile.h),
+// so a save cut short at any point leaves either the whole old file or the whole new one.
+//
+// Everything kept here is read again by a later run (consent, the rating, the score), so with
+// writeOnChange every change is written at once, on a worker thread: a save syncs the disk and
+// costs milliseconds, too long for the frame that made the change.
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/AtomicFile.h"
+
 namespace qe {
 
 class Log;
 
-// The file operations a save goes through, one hook per step. The defaults are the plain
-// POSIX calls; tests replace single hooks to make a step fail.
-struct PrefsFileOps {
-    // Opens the file for writing, truncating it; nullptr on failure.
-    std::function<std::FILE*(const std::filesystem::path&)> open;
-    // Writes the bytes; returns how many were written.
-    std::function<std::size_t(std::FILE*, const char*, std::size_t)> write;
-    // Pushes the written bytes to the disk (fflush, then fsync).
-    std::function<bool(std::FILE*)> flush;
-    std::function<bool(std::FILE*)> close;
-    // Replaces `to` with `from` in one step.
-    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> rename;
-    // Makes the folder's entries (the rename) durable.
-    std::function<bool(const std::filesystem::path& folder)> syncFolder;
-
-    static PrefsFileOps system();
-};
-
-// Replaces `file` with `bytes` so that a crash at any point leaves either the whole old file or
-// the whole new one: a temp file beside it (file + ".tmp"), write, flush and fsync, rename over,
-// then fsync of the folder. False with the failed step ("open", "write", "flush", "close",
-// "rename") in failedStep; the temp file is then removed and the old file kept. A folder that
-// cannot be synced after the rename still counts as written (folderSynced tells).
-bool writeFileAtomically(const PrefsFileOps& ops, const std::filesystem::path& file, std::string_view bytes,
-                         std::string& failedStep, bool* folderSynced = nullptr);
-
 class Prefs {
 public:
     Prefs(Log& log, std::filesystem::path folder);
+    ~Prefs();  // writes that wait are finished first
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
 
@@ -58,25 +39,42 @@ public:
     // The stored value as text (ints in decimal), nullopt when the key is absent.
     std::optional<std::string> describe(std::string_view key) const;
 
-    // Writes the file if anything changed since the last save (always with force). Creates the
-    // folder if needed. On failure the old file stays as it was, an error is logged and the
-    // changes stay pending for the next save.
+    // Writes the file now, on this thread, if anything changed since the last save (always with
+    // force). Creates the folder if needed. On failure the old file stays as it was, an error is
+    // logged and the changes stay pending for the next save.
     bool save(bool force = false);
-    bool dirty() const { return m_dirty; }
+    // Hands the current values to the worker thread, which writes them soon; returns at once.
+    void saveSoon();
+    // On: every change calls saveSoon() (the game's setting). Off: only save() and saveSoon() write.
+    void setWriteOnChange(bool on) { m_writeOnChange = on; }
+    // Blocks until the writes handed to the worker have finished, then reports them (poll()).
+    void waitForWrites();
+    // Reports the writes the worker has finished: failures to the log; a failed change stays
+    // pending. Cheap; the game calls it every frame.
+    void poll();
+    bool dirty() const { return m_saved < m_changes; }
 
     const std::filesystem::path& file() const { return m_file; }
-    void setFileOps(PrefsFileOps ops) { m_ops = std::move(ops); }
+    void setFileCalls(FileCalls calls);
+
+    // A preference file larger than this is damage: the store holds a few short values.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 private:
     void load();
+    void changed();
+    std::string text() const;
+    void report(const AtomicFileWriter::Result& r);
     const nlohmann::json* find(std::string_view key) const;
 
     Log& m_log;
     std::filesystem::path m_folder;
     std::filesystem::path m_file;
     nlohmann::json m_values = nlohmann::json::object();
-    bool m_dirty = false;
-    PrefsFileOps m_ops = PrefsFileOps::system();
+    // Generations: every change counts one up; the newest one on disk, and handed to the worker.
+    std::uint64_t m_changes = 0, m_saved = 0, m_posted = 0;
+    bool m_writeOnChange = false;
+    std::unique_ptr<AtomicFileWriter> m_writer;
 };
 
 // The folder for preferences and the log: SDL's per-user preference folder, or

@@ -223,10 +223,66 @@ struct Video::Impl {
     void shutdown();
     void updatePlacement();
     SDL_Surface* raster(Picture& picture, int width, int height);
+    static constexpr const char* kIconPicture = "UI/Icon";
+    static constexpr int kIconPixels = 128;
+    SDL_Window* createWindow();
+    void setIcon();
     const SizedTexture* pictureTexture(Picture& picture, int width, int height, std::uint32_t tint);
     const SizedTexture* textTexture(const DrawText& item, int pixels);
     TTF_Font* fontAt(int pixels);
 };
+
+// The window: in full screen the desktop's own mode, covering the whole display also where no
+// window manager acts on the full-screen request; otherwise the asked size, shrunk (keeping its
+// shape) to fit the display's usable area, and centred on it.
+SDL_Window* Video::Impl::createWindow() {
+    SDL_Rect bounds{0, 0, std::max(1, config.windowWidth), std::max(1, config.windowHeight)};
+    // The dummy and off-screen drivers have no screen: their display mode is a placeholder.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool screenless = driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen");
+    bool known = !screenless && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        SDL_Window* w = SDL_CreateWindow(config.title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
+        if (w && known) {
+            int x = 0, y = 0, ww = 0, wh = 0;
+            SDL_GetWindowPosition(w, &x, &y);
+            SDL_GetWindowSize(w, &ww, &wh);
+            if (x != bounds.x || y != bounds.y || ww != bounds.w || wh != bounds.h) {
+                SDL_SetWindowPosition(w, bounds.x, bounds.y);
+                SDL_SetWindowSize(w, bounds.w, bounds.h);
+            }
+        }
+        return w;
+    }
+    int width = std::max(1, config.windowWidth), height = std::max(1, config.windowHeight);
+    SDL_Rect usable = bounds;
+    if (known && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        float fit = std::min(float(usable.w) / float(width), float(usable.h) / float(height));
+        width = std::max(1, int(float(width) * fit));
+        height = std::max(1, int(float(height) * fit));
+    }
+    int x = known ? usable.x + (usable.w - width) / 2 : int(SDL_WINDOWPOS_CENTERED);
+    int y = known ? usable.y + (usable.h - height) / 2 : int(SDL_WINDOWPOS_CENTERED);
+    return SDL_CreateWindow(config.title.c_str(), x, y, width, height, flags | SDL_WINDOW_RESIZABLE);
+}
+
+void Video::Impl::setIcon() {
+    if (!assets.hasPicture(kIconPicture)) {
+        log.warning(std::string("no window icon: the picture ") + kIconPicture + " is missing");
+        return;
+    }
+    Picture* icon = assets.picture(kIconPicture);
+    SDL_Surface* pixels = icon ? icon->rasterise(kIconPixels, kIconPixels) : nullptr;
+    if (!pixels) {
+        log.warning(std::string("no window icon: the picture ") + kIconPicture + " cannot be drawn");
+        return;
+    }
+    SDL_SetWindowIcon(window, pixels);
+    SDL_FreeSurface(pixels);
+}
 
 bool Video::Impl::start() {
     if (config.headless) {
@@ -243,11 +299,9 @@ bool Video::Impl::start() {
         target = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
     } else {
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, config.windowWidth), std::max(1, config.windowHeight), flags);
+        window = createWindow();
         if (window) {
+            setIcon();
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }

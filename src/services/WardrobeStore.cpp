@@ -95,8 +95,8 @@ bool WardrobeRecord::valid() const {
     return typeOk && number >= 1 && number <= 5 && color >= 0;
 }
 
-WardrobeStore::WardrobeStore(qe::Log& log, fs::path folder, qe::PrefsFileOps ops)
-    : m_log(log), m_folder(std::move(folder)), m_ops(std::move(ops)) {}
+WardrobeStore::WardrobeStore(qe::Log& log, fs::path folder, qe::FileCalls calls)
+    : m_log(log), m_folder(std::move(folder)), m_calls(std::move(calls)) {}
 
 void WardrobeStore::load() {
     m_records.clear();
@@ -159,13 +159,12 @@ bool WardrobeStore::save(const std::vector<WardrobeRecord>& records, int64_t nex
     json list = json::array();
     for (const auto& r : records) list.push_back(toJson(r));
     std::string text = json{{"nextId", nextId}, {"garments", std::move(list)}}.dump(1) + "\n";
-    std::error_code ec;
-    fs::create_directories(m_folder, ec);
-    std::string step;
-    if (!qe::writeFileAtomically(m_ops, file(), text, step)) {
-        m_log.error("cannot save the wardrobe (" + step + " failed); the previous file is kept");
+    std::string error, warning;
+    if (!qe::writeFileAtomically(file(), text, error, warning, m_calls)) {
+        m_log.error("cannot save the wardrobe (" + error + "); the previous file is kept");
         return false;
     }
+    if (!warning.empty()) m_log.warning(warning);
     return true;
 }
 
@@ -184,11 +183,9 @@ std::optional<int64_t> WardrobeStore::keep(WardrobeRecord record, std::string_vi
     }
     // The thumbnail goes first, so that a kept record always finds its picture.
     if (!thumbnailPng.empty()) {
-        std::error_code ec;
-        fs::create_directories(m_folder / kThumbnailFolder, ec);
-        std::string step;
-        if (!qe::writeFileAtomically(m_ops, thumbnailFile(record.id), thumbnailPng, step))
-            m_log.warning("the wardrobe thumbnail could not be written (" + step + " failed)");
+        std::string error, warning;
+        if (!qe::writeFileAtomically(thumbnailFile(record.id), thumbnailPng, error, warning, m_calls))
+            m_log.warning("the wardrobe thumbnail could not be written (" + error + ")");
     }
     std::vector<WardrobeRecord> next = m_records;
     next.push_back(record);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "platform/Prefs.h"
+#include "platform/AtomicFile.h"
 
 namespace qe {
 class Log;
@@ -49,7 +49,7 @@ public:
     static constexpr const char* kFileName = "wardrobe.json";
     static constexpr const char* kThumbnailFolder = "wardrobe";
 
-    WardrobeStore(qe::Log& log, std::filesystem::path folder, qe::PrefsFileOps ops = qe::PrefsFileOps::system());
+    WardrobeStore(qe::Log& log, std::filesystem::path folder, qe::FileCalls calls = qe::FileCalls::system());
 
     // Reads the file (again). One log line tells what happened when the file is missing or bad.
     void load();
@@ -78,7 +78,7 @@ private:
 
     qe::Log& m_log;
     std::filesystem::path m_folder;
-    qe::PrefsFileOps m_ops;
+    qe::FileCalls m_calls;
     std::vector<WardrobeRecord> m_records;
     int64_t m_nextId = 1;
 };

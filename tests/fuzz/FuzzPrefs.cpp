@@ -28,10 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     qe::Prefs prefs(log, folder);
     // The real steps of a save, but without waiting for the disk: the fuzzer runs many a second.
-    qe::PrefsFileOps ops = qe::PrefsFileOps::system();
-    ops.flush = [](std::FILE* f) { return std::fflush(f) == 0; };
-    ops.syncFolder = [](const fs::path&) { return true; };
-    prefs.setFileOps(ops);
+    qe::FileCalls calls = qe::FileCalls::system();
+    calls.fsync = [](int) { return 0; };
+    prefs.setFileCalls(calls);
     for (const char* key : {"GDPRConsent", "Game_Rated", "", "a"}) {
         (void)prefs.getInt(key, 7);
         (void)prefs.getString(key, "x");

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 #include <fstream>
@@ -157,19 +159,24 @@ TEST_F(WardrobeStoreTest, AFailedWriteKeepsTheOldFileAndTheOldWardrobe) {
     ASSERT_TRUE(good.keep(made("Girl", "Frocks", 2), "kept"));
     const std::string before = readBytes(file());
 
-    for (const char* step : {"write", "flush", "rename"}) {
+    for (const char* step : {"write", "sync", "rename"}) {
         SCOPED_TRACE(step);
-        qe::PrefsFileOps ops = qe::PrefsFileOps::system();
+        qe::FileCalls calls = qe::FileCalls::system();
         std::string s = step;
-        if (s == "write") ops.write = [](std::FILE*, const char*, std::size_t n) { return n / 2; };
-        if (s == "flush") ops.flush = [](std::FILE*) { return false; };
-        if (s == "rename") ops.rename = [](const fs::path&, const fs::path&) { return false; };
+        auto failing = [](auto... ignored) {
+            ((void)ignored, ...);
+            errno = EIO;
+            return -1;
+        };
+        if (s == "write") calls.write = [failing](int fd, const void* d, std::size_t n) -> ssize_t { return failing(fd, d, n); };
+        if (s == "sync") calls.fsync = [failing](int fd) { return failing(fd); };
+        if (s == "rename") calls.rename = [failing](const char* a, const char* b) { return failing(a, b); };
         qe::Log failLog;
-        WardrobeStore store(failLog, folder, ops);
+        WardrobeStore store(failLog, folder, calls);
         store.load();
         EXPECT_FALSE(store.keep(made("Boy", "Shirts", 1), "lost"));
         EXPECT_EQ(store.size(), 1u);
-        EXPECT_TRUE(failLog.contains("cannot save the wardrobe (" + s + " failed)"));
+        EXPECT_TRUE(failLog.contains("cannot save the wardrobe (" + s + " failed"));
         EXPECT_EQ(readBytes(file()), before);
         EXPECT_FALSE(fs::exists(folder / "wardrobe.json.tmp"));
     }

@@ -318,7 +318,18 @@ def house_interstitial():
     return svg(W, H, b)
 
 
+def app_icon():
+    # The window's and the launcher's icon: a frock on a blue tile, a needle through its hem.
+    b = rect(8, 8, 240, 240, 52, fill=SKY, stroke=OUT, sw=8)
+    b += stitch_rect(24, 24, 208, 208, 40, WHITE, sw=5, dash="14 10", stroke_opacity=0.9)
+    b += dress_pic(128, 146, 1.32)
+    b += needle(150, 214, -40, length=96, thick=6)
+    b += path(sparkle_d(58, 60, 22), fill=YELLOW, stroke=OUT, sw=4)
+    return svg(256, 256, b)
+
+
 def make():
+    write("UI/Icon.svg", app_icon())
     write("UI/Hand.svg", hand())
     write("UI/Sparkle.svg", sparkle_particle())
     write("UI/CameraFlash.svg", camera_flash())

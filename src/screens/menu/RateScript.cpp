@@ -10,12 +10,17 @@
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/World.h"
+#include "platform/Device.h"
 #include "platform/Links.h"
 #include "screens/ScreenTypes.h"
 #include "services/Constants.h"
 #include "services/GoogleAnalytics.h"
 
-RateScript::RateScript() : rateUsURL("market://details?id=" + Constants::GAME_BUNDLE_ID) {}
+// A phone opens the app market; a desktop has nothing that handles market: links and opens the
+// store's web page instead.
+RateScript::RateScript()
+    : rateUsURL(qe::runsOnMobile() ? "market://details?id=" + Constants::GAME_BUNDLE_ID
+                                   : std::string(buildsettings::kStorePage)) {}
 
 void RateScript::describe(qe::TypeBuilder<RateScript>& t) {
     t.inherits<BasePanel>();
@@ -94,7 +99,7 @@ void RateScript::SendEmail() {
 void RateScript::SendEmailNow() {
     const std::string subject = MyEscapeURL("Deficiencies in " + Constants::GAME_NAME);
     const std::string body = MyEscapeURL("Hello! Following is what I think can improve the game " +
-                                         Constants::GAME_NAME + "\n\n sent from Android");
+                                         Constants::GAME_NAME + "\n\n sent from " + qe::platformName());
     const std::string link = std::string("mailto:") + buildsettings::kFeedbackEmail + "?subject=" + subject +
                              "&body=" + body;
     if (qe::World* w = world(); w && w->services().links) w->services().links->open(link);

@@ -1,0 +1,94 @@
+#pragma once
+// Crash-safe file writes: a file is replaced through a temporary file next to it (write, fsync,
+// rename, folder fsync), so a write cut short at any point, by an error, a killed process or a
+// power cut, leaves either the whole old file or the whole new one. Every file the game keeps
+// for a later run goes through writeFileAtomically.
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace qe {
+
+// The system calls a write goes through. The defaults are the plain POSIX calls; tests replace
+// single calls to make a step fail, or model a disk that loses what was not synced.
+// Each returns what its POSIX namesake returns and sets errno the same way.
+struct FileCalls {
+    std::function<int(const char* path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char* from, const char* to)> rename;
+    std::function<int(const char* path, mode_t mode)> mkdir;
+    std::function<int(const char* path)> unlink;
+
+    static FileCalls system();
+};
+
+// Creates the folder and any missing parents; each new folder's entry is made durable by
+// syncing the folder it was made in. False with a message in error on failure.
+bool createFolders(const std::filesystem::path& folder, std::string& error, const FileCalls& calls);
+
+// Replaces file with bytes: the temporary file (file + ".tmp") is written, synced and renamed
+// over file, then the folder is synced. Creates the folder when it is missing. On failure the old
+// file stays as it was, the temporary file is removed and error says which step failed; a folder
+// sync that fails after the rename is not a failure (the new file is in place) but is reported
+// in warning.
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error,
+                         std::string& warning, const FileCalls& calls = FileCalls::system());
+
+// Writes one file atomically off the caller's thread: post() hands over the newest contents and
+// returns at once; a worker writes them (only the newest, when several wait). The caller picks up
+// the outcome of finished writes with takeResults().
+class AtomicFileWriter {
+public:
+    struct Result {
+        std::uint64_t generation = 0;  // as given to post() or write()
+        bool ok = false;
+        std::string error;    // why the write failed
+        std::string warning;  // what went wrong without failing it
+    };
+
+    // Without a worker thread (background false) post() writes at once on the caller's thread.
+    AtomicFileWriter(std::filesystem::path file, FileCalls calls, bool background = true);
+    ~AtomicFileWriter();  // finishes the write that waits, then stops the worker
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void post(std::string bytes, std::uint64_t generation);
+    // Writes now on the caller's thread, after the write in progress; a waiting older post is
+    // dropped (these bytes are newer).
+    Result write(std::string bytes, std::uint64_t generation);
+    // Blocks until every posted write has finished.
+    void waitIdle();
+    std::vector<Result> takeResults();
+    // Replaces the system calls (after the writes in progress).
+    void setCalls(FileCalls calls);
+
+    const std::filesystem::path& file() const { return m_file; }
+
+private:
+    void work();
+    Result writeLocked(const std::string& bytes, std::uint64_t generation);
+
+    std::filesystem::path m_file;
+    FileCalls m_calls;
+    bool m_background;
+    std::mutex m_mutex;       // guards everything below
+    std::mutex m_writeMutex;  // held while a write runs: one write at a time
+    std::condition_variable m_wake, m_idle;
+    std::optional<std::pair<std::string, std::uint64_t>> m_pending;
+    bool m_busy = false, m_stop = false;
+    std::vector<Result> m_results;
+    std::thread m_worker;
+};
+
+}  // namespace qe
