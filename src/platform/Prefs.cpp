@@ -106,14 +106,14 @@ void Prefs::setInt(std::string_view key, int value) {
     const json* v = find(key);
     if (v && v->is_number_integer() && asInt(*v) == value) return;
     m_values[std::string(key)] = value;
-    m_dirty = true;
+    changed();
 }
 
 void Prefs::setString(std::string_view key, std::string value) {
     const json* v = find(key);
     if (v && v->is_string() && v->get_ref<const std::string&>() == value) return;
     m_values[std::string(key)] = std::move(value);
-    m_dirty = true;
+    changed();
 }
 
 bool Prefs::hasKey(std::string_view key) const {
@@ -121,13 +121,18 @@ bool Prefs::hasKey(std::string_view key) const {
 }
 
 void Prefs::deleteKey(std::string_view key) {
-    if (m_values.erase(std::string(key)) > 0) m_dirty = true;
+    if (m_values.erase(std::string(key)) > 0) changed();
 }
 
 void Prefs::deleteAll() {
     if (m_values.empty()) return;
     m_values = json::object();
+    changed();
+}
+
+void Prefs::changed() {
     m_dirty = true;
+    if (m_writeThrough) save();
 }
 
 std::optional<std::string> Prefs::describe(std::string_view key) const {
@@ -170,6 +175,7 @@ bool Prefs::save(bool force) {
     // The new file is in place; only its durability over a power cut is in doubt.
     if (!m_ops.syncFolder(m_folder)) m_log.warning("the preference folder could not be synced to disk");
     m_dirty = false;
+    storageChanged();
     return true;
 }
 

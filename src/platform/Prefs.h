@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Browser.h"
+
 namespace qe {
 
 class Log;
@@ -55,12 +57,16 @@ public:
     // changes stay pending for the next save.
     bool save(bool force = false);
     bool dirty() const { return m_dirty; }
+    // Every change saved at once (the default in a browser, whose tabs close without warning).
+    void setWriteThrough(bool on) { m_writeThrough = on; }
+    bool writeThrough() const { return m_writeThrough; }
 
     const std::filesystem::path& file() const { return m_file; }
     void setFileOps(PrefsFileOps ops) { m_ops = std::move(ops); }
 
 private:
     void load();
+    void changed();
     const nlohmann::json* find(std::string_view key) const;
 
     Log& m_log;
@@ -68,6 +74,7 @@ private:
     std::filesystem::path m_file;
     nlohmann::json m_values = nlohmann::json::object();
     bool m_dirty = false;
+    bool m_writeThrough = kInBrowser;
     PrefsFileOps m_ops = PrefsFileOps::system();
 };
 
