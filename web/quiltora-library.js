@@ -69,6 +69,10 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  quiltora_page_playing: function() {
+    if (Module['onPlaying']) Module['onPlaying']();
+  },
+
   quiltora_show_error: function(messagePtr) {
     var message = UTF8ToString(messagePtr);
     if (Module['showError']) Module['showError'](message);

@@ -52,6 +52,7 @@ void WebPage::play(std::unique_ptr<WindowLoop> loop) {
     WindowLoop& l = *g_page->loop;
     g_page->probe = std::make_unique<ScenarioRunner>(l.options(), l.hooks(), l.run());
     emscripten_set_main_loop_arg(&frame, g_page, 0, 0);  // 0: at the browser's animation frames
+    qe::pagePlaying();
 }
 
 void WebPage::showError(const std::string& message) {
@@ -96,8 +97,6 @@ EMSCRIPTEN_KEEPALIVE const char* quiltora_frame_times(int reset) {
 }  // extern "C"
 
 #else
-
-namespace app {
 
 void WebPage::play(std::unique_ptr<WindowLoop>) {}
 

@@ -14,6 +14,7 @@ void quiltora_storage_sync();
 int quiltora_offer_file(const void* bytes, int size, const char* name, const char* type, int share, const char* title,
                         const char* text);
 void quiltora_show_error(const char* message);
+void quiltora_page_playing();
 }
 #endif
 
@@ -58,6 +59,10 @@ void showPageError(const std::string& message) {
     quiltora_show_error(message.c_str());
 }
 
+void pagePlaying() {
+    quiltora_page_playing();
+}
+
 #else
 
 void whenStorageReady(const std::filesystem::path&, std::function<void()> then) {
@@ -72,6 +77,8 @@ bool offerPicture(Log&, const std::filesystem::path&, const std::string&, bool, 
 }
 
 void showPageError(const std::string&) {}
+
+void pagePlaying() {}
 
 #endif
 

@@ -30,6 +30,9 @@ void storageChanged();
 bool offerPicture(Log& log, const std::filesystem::path& file, const std::string& downloadName, bool share,
                   const std::string& title = {}, const std::string& text = {});
 
+// Tells the page that the game is playing (its loading bar goes).
+void pagePlaying();
+
 // Shows a message in place of the game (a game that cannot start).
 void showPageError(const std::string& message);
 
