@@ -110,6 +110,7 @@ class PagePlayer:
         self.desktop_shots = desktop_shots
         self.report = report
         self.finger = None
+        self.held = None  # what the finger pressed, to take hold of again
         self.frame_report = None
         self.pictures = []  # (name, the page's, the desktop's)
         self.page.send("Page.enable")
@@ -122,13 +123,16 @@ class PagePlayer:
 
     # ---- the page ----
     def open(self, reload=False):
+        # A mark on the old document tells it apart from the new one while the new one loads.
+        self.page.evaluate("window.quiltoraOldPage = true")
         if reload:
             self.page.send("Page.reload")
         else:
             self.page.send("Page.navigate", url=self.url)
         deadline = time.monotonic() + 90
         while time.monotonic() < deadline:
-            state = self.page.evaluate("window.quiltora ? [quiltora.started, quiltora.error] : [false, null]")
+            state = self.page.evaluate("window.quiltora && !window.quiltoraOldPage ? "
+                                       "[quiltora.started, quiltora.error] : [false, null]")
             if state and state[1]:
                 raise Failed("the page shows an error: " + state[1])
             if state and state[0]:
@@ -139,8 +143,20 @@ class PagePlayer:
     def ask(self, fn, *args):
         return self.page.evaluate(f"quiltora.{fn}({', '.join(json.dumps(a) for a in args)})")
 
-    def point(self, path):
-        answer = self.ask("point", path)
+    def frames(self, n=2):
+        """Waits until the page has drawn n more frames, so the game has seen what came before."""
+        self.page.evaluate("new Promise(done => { let n = %d; const f = () => --n > 0 ? "
+                           "requestAnimationFrame(f) : done(); requestAnimationFrame(f); })" % (n + 1),
+                           await_promise=True)
+
+    def point(self, path, within=2.0):
+        # A control that is still on its way in (a page runs on the browser's clock) is waited for.
+        deadline = time.monotonic() + within
+        while True:
+            answer = self.ask("point", path)
+            if not answer.startswith("error") or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
         if answer.startswith("error"):
             raise Failed(answer)
         x, y = (float(v) for v in answer.split())
@@ -169,6 +185,7 @@ class PagePlayer:
             pause = began + i / 60 - time.monotonic()
             if pause > 0:
                 time.sleep(pause)
+        self.frames()
 
     # ---- one command ----
     def run(self, words, line):
@@ -178,31 +195,56 @@ class PagePlayer:
         elif cmd == "tap":
             x, y = self.point(args[0])
             self.touch("touchStart", x, y)
-            time.sleep(0.05)
+            self.frames()
             self.touch("touchEnd")
-            time.sleep(0.05)
+            self.frames()
         elif cmd == "press":
             self.finger = self.point(args[0])
+            self.held = args[0]
             self.touch("touchStart", *self.finger)
-            time.sleep(0.05)
+            self.frames()
         elif cmd == "move":
             self.move_finger(self.point(args[0]), float(args[1]) if len(args) > 1 else 0.25)
         elif cmd == "moveby":
             x, y = self.finger
             self.move_finger((x + float(args[0]), y + float(args[1])), float(args[2]) if len(args) > 2 else 0.25)
         elif cmd == "bring":
-            answer = self.ask("bring", args[0], args[2])
-            if answer.startswith("error"):
-                raise Failed(answer)
-            dx, dy = (float(v) for v in answer.split())
-            x0, y0 = self.to_page(0, 0)
-            x1, y1 = self.to_page(dx, dy)
-            x, y = self.finger
-            self.move_finger((x + x1 - x0, y + y1 - y0), float(args[3]) if len(args) > 3 else 0.5)
+            # The page sees the finger at its own frame rate, so a held tool may have changed its
+            # way of following (a seam's axis) part-way; like a player, the finger goes on until
+            # the part is there.
+            # A finger cannot leave the screen: where the move would take it off, it lets go and
+            # takes hold again, as a child does with a cloth that follows only half the finger's way.
+            seconds = float(args[3]) if len(args) > 3 else 0.5
+            attempt = 0
+            while attempt < 4:
+                answer = self.ask("bring", args[0], args[2])
+                if answer.startswith("error"):
+                    if attempt > 0:
+                        break  # the goal has done its work and gone (a cut cloth)
+                    raise Failed(answer)
+                dx, dy = (float(v) for v in answer.split())
+                if attempt > 0 and abs(dx) < 2 and abs(dy) < 2:
+                    break
+                x0, y0 = self.to_page(0, 0)
+                x1, y1 = self.to_page(dx, dy)
+                x, y = self.finger
+                to = (x + x1 - x0, y + y1 - y0)
+                w, h = self.page.evaluate("[innerWidth, innerHeight]")
+                if not (1 <= to[0] <= w - 1 and 1 <= to[1] <= h - 1) and self.held:
+                    self.touch("touchEnd")
+                    self.frames()
+                    self.finger = self.point(self.held)
+                    self.touch("touchStart", *self.finger)
+                    self.frames()
+                    x, y = self.finger
+                    to = (x + x1 - x0, y + y1 - y0)
+                self.move_finger(to, seconds if attempt == 0 else 0.2)
+                attempt += 1
         elif cmd == "release":
             self.touch("touchEnd")
             self.finger = None
-            time.sleep(0.05)
+            self.held = None
+            self.frames()
         elif cmd == "back":
             for kind in ("keyDown", "keyUp"):
                 self.page.send("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape",
@@ -404,6 +446,16 @@ def main():
         report.append(f"missing asset: the page shows \"{desktop_message}\"")
     except (Failed, RuntimeError, TimeoutError, ConnectionError) as e:
         print("\n".join(report))
+        # What the page showed and what the game wrote to its log, for the one who reads this.
+        try:
+            shot = base64.b64decode(browser.page.send("Page.captureScreenshot", format="png")["data"])
+            with open(os.path.join(a.work, "failure.png"), "wb") as f:
+                f.write(shot)
+        except Exception:
+            pass
+        lines = [" ".join(str(arg.get("value", "")) for arg in m["params"].get("args", []))
+                 for m in browser.page.events if m["method"] == "Runtime.consoleAPICalled"]
+        print("the page's last log lines:\n  " + "\n  ".join(lines[-25:]))
         print(f"FAILED: {e}")
         return 1
     finally:
