@@ -48,6 +48,11 @@ fi
 mkdir -p "$WEB_SRC_DIR"
 for s in $SOURCES; do
     v=$(apt-cache showsrc "$s" 2>/dev/null | awk '/^Version:/{print $2; exit}')
+    if [ -z "$v" ] && [ -z "$updated" ]; then  # source lines there, but not read yet
+        $SUDO apt-get update
+        updated=1
+        v=$(apt-cache showsrc "$s" 2>/dev/null | awk '/^Version:/{print $2; exit}')
+    fi
     [ -n "$v" ] || { echo "No Debian source for $s" >&2; exit 1; }
     stamp="$WEB_SRC_DIR/.$s-$v.unpacked"
     [ -f "$stamp" ] && continue
