@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 #include "app/Run.h"
+#include "app/ScenarioRunner.h"
 #include "app/WebPage.h"
 #include "app/WindowLoop.h"
-#include "app/ScenarioRunner.h"
 #include "platform/Prefs.h"
 
 namespace app {

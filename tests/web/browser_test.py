@@ -6,6 +6,7 @@ touch events, and checks it through the game's own scenario probes (window.quilt
     share), every expectation asked of the page, every screenshot compared loosely with the
     desktop's headless picture of the same moment;
   * consent survives a reload, a photo and a share become downloads, sound starts on the first tap;
+  * the page fits an upright phone screen at twice the density, without scrolling;
   * a missing asset shows the desktop's own message on the page;
   * the frame time of the sewing screen in the page, next to the desktop's.
 
@@ -131,8 +132,11 @@ class PagePlayer:
             self.page.send("Page.navigate", url=self.url)
         deadline = time.monotonic() + 90
         while time.monotonic() < deadline:
-            state = self.page.evaluate("window.quiltora && !window.quiltoraOldPage ? "
-                                       "[quiltora.started, quiltora.error] : [false, null]")
+            try:
+                state = self.page.evaluate("window.quiltora && !window.quiltoraOldPage ? "
+                                           "[quiltora.started, quiltora.error] : [false, null]")
+            except RuntimeError:  # asked while the old document went away
+                state = None
             if state and state[1]:
                 raise Failed("the page shows an error: " + state[1])
             if state and state[0]:
@@ -336,6 +340,26 @@ class PagePlayer:
                 raise Failed(f"{os.path.basename(script)}:{number}: {e}") from None
 
 
+def check_any_screen(player, report):
+    """A phone held upright at twice the pixel density: the game fills the width, letterboxed,
+    drawn at the device's pixels, the page does not scroll, and a tap still finds its control."""
+    player.page.send("Emulation.setDeviceMetricsOverride", width=600, height=800, deviceScaleFactor=2, mobile=True)
+    player.open(reload=True)
+    player.expect("front MainMenu", within=5)
+    w, h, dpr, cw, ch, sw, sh = player.page.evaluate(
+        "[innerWidth, innerHeight, devicePixelRatio, Module.canvas.width, Module.canvas.height,"
+        " document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight]")
+    if (cw, ch) != (round(w * dpr), round(h * dpr)):
+        raise Failed(f"on a {w}x{h} screen at {dpr}x the canvas has {cw}x{ch} pixels, not the screen's")
+    if sw > w or sh > h:
+        raise Failed(f"the page scrolls: {sw}x{sh} in a {w}x{h} window")
+    player.run(["tap", "PlayButton"], 0)
+    player.expect("front SelectionScene", within=3)
+    report.append(f"a {w}x{h} screen at {dpr}x: a {cw}x{ch} canvas, no scrolling, taps land")
+    player.page.send("Emulation.setDeviceMetricsOverride", width=CANVAS_W, height=CANVAS_H, deviceScaleFactor=1,
+                     mobile=False)
+
+
 def compare_pictures(browser, pictures, report):
     """Each page picture against the desktop's of the same moment, loosely, in a blank tab."""
     target = browser.browser.send("Target.createTarget", url="about:blank")["targetId"]
@@ -354,6 +378,9 @@ def compare_pictures(browser, pictures, report):
         if d > pngcompare.LOOSE_LIMIT:
             worst.append(f"{name} ({d:.1f})")
     tab.ws.close()
+    # A page behind another tab gets no animation frames: the game's page comes to the front again.
+    browser.browser.send("Target.closeTarget", targetId=target)
+    browser.page.send("Page.bringToFront")
     if worst:
         raise Failed(f"the page's pictures differ from the desktop's beyond {pngcompare.LOOSE_LIMIT} of 255: "
                      + ", ".join(worst))
@@ -426,6 +453,7 @@ def main():
                             os.path.join(desktop, "shots"), report)
         player.open()
         player.play(road)
+        check_any_screen(player, report)
         compare_pictures(browser, player.pictures, report)
 
         # A missing asset: the page shows the desktop's message instead of a blank canvas.
