@@ -61,8 +61,10 @@ function(quiltora_web_page target)
         -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=quiltora_sdl_audio_helpers
         "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+    # The data is packed at link time: a changed layout or picture links the page again.
+    file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-        ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/quiltora-library.js)
+        ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/quiltora-library.js ${data_files})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
                 ${CMAKE_BINARY_DIR}/manifest.webmanifest
