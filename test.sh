@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the game with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test:
-# unit tests, the headless scenario scripts, the fuzzers of the loaders and a run under valgrind.
+# unit tests, the headless scenario scripts, the fuzzers of the loaders, a run under valgrind and the
+# web build played in a headless browser.
 set -e
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -14,6 +15,8 @@ cmake --build build-plain --target quiltora
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILTORA_SANITIZE=ON -DQUILTORA_BENCH=OFF \
     -DQUILTORA_FUZZ_DIR="$PWD/build-fuzz" -DQUILTORA_PLAIN_GAME="$PWD/build-plain/quiltora"
 cmake --build build-test
+# The web page for the browser test (its libraries are built once and kept in the user's cache).
+./scripts/build-web.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 cd build-test && ctest --output-on-failure -j "$(nproc)"

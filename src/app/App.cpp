@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/Run.h"
 #include "app/ScenarioRunner.h"
+#include "app/WebPage.h"
+#include "app/WindowLoop.h"
 #include "platform/Prefs.h"
 
 namespace app {
@@ -24,6 +27,12 @@ std::filesystem::path dataFolder(const Options& o) {
         if (std::filesystem::exists(p)) return p;
     }
     return "data";
+}
+
+// The same message on the desktop's stderr and, in the browser, on the page.
+void reportStartFailure(const std::string& error) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    WebPage::showError(error);
 }
 
 std::filesystem::path prefsFolder(const Options& o) {
@@ -79,7 +88,7 @@ int App::runHeadless() {
     Run run(m_options, m_hooks, dataFolder(m_options), prefsFolder(m_options));
     std::string error;
     if (!run.start(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        reportStartFailure(error);
         return 1;
     }
     if (m_options.rewritePrefs) {
@@ -102,85 +111,20 @@ int App::runHeadless() {
 }
 
 int App::runWindowed() {
-    Run run(m_options, m_hooks, dataFolder(m_options), prefsFolder(m_options));
+    auto loop = std::make_unique<WindowLoop>(m_options, m_hooks, dataFolder(m_options), prefsFolder(m_options));
     std::string error;
-    if (!run.start(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (!loop->start(error)) {
+        reportStartFailure(error);
         return 1;
     }
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    bool running = true, background = false;
-    bool mouseDown = false;
-    int framesLeft = m_options.frames;  // 0: until the player quits
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
-    while (running && !run.quitRequested()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            qe::World& w = run.world();
-            switch (e.type) {
-                case SDL_QUIT: running = false; break;
-                case SDL_APP_WILLENTERBACKGROUND:
-                    if (!background) run.setBackground(background = true);
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    if (background) run.setBackground(background = false);
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) run.setBackground(background = true);
-                    else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) && background)
-                        run.setBackground(background = false);
-                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) run.video().onWindowResized();
-                    break;
-                case SDL_KEYDOWN:
-                    if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) w.pressBackKey();
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown) break;
-                    mouseDown = true;
-                    w.pushPointer({qe::PointerEvent::Type::Down, run.video().windowToCanvas({float(e.button.x), float(e.button.y)})});
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-                    w.pushPointer({qe::PointerEvent::Type::Move, run.video().windowToCanvas({float(e.motion.x), float(e.motion.y)})});
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-                    mouseDown = false;
-                    w.pushPointer({qe::PointerEvent::Type::Up, run.video().windowToCanvas({float(e.button.x), float(e.button.y)})});
-                    break;
-                case SDL_FINGERDOWN:
-                    if (fingerDown || mouseDown) break;  // the game follows one finger
-                    fingerDown = true;
-                    finger = e.tfinger.fingerId;
-                    w.pushPointer({qe::PointerEvent::Type::Down, run.video().normalizedToCanvas({e.tfinger.x, e.tfinger.y})});
-                    break;
-                case SDL_FINGERMOTION:
-                    if (fingerDown && e.tfinger.fingerId == finger)
-                        w.pushPointer({qe::PointerEvent::Type::Move, run.video().normalizedToCanvas({e.tfinger.x, e.tfinger.y})});
-                    break;
-                case SDL_FINGERUP:
-                    if (fingerDown && e.tfinger.fingerId == finger) {
-                        fingerDown = false;
-                        w.pushPointer({qe::PointerEvent::Type::Up, run.video().normalizedToCanvas({e.tfinger.x, e.tfinger.y})});
-                    }
-                    break;
-                default: break;
-            }
-        }
-        auto now = clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        if (dt > 0.1) dt = 0.1;  // a long stall (dragging the window) is not a jump in game time
-        if (background) {
-            SDL_Delay(50);
-            continue;
-        }
-        run.step(dt, true);
-        if (framesLeft > 0 && --framesLeft == 0) break;
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frame function from now on; main() returns and the page lives on.
+    WebPage::play(std::move(loop));
+#else
+    while (loop->frame()) {
     }
-    run.quit();
+    loop->finish();
+#endif
     return 0;
 }
 

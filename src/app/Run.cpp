@@ -1,6 +1,7 @@
 #include "app/Run.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "engine/EngineTypes.h"
 
@@ -95,6 +96,7 @@ bool Run::start(std::string& error) {
 }
 
 void Run::step(double seconds, bool draw) {
+    auto began = std::chrono::steady_clock::now();
     qe::World::setCurrent(m_world.get());
     m_world->frame(seconds);
     m_audio->advance(m_world->paused() ? 0.0 : seconds);
@@ -104,6 +106,7 @@ void Run::step(double seconds, bool draw) {
     m_prefs->poll();
     if (m_drawn) {
         m_video->endFrame();
+        m_frameTimes.record(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         if (!m_presentedOnce) {
             m_presentedOnce = true;
             auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_options.started);
@@ -121,6 +124,12 @@ void Run::drawFrame() {
 void Run::quit() {
     if (m_quit) return;
     m_quit = true;
+    if (m_frameTimes.count() > 0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "frame time: median %.2f ms, 95th percentile %.2f ms over the last %zu drawn frames",
+                      m_frameTimes.quantile(0.5), m_frameTimes.quantile(0.95), m_frameTimes.count());
+        m_log.info(line);
+    }
     m_prefs->save();
     m_audio->pause();
 }

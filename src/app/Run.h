@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FrameTimes.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "engine/Layout.h"
@@ -48,6 +49,8 @@ public:
     qe::ScenarioProbe& probe() { return m_probe; }
     bool quitRequested() const { return m_world && m_world->quitRequested(); }
     bool drawnThisFrame() const { return m_drawn; }
+    // The time the drawn frames of step() took, on this machine's clock.
+    FrameTimes& frameTimes() { return m_frameTimes; }
 
 private:
     void chooseLanguage();
@@ -70,6 +73,7 @@ private:
     bool m_quit = false;
     bool m_drawn = false;
     bool m_presentedOnce = false;
+    FrameTimes m_frameTimes;
 };
 
 }  // namespace app

@@ -33,7 +33,47 @@ ScenarioRunner::ScenarioRunner(const Options& options, const GameHooks& hooks, s
     m_shotDir = options.screenshotDir.empty() ? std::filesystem::current_path() : std::filesystem::path(options.screenshotDir);
 }
 
+ScenarioRunner::ScenarioRunner(const Options& options, const GameHooks& hooks, Run& live)
+    : m_options(options), m_hooks(hooks), m_run(&live) {}
+
 ScenarioRunner::~ScenarioRunner() = default;
+
+std::string ScenarioRunner::answer(const std::string& text) {
+    std::string error;
+    int errorLine = 0;
+    auto lines = parse(text, error, errorLine);
+    if (!error.empty()) return error;
+    if (lines.size() != 1 || lines[0].words.size() < 2 || lines[0].words[0] != "expect")
+        return "only one `expect ...` line can be answered";
+    try {
+        expect(lines[0]);
+    } catch (const ScriptError& e) {
+        return e.message;
+    } catch (const Failure& f) {
+        return f.message;
+    }
+    return "";
+}
+
+bool ScenarioRunner::touchPoint(const std::string& path, Vec2& point, std::string& error) {
+    try {
+        point = pointOf(target(path));
+        return true;
+    } catch (const ScriptError& e) {
+        error = e.message;
+        return false;
+    }
+}
+
+bool ScenarioRunner::bringMove(const std::string& part, const std::string& goal, Vec2& move, std::string& error) {
+    try {
+        move = fingerMoveBringing(target(part), target(goal));
+        return true;
+    } catch (const ScriptError& e) {
+        error = e.message;
+        return false;
+    }
+}
 
 std::vector<ScenarioRunner::Line> ScenarioRunner::parse(const std::string& text, std::string& error, int& errorLine) {
     std::vector<Line> out;
@@ -98,8 +138,10 @@ bool ScenarioRunner::globMatch(const std::string& p, const std::string& t) {
 }
 
 bool ScenarioRunner::startRun() {
-    m_run.reset();
-    m_run = std::make_unique<Run>(m_options, m_hooks, m_dataDir, m_prefsDir);
+    m_run = nullptr;
+    m_ownRun.reset();
+    m_ownRun = std::make_unique<Run>(m_options, m_hooks, m_dataDir, m_prefsDir);
+    m_run = m_ownRun.get();
     std::string error;
     if (!m_run->start(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -140,7 +182,8 @@ int ScenarioRunner::run(const std::filesystem::path& script) {
     if (!startRun()) return 1;
     if (int status = runLines(lines, from, lines.size(), shown); status != 0) return status;
     m_run->quit();
-    m_run.reset();
+    m_run = nullptr;
+    m_ownRun.reset();
     std::printf("%d passed, 0 failed\n", m_passed);
     return 0;
 }
@@ -304,6 +347,15 @@ Vec2 ScenarioRunner::pointOf(Object* o) {
     return o->worldPosition();  // the centre of a picture widget is its object's origin
 }
 
+// The finger's move that puts the part onto the goal, through the held drag's per-axis scale.
+Vec2 ScenarioRunner::fingerMoveBringing(Object* part, Object* goal) {
+    qe::Vec3 scale{1, 1, 1};
+    if (auto* pressed = m_run->world().pressedArea())
+        if (auto* drag = pressed->object()->get<qe::DragObject>()) scale = drag->scale;
+    Vec2 d = pointOf(goal) - pointOf(part);
+    return {scale.x != 0 ? d.x / scale.x : 0.0f, scale.y != 0 ? d.y / scale.y : 0.0f};
+}
+
 void ScenarioRunner::moveFinger(Vec2 to, int frameCount) {
     if (!m_fingerDown) throw ScriptError{"the finger is not down (use press first)"};
     int n = std::max(1, frameCount);
@@ -373,13 +425,7 @@ void ScenarioRunner::execute(const Line& line) {
     } else if (cmd == "bring") {
         if (w.size() < 4 || w.size() > 5 || w[2] != "to") throw ScriptError{"usage: bring PART to TARGET [S]"};
         if (!m_fingerDown) throw ScriptError{"the finger is not down (use press first)"};
-        Object* part = target(w[1]);
-        Object* goal = target(w[3]);
-        qe::Vec3 scale{1, 1, 1};
-        if (auto* pressed = world.pressedArea())
-            if (auto* drag = pressed->object()->get<qe::DragObject>()) scale = drag->scale;
-        Vec2 d = pointOf(goal) - pointOf(part);
-        Vec2 finger{scale.x != 0 ? d.x / scale.x : 0.0f, scale.y != 0 ? d.y / scale.y : 0.0f};
+        Vec2 finger = fingerMoveBringing(target(w[1]), target(w[3]));
         moveFinger(m_finger + finger, w.size() > 4 ? framesFor(w[4]) : framesFor("0.5"));
     } else if (cmd == "release") {
         argc(0, 0);

@@ -24,6 +24,9 @@ class ScenarioRunner {
 public:
     ScenarioRunner(const Options& options, const GameHooks& hooks, std::filesystem::path dataDir,
                    std::filesystem::path prefsDir);
+    // Looks at a run that someone else plays (the web page, driven by real touches): only
+    // answer() and the two point queries, no script.
+    ScenarioRunner(const Options& options, const GameHooks& hooks, Run& live);
     ~ScenarioRunner();
     // Runs the script; returns the process exit status (0 passed, 1 expectation failed, 2 script error).
     int run(const std::filesystem::path& script);
@@ -34,6 +37,14 @@ public:
     };
     // Splits a script into commands; a malformed line (an unclosed quote) is reported in error.
     static std::vector<Line> parse(const std::string& text, std::string& error, int& errorLine);
+    // One `expect ...` line against the current state: "" when it holds, else the failure or the
+    // script error, as a script would report it.
+    std::string answer(const std::string& line);
+    // Where `tap PATH` would touch, and how far `bring PART to GOAL` would move the finger; false
+    // with a message when the object cannot be found.
+    bool touchPoint(const std::string& path, qe::Vec2& point, std::string& error);
+    bool bringMove(const std::string& part, const std::string& goal, qe::Vec2& move, std::string& error);
+
     // '*' matches any run of characters.
     static bool globMatch(const std::string& pattern, const std::string& text);
 
@@ -66,6 +77,7 @@ private:
     qe::PictureWidget* pictureOf(const std::string& path);
     std::vector<qe::Object*> candidates(const std::string& path);
     qe::Vec2 pointOf(qe::Object* o);
+    qe::Vec2 fingerMoveBringing(qe::Object* part, qe::Object* goal);
     int framesFor(const std::string& word) const;
     void moveFinger(qe::Vec2 to, int frameCount);
     void need(bool present, const char* what);
@@ -73,7 +85,8 @@ private:
     Options m_options;
     const GameHooks& m_hooks;
     std::filesystem::path m_dataDir, m_prefsDir, m_shotDir;
-    std::unique_ptr<Run> m_run;
+    std::unique_ptr<Run> m_ownRun;
+    Run* m_run = nullptr;  // the run the script plays: its own, or a live one it only looks at
     qe::Vec2 m_finger;
     bool m_fingerDown = false;
     int m_passed = 0;

@@ -5,6 +5,22 @@
 #include "BuildSettings.h"
 #include "app/App.h"
 #include "app/Options.h"
+#include "app/WebPage.h"
+#include "platform/Browser.h"
+#include "platform/Prefs.h"
+
+namespace {
+int play(const app::Options& options) {
+    try {
+        app::App game(options);
+        return game.run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quiltora: %s\n", e.what());
+        app::WebPage::showError(std::string("quiltora: ") + e.what());
+        return 1;
+    }
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
@@ -23,11 +39,10 @@ int main(int argc, char** argv) {
         std::printf("Quiltora %s\n", buildsettings::kVersion);
         return 0;
     }
-    try {
-        app::App game(*options);
-        return game.run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "quiltora: %s\n", e.what());
-        return 1;
-    }
+    // In a browser the preferences of earlier visits are read from its storage first; the game
+    // starts when they are there (on the desktop at once).
+    static int status = 0;
+    std::filesystem::path storage = options->prefsDir.empty() ? qe::defaultPrefsFolder() : std::filesystem::path(options->prefsDir);
+    qe::whenStorageReady(storage, [o = *options] { status = play(o); });
+    return status;
 }

@@ -115,7 +115,7 @@ Prefs::Prefs(Log& log, fs::path folder)
     : m_log(log),
       m_folder(std::move(folder)),
       m_file(m_folder / kFileName),
-      m_writer(std::make_unique<AtomicFileWriter>(m_file, FileCalls::system())) {
+      m_writer(std::make_unique<AtomicFileWriter>(m_file, FileCalls::system(), /*background=*/!kInBrowser)) {
     load();
 }
 
@@ -204,7 +204,8 @@ std::optional<std::string> Prefs::describe(std::string_view key) const {
 
 void Prefs::changed() {
     ++m_changes;
-    if (m_writeOnChange) saveSoon();
+    if (m_writeThrough) save();
+    else if (m_writeOnChange) saveSoon();
 }
 
 std::string Prefs::text() const {
@@ -216,6 +217,7 @@ void Prefs::report(const AtomicFileWriter::Result& r) {
     if (!r.warning.empty()) m_log.warning(r.warning);
     if (r.ok) {
         m_saved = std::max(m_saved, r.generation);
+        storageChanged();  // in a browser, its storage gets the new file now
         return;
     }
     m_log.error("cannot save the preferences (" + r.error + "); the previous file is kept");

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/AtomicFile.h"
+#include "platform/Browser.h"
 
 namespace qe {
 
@@ -47,6 +48,9 @@ public:
     void saveSoon();
     // On: every change calls saveSoon() (the game's setting). Off: only save() and saveSoon() write.
     void setWriteOnChange(bool on) { m_writeOnChange = on; }
+    // On: every change is saved at once on this thread, before the call returns. The browser's
+    // way (the default there): a tab may be closed without warning, and it runs no worker thread.
+    void setWriteThrough(bool on) { m_writeThrough = on; }
     // Blocks until the writes handed to the worker have finished, then reports them (poll()).
     void waitForWrites();
     // Reports the writes the worker has finished: failures to the log; a failed change stays
@@ -74,6 +78,7 @@ private:
     // Generations: every change counts one up; the newest one on disk, and handed to the worker.
     std::uint64_t m_changes = 0, m_saved = 0, m_posted = 0;
     bool m_writeOnChange = false;
+    bool m_writeThrough = kInBrowser;
     std::unique_ptr<AtomicFileWriter> m_writer;
 };
 

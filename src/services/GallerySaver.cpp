@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/World.h"
+#include "platform/Browser.h"
 #include "platform/Log.h"
 #include "platform/PicturesFolder.h"
 #include "platform/Video.h"
@@ -57,7 +58,9 @@ qe::Task GallerySaver::SaveScreenshotToGallery(qe::Component& owner, std::string
         co_return;
     }
     m_lastFile = file;
-    // A desktop gallery indexes its folder by itself; there is nothing more to tell it.
+    // A desktop gallery indexes its folder by itself; in a browser the picture becomes the player's
+    // download and the page's copy goes.
+    if (qe::kInBrowser && qe::offerPicture(log, file, file.filename().string(), false)) fs::remove(file, ec);
     log.info("Gallery: saved " + albumName + "/" + file.filename().string());
     if (!notify) co_return;
     for (auto& n : m_screenshotSaved)

@@ -1,6 +1,7 @@
 #include "services/ShareSheet.h"
 
 #include "engine/World.h"
+#include "platform/Browser.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
 #include "platform/SystemViewer.h"
@@ -27,6 +28,7 @@ bool ShareSheet::Share(qe::Services& services, const fs::path& mediaPath, const 
     m_last = ShareRequest{mediaPath, subject, message, isImage, authority};
     if (log) log->info("Share: " + mediaPath.filename().string() + " \"" + subject + "\"");
     if (services.headless) return true;
+    if (qe::kInBrowser) return log && qe::offerPicture(*log, mediaPath, mediaPath.filename().string(), true, subject, message);
     if (services.clipboard) services.clipboard->setText(message);
     if (log && viewer) viewer(*log, mediaPath, false);
     return true;

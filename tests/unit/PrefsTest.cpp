@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -171,6 +172,41 @@ TEST_F(PrefsTest, WritesOnlyWhenSomethingChangedUnlessForced) {
     p.deleteKey("a");
     EXPECT_TRUE(p.save());
     EXPECT_EQ(opens, 3);
+}
+
+// Written through (as in a browser, whose tab may close at any moment), every change is on disk
+// before the call returns: a second store opened on the folder sees it without any save.
+TEST_F(PrefsTest, WriteThroughPutsEveryChangeOnDiskAtOnce) {
+    Prefs p(log, folder);
+    p.setWriteThrough(true);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<void(const Prefs&)> check;
+    };
+    const Change changes[] = {
+        {"an int", [&] { p.setInt("ADS_ENABLED", 1); }, [](const Prefs& q) { EXPECT_EQ(q.getInt("ADS_ENABLED"), 1); }},
+        {"a string", [&] { p.setString("IsPlayerScoreSet", "True"); },
+         [](const Prefs& q) { EXPECT_EQ(q.getString("IsPlayerScoreSet"), "True"); }},
+        {"a removed key", [&] { p.deleteKey("ADS_ENABLED"); }, [](const Prefs& q) { EXPECT_FALSE(q.hasKey("ADS_ENABLED")); }},
+        {"everything removed", [&] { p.deleteAll(); }, [](const Prefs& q) { EXPECT_FALSE(q.hasKey("IsPlayerScoreSet")); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_FALSE(p.dirty());
+        Log other;
+        Prefs reread(other, folder);
+        c.check(reread);
+    }
+}
+
+TEST_F(PrefsTest, WithoutWriteThroughChangesWaitForASave) {
+    Prefs p(log, folder);
+    p.setWriteThrough(false);
+    p.setInt("GAME_RATED", 1);
+    EXPECT_TRUE(p.dirty());
+    EXPECT_FALSE(fs::exists(file()));
 }
 
 // A save cut short at any step, by an error or by the process dying there, leaves on disk either

@@ -1,0 +1,511 @@
+#!/usr/bin/env python3
+"""Plays the web build in a real headless Chromium, driven over the DevTools protocol with real
+touch events, and checks it through the game's own scenario probes (window.quiltora):
+
+  * the road of road.txt (consent, main menu, a photo, a frock to its final screen, a repair, a
+    share), every expectation asked of the page, every screenshot compared loosely with the
+    desktop's headless picture of the same moment;
+  * consent survives a reload, a photo and a share become downloads, sound starts on the first tap;
+  * the page fits an upright phone screen at twice the density, without scrolling;
+  * a missing asset shows the desktop's own message on the page;
+  * the frame time of the sewing screen in the page, next to the desktop's.
+
+Exit status 0 passed, 1 failed, 77 skipped (no browser or no web build), as CTest expects."""
+import argparse
+import base64
+import fnmatch
+import functools
+import http.server
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+import pngcompare  # noqa: E402
+
+SKIP = 77
+CANVAS_W, CANVAS_H = 1280, 720
+MISSING_ASSET = "UI/Background/Menu.svg"
+
+
+class Failed(Exception):
+    pass
+
+
+def find_chromium(setting):
+    for candidate in (setting, os.environ.get("QUILTORA_CHROMIUM"), "chromium", "chromium-browser"):
+        if candidate:
+            path = shutil.which(candidate)
+            if path:
+                return path
+    return None
+
+
+def serve(folder):
+    """A local web server for the page on 127.0.0.1; returns (server, port)."""
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                              **{".wasm": "application/wasm", ".data": "application/octet-stream",
+                                 ".webmanifest": "application/manifest+json", ".js": "text/javascript"})
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, server.server_address[1]
+
+
+class Browser:
+    def __init__(self, chromium, work):
+        self.profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + self.profile, "--remote-debugging-port=0", "--window-size=1280,720"]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # the sandbox refuses to run as root
+        self.process = subprocess.Popen([chromium] + flags + ["about:blank"], stdout=subprocess.DEVNULL,
+                                        stderr=open(os.path.join(work, "chromium.log"), "wb"))
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise Failed("chromium did not open its DevTools port (see chromium.log)")
+            time.sleep(0.1)
+        port, browser_path = open(port_file).read().split()[:2]
+        self.port = int(port)
+        self.browser = devtools.Session(f"ws://127.0.0.1:{port}{browser_path}")
+        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+        page = next(t for t in targets if t["type"] == "page")
+        self.page = devtools.Session(page["webSocketDebuggerUrl"])
+
+    def close(self):
+        try:
+            self.browser.send("Browser.close")
+        except Exception:
+            pass
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+class PagePlayer:
+    """Plays scenario commands on the page with touch events at the points the game names."""
+
+    def __init__(self, browser, url, downloads, shots, desktop_shots, report):
+        self.b = browser
+        self.page = browser.page
+        self.url = url
+        self.downloads = downloads
+        self.shots = shots
+        self.desktop_shots = desktop_shots
+        self.report = report
+        self.finger = None
+        self.held = None  # what the finger pressed, to take hold of again
+        self.frame_report = None
+        self.pictures = []  # (name, the page's, the desktop's)
+        self.page.send("Page.enable")
+        self.page.send("Runtime.enable")
+        self.page.send("Emulation.setDeviceMetricsOverride", width=CANVAS_W, height=CANVAS_H,
+                       deviceScaleFactor=1, mobile=False)
+        self.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        browser.browser.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                             eventsEnabled=True)
+
+    # ---- the page ----
+    def open(self, reload=False):
+        # A mark on the old document tells it apart from the new one while the new one loads.
+        self.page.evaluate("window.quiltoraOldPage = true")
+        if reload:
+            self.page.send("Page.reload")
+        else:
+            self.page.send("Page.navigate", url=self.url)
+        deadline = time.monotonic() + 90
+        while time.monotonic() < deadline:
+            try:
+                state = self.page.evaluate("window.quiltora && !window.quiltoraOldPage ? "
+                                           "[quiltora.started, quiltora.error] : [false, null]")
+            except RuntimeError:  # asked while the old document went away
+                state = None
+            if state and state[1]:
+                raise Failed("the page shows an error: " + state[1])
+            if state and state[0]:
+                return
+            time.sleep(0.2)
+        raise Failed("the game did not start within 90 s")
+
+    def ask(self, fn, *args):
+        return self.page.evaluate(f"quiltora.{fn}({', '.join(json.dumps(a) for a in args)})")
+
+    def frames(self, n=2):
+        """Waits until the page has drawn n more frames, so the game has seen what came before."""
+        self.page.evaluate("new Promise(done => { let n = %d; const f = () => --n > 0 ? "
+                           "requestAnimationFrame(f) : done(); requestAnimationFrame(f); })" % (n + 1),
+                           await_promise=True)
+
+    def point(self, path, within=2.0):
+        # A control that is still on its way in (a page runs on the browser's clock) is waited for.
+        deadline = time.monotonic() + within
+        while True:
+            answer = self.ask("point", path)
+            if not answer.startswith("error") or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        if answer.startswith("error"):
+            raise Failed(answer)
+        x, y = (float(v) for v in answer.split())
+        return self.to_page(x, y)
+
+    def to_page(self, x, y):
+        """Canvas units to page pixels: the game letterboxes its canvas inside the window."""
+        w, h = self.page.evaluate("[innerWidth, innerHeight]")
+        scale = min(w / CANVAS_W, h / CANVAS_H)
+        return (w - CANVAS_W * scale) / 2 + x * scale, (h - CANVAS_H * scale) / 2 + y * scale
+
+    def touch(self, kind, x=None, y=None):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
+        self.page.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def move_finger(self, to, seconds):
+        if self.finger is None:
+            raise Failed("the finger is not down")
+        steps = max(1, round(seconds * 60))
+        (x0, y0), (x1, y1) = self.finger, to
+        began = time.monotonic()
+        for i in range(1, steps + 1):
+            t = i / steps
+            self.finger = (x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)
+            self.touch("touchMove", *self.finger)
+            pause = began + i / 60 - time.monotonic()
+            if pause > 0:
+                time.sleep(pause)
+        self.frames()
+
+    # ---- one command ----
+    def run(self, words, line):
+        cmd, args = words[0], words[1:]
+        if cmd in ("wait", "frames"):
+            time.sleep(float(args[0]) / (60 if cmd == "frames" else 1))
+        elif cmd == "tap":
+            x, y = self.point(args[0])
+            self.touch("touchStart", x, y)
+            self.frames()
+            self.touch("touchEnd")
+            self.frames()
+        elif cmd == "press":
+            self.finger = self.point(args[0])
+            self.held = args[0]
+            self.touch("touchStart", *self.finger)
+            self.frames()
+        elif cmd == "move":
+            self.move_finger(self.point(args[0]), float(args[1]) if len(args) > 1 else 0.25)
+        elif cmd == "moveby":
+            x, y = self.finger
+            self.move_finger((x + float(args[0]), y + float(args[1])), float(args[2]) if len(args) > 2 else 0.25)
+        elif cmd == "bring":
+            # The page sees the finger at its own frame rate, so a held tool may have changed its
+            # way of following (a seam's axis) part-way; like a player, the finger goes on until
+            # the part is there.
+            # A finger cannot leave the screen: where the move would take it off, it lets go and
+            # takes hold again, as a child does with a cloth that follows only half the finger's way.
+            seconds = float(args[3]) if len(args) > 3 else 0.5
+            attempt = 0
+            while attempt < 4:
+                answer = self.ask("bring", args[0], args[2])
+                if answer.startswith("error"):
+                    if attempt > 0:
+                        break  # the goal has done its work and gone (a cut cloth)
+                    raise Failed(answer)
+                dx, dy = (float(v) for v in answer.split())
+                if attempt > 0 and abs(dx) < 2 and abs(dy) < 2:
+                    break
+                x0, y0 = self.to_page(0, 0)
+                x1, y1 = self.to_page(dx, dy)
+                x, y = self.finger
+                to = (x + x1 - x0, y + y1 - y0)
+                w, h = self.page.evaluate("[innerWidth, innerHeight]")
+                if not (1 <= to[0] <= w - 1 and 1 <= to[1] <= h - 1) and self.held:
+                    self.touch("touchEnd")
+                    self.frames()
+                    self.finger = self.point(self.held)
+                    self.touch("touchStart", *self.finger)
+                    self.frames()
+                    x, y = self.finger
+                    to = (x + x1 - x0, y + y1 - y0)
+                self.move_finger(to, seconds if attempt == 0 else 0.2)
+                attempt += 1
+        elif cmd == "release":
+            self.touch("touchEnd")
+            self.finger = None
+            self.held = None
+            self.frames()
+        elif cmd == "back":
+            for kind in ("keyDown", "keyUp"):
+                self.page.send("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape",
+                               windowsVirtualKeyCode=27)
+            time.sleep(0.05)
+        elif cmd == "restart":
+            self.open(reload=True)
+        elif cmd == "expect":
+            self.expect(" ".join(shlex.quote(a) if (" " in a or not a) else a for a in args).replace("'", '"'))
+        elif cmd == "screenshot":
+            self.screenshot(args[0])
+        else:
+            raise Failed(f"line {line}: the browser cannot play '{cmd}'")
+
+    def expect(self, rest, within=2.0):
+        # A page runs on the browser's clock: an expectation may take a frame or two to come true.
+        deadline = time.monotonic() + within
+        while True:
+            answer = self.ask("expect", rest)
+            if answer == "":
+                return
+            if time.monotonic() > deadline or "takes" in answer or "no shown object" in answer and within == 0:
+                raise Failed(f"expect {rest}: {answer}")
+            time.sleep(0.05)
+
+    def screenshot(self, name):
+        shot = base64.b64decode(self.page.send("Page.captureScreenshot", format="png")["data"])
+        path = os.path.join(self.shots, name)
+        with open(path, "wb") as f:
+            f.write(shot)
+        self.pictures.append((name, path, os.path.join(self.desktop_shots, name)))
+
+    # ---- browser-only checks (#web: lines) ----
+    def web(self, words, line):
+        cmd, args = words[0], words[1:]
+        if cmd == "reload":
+            self.open(reload=True)
+        elif cmd == "audio":
+            state = self.page.evaluate("(Module.SDL2 && Module.SDL2.audioContext) ? "
+                                       "Module.SDL2.audioContext.state : 'none'")
+            if args[0] == "suspended":
+                self.report.append(f"sound before the first touch: {state}")
+            elif state != args[0]:
+                time.sleep(0.5)
+                state = self.page.evaluate("Module.SDL2.audioContext.state")
+                if state != args[0]:
+                    raise Failed(f"line {line}: sound is {state} after the first touch, expected {args[0]}")
+        elif cmd == "download":
+            began = self.b.browser.wait_event("Browser.downloadWillBegin", timeout=10)
+            name = began["suggestedFilename"]
+            if not fnmatch.fnmatch(name, args[0]):
+                raise Failed(f"line {line}: a download named {name}, expected {args[0]}")
+            self.b.browser.wait_event("Browser.downloadProgress", timeout=10,
+                                      where=lambda p: p["guid"] == began["guid"] and p["state"] == "completed")
+            file = os.path.join(self.downloads, began["guid"])
+            if not os.path.exists(file):
+                file = os.path.join(self.downloads, name)
+            w, h = pngcompare.size(file)
+            dpr = self.page.evaluate("devicePixelRatio")
+            iw, ih = self.page.evaluate("[innerWidth, innerHeight]")
+            if (w, h) != (round(iw * dpr), round(ih * dpr)):
+                raise Failed(f"line {line}: the downloaded {name} is {w}x{h}, not the screen's size")
+            self.report.append(f"download {name}: a {w}x{h} PNG")
+        elif cmd == "measure":
+            seconds = float(args[0])
+            self.ask("frameTimes", True)
+            between = self.page.evaluate(
+                "new Promise(done => { const t = []; const end = performance.now() + %d;"
+                " function f(now) { t.push(now); if (now < end) requestAnimationFrame(f); else done(t); }"
+                " requestAnimationFrame(f); })" % (seconds * 1000), await_promise=True)
+            gaps = sorted(b - a for a, b in zip(between, between[1:]))
+            work = self.ask("frameTimes", False)
+            self.frame_report = {"work_median": work["median"], "work_p95": work["p95"], "frames": work["frames"],
+                                 "between_median": gaps[len(gaps) // 2] if gaps else 0}
+        else:
+            raise Failed(f"line {line}: unknown #web: command {cmd}")
+
+    def play(self, script):
+        for number, text in enumerate(open(script, encoding="utf-8"), 1):
+            text = text.strip()
+            try:
+                if text.startswith("#web:"):
+                    self.web(shlex.split(text[5:]), number)
+                    continue
+                words = shlex.split(text, comments=True)
+                if words:
+                    self.run(words, number)
+            except Failed as e:
+                raise Failed(f"{os.path.basename(script)}:{number}: {e}") from None
+
+
+def check_any_screen(player, report):
+    """A phone held upright at twice the pixel density: the game fills the width, letterboxed,
+    drawn at the device's pixels, the page does not scroll, and a tap still finds its control."""
+    player.page.send("Emulation.setDeviceMetricsOverride", width=600, height=800, deviceScaleFactor=2, mobile=True)
+    player.open(reload=True)
+    player.expect("front MainMenu", within=5)
+    w, h, dpr, cw, ch, sw, sh = player.page.evaluate(
+        "[innerWidth, innerHeight, devicePixelRatio, Module.canvas.width, Module.canvas.height,"
+        " document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight]")
+    if (cw, ch) != (round(w * dpr), round(h * dpr)):
+        raise Failed(f"on a {w}x{h} screen at {dpr}x the canvas has {cw}x{ch} pixels, not the screen's")
+    if sw > w or sh > h:
+        raise Failed(f"the page scrolls: {sw}x{sh} in a {w}x{h} window")
+    player.run(["tap", "PlayButton"], 0)
+    player.expect("front SelectionScene", within=3)
+    report.append(f"a {w}x{h} screen at {dpr}x: a {cw}x{ch} canvas, no scrolling, taps land")
+    player.page.send("Emulation.setDeviceMetricsOverride", width=CANVAS_W, height=CANVAS_H, deviceScaleFactor=1,
+                     mobile=False)
+
+
+def compare_pictures(browser, pictures, report):
+    """Each page picture against the desktop's of the same moment, loosely, in a blank tab."""
+    target = browser.browser.send("Target.createTarget", url="about:blank")["targetId"]
+    targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{browser.port}/json/list"))
+    tab = devtools.Session(next(t for t in targets if t["id"] == target)["webSocketDebuggerUrl"])
+
+    def grid(path):
+        with open(path, "rb") as f:
+            url = "data:image/png;base64," + base64.b64encode(f.read()).decode()
+        return tab.evaluate(f"({pngcompare.GRID_SCRIPT})({json.dumps(url)})", await_promise=True)
+
+    worst = []
+    for name, page, desktop in pictures:
+        d = pngcompare.difference_of_grids(grid(page), grid(desktop))
+        report.append(f"screen {name}: {d:.1f} of 255 from the desktop's picture")
+        if d > pngcompare.LOOSE_LIMIT:
+            worst.append(f"{name} ({d:.1f})")
+    tab.ws.close()
+    # A page behind another tab gets no animation frames: the game's page comes to the front again.
+    browser.browser.send("Target.closeTarget", targetId=target)
+    browser.page.send("Page.bringToFront")
+    if worst:
+        raise Failed(f"the page's pictures differ from the desktop's beyond {pngcompare.LOOSE_LIMIT} of 255: "
+                     + ", ".join(worst))
+
+
+def desktop_run(quiltora, script, work, name, extra=()):
+    """The desktop game headless on the script, in a fresh preference folder; its log's text."""
+    folder = os.path.join(work, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(os.path.join(folder, "prefs"))
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+               XDG_PICTURES_DIR=os.path.join(folder, "pictures"))
+    r = subprocess.run([quiltora, "--headless", "--script", script, "--prefs-dir", os.path.join(folder, "prefs"),
+                        "--screenshot-dir", os.path.join(folder, "shots"), *extra],
+                       env=env, capture_output=True, text=True)
+    if r.returncode != 0:
+        raise Failed(f"the desktop could not play {os.path.basename(script)}:\n{r.stdout}{r.stderr}")
+    return folder, open(os.path.join(folder, "prefs", "quiltora.log"), encoding="utf-8", errors="replace").read()
+
+
+def desktop_missing_asset_message(quiltora, data, work):
+    copy = os.path.join(work, "data-without-asset")
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(data, copy)
+    os.remove(os.path.join(copy, "assets", MISSING_ASSET))
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    r = subprocess.run([quiltora, "--headless", "--frames", "1", "--data-dir", copy,
+                        "--prefs-dir", os.path.join(work, "missing-prefs")], env=env, capture_output=True, text=True)
+    if r.returncode != 1:
+        raise Failed(f"the desktop without {MISSING_ASSET} ended with {r.returncode}, expected 1")
+    return r.stderr.strip().splitlines()[-1]
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("--page", required=True, help="the web build's folder (index.html)")
+    p.add_argument("--quiltora", required=True, help="the desktop game, for its pictures and frame time")
+    p.add_argument("--data", required=True, help="the desktop game's data folder")
+    p.add_argument("--work", required=True)
+    p.add_argument("--chromium", help="the browser (default: chromium on PATH, or $QUILTORA_CHROMIUM)")
+    a = p.parse_args()
+    here = os.path.dirname(os.path.abspath(__file__))
+
+    chromium = find_chromium(a.chromium)
+    if not chromium:
+        print("SKIPPED: no chromium on this machine (./test.sh installs it)")
+        return SKIP
+    if not os.path.exists(os.path.join(a.page, "index.html")):
+        print(f"SKIPPED: no web build in {a.page} (emscripten missing; ./test.sh installs it)")
+        return SKIP
+
+    shutil.rmtree(a.work, ignore_errors=True)
+    os.makedirs(a.work)
+    report = []
+    road = os.path.join(here, "road.txt")
+    desktop, _ = desktop_run(a.quiltora, road, a.work, "desktop")
+    _, measured = desktop_run(a.quiltora, os.path.join(here, "busiest_screen.txt"), a.work, "desktop-busiest",
+                              ["--draw-every", "1"])
+    desktop_frame = re.findall(r"frame time: median ([\d.]+) ms, 95th percentile ([\d.]+) ms", measured)
+    desktop_message = desktop_missing_asset_message(a.quiltora, a.data, a.work)
+
+    server, port = serve(a.page)
+    browser = Browser(chromium, a.work)
+    try:
+        downloads = os.path.join(a.work, "downloads")
+        shots = os.path.join(a.work, "page")
+        os.makedirs(downloads)
+        os.makedirs(shots)
+        player = PagePlayer(browser, f"http://127.0.0.1:{port}/index.html", downloads, shots,
+                            os.path.join(desktop, "shots"), report)
+        player.open()
+        player.play(road)
+        check_any_screen(player, report)
+        compare_pictures(browser, player.pictures, report)
+
+        # A missing asset: the page shows the desktop's message instead of a blank canvas.
+        browser.page.send("Page.addScriptToEvaluateOnNewDocument",
+                          source="window.Module = {onRuntimeInitialized: function() {"
+                                 f" FS.unlink('/data/assets/{MISSING_ASSET}'); }}}};")
+        browser.page.send("Page.navigate", url=player.url)
+        deadline = time.monotonic() + 60
+        shown = None
+        while time.monotonic() < deadline and not shown:
+            time.sleep(0.2)
+            shown = browser.page.evaluate("window.quiltora && quiltora.error")
+        if not shown:
+            raise Failed(f"the page without {MISSING_ASSET} shows no error")
+        visible = browser.page.evaluate("getComputedStyle(document.getElementById('error')).display")
+        if desktop_message not in shown or visible == "none":
+            raise Failed(f"the page shows '{shown}' (display {visible}), the desktop says '{desktop_message}'")
+        report.append(f"missing asset: the page shows \"{desktop_message}\"")
+    except (Failed, RuntimeError, TimeoutError, ConnectionError) as e:
+        print("\n".join(report))
+        # What the page showed and what the game wrote to its log, for the one who reads this.
+        try:
+            shot = base64.b64decode(browser.page.send("Page.captureScreenshot", format="png")["data"])
+            with open(os.path.join(a.work, "failure.png"), "wb") as f:
+                f.write(shot)
+        except Exception:
+            pass
+        lines = [" ".join(str(arg.get("value", "")) for arg in m["params"].get("args", []))
+                 for m in browser.page.events if m["method"] == "Runtime.consoleAPICalled"]
+        print("the page's last log lines:\n  " + "\n  ".join(lines[-25:]))
+        print(f"FAILED: {e}")
+        return 1
+    finally:
+        browser.close()
+        server.shutdown()
+
+    report.append("")
+    if player.frame_report:
+        f = player.frame_report
+        line = (f"sewing screen, web: median {f['work_median']:.2f} ms of work per frame (95th percentile "
+                f"{f['work_p95']:.2f} ms, {f['frames']} frames), {f['between_median']:.1f} ms between frames "
+                f"({1000 / f['between_median'] if f['between_median'] else 0:.0f} frames/s)")
+        report.append(line)
+    if desktop_frame:
+        m, p95 = desktop_frame[-1]
+        report.append(f"sewing screen, desktop headless: median {m} ms of work per frame (95th percentile {p95} ms)")
+    print("\n".join(report))
+    with open(os.path.join(a.work, "report.txt"), "w") as f:
+        f.write("\n".join(report) + "\n")
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
