@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
+#include "app/FramePacer.h"
 #include "app/Run.h"
 #include "app/ScenarioRunner.h"
 #include "platform/Prefs.h"
@@ -63,11 +65,33 @@ int App::runWindowed() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    playWindowed(run, m_options.frames);
+    run.quit();
+    return 0;
+}
+
+namespace {
+// Seconds between two frames of the window's display.
+double displayInterval(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60;
+}
+}  // namespace
+
+void App::playWindowed(Run& run, int frames, double seconds) {
     using clock = std::chrono::steady_clock;
-    auto last = clock::now();
+    const auto began = clock::now();
+    auto last = began;
+    FramePacer pacer;
+    const double tick = displayInterval(run.video().window());
+    // A decorations-only screen skips frames; its animations still count as animations.
+    run.world().setDrawSpacing(int(std::ceil(FramePacer::kDecorationInterval / tick)) + 1);
     bool running = true, background = false;
     bool mouseDown = false;
-    int framesLeft = m_options.frames;  // 0: until the player quits
+    int framesLeft = frames;  // 0: until the player quits
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     while (running && !run.quitRequested()) {
@@ -87,6 +111,7 @@ int App::runWindowed() {
                     else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) && background)
                         run.setBackground(background = false);
                     else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) run.video().onWindowResized();
+                    pacer.invalidate();
                     break;
                 case SDL_KEYDOWN:
                     if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) w.pressBackKey();
@@ -130,13 +155,19 @@ int App::runWindowed() {
         if (dt > 0.1) dt = 0.1;  // a long stall (dragging the window) is not a jump in game time
         if (background) {
             SDL_Delay(50);
+            pacer.invalidate();
             continue;
         }
-        run.step(dt, true);
-        if (framesLeft > 0 && --framesLeft == 0) break;
+        const double since = std::chrono::duration<double>(now - began).count();
+        if (seconds > 0 && since >= seconds) break;
+        if (run.stepPaced(dt, pacer, fingerDown || mouseDown, since)) {
+            if (framesLeft > 0 && --framesLeft == 0) break;
+        } else {
+            // Nothing to present: sleep until the next frame is due, or a finger comes.
+            const double wait = tick - std::chrono::duration<double>(clock::now() - now).count();
+            if (wait > 0.001) SDL_WaitEventTimeout(nullptr, int(wait * 1000));
+        }
     }
-    run.quit();
-    return 0;
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FramePacer.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "engine/Layout.h"
@@ -31,6 +32,10 @@ public:
     bool start(std::string& error);
     // One frame of game time; draws it when asked (or when something waits for a drawn frame).
     void step(double seconds, bool draw);
+    // In a window: one frame of game time, drawn and presented only when the pacer asks for it
+    // (or something waits for a drawn frame). `now` is the real time in seconds. True when a
+    // frame was presented.
+    bool stepPaced(double seconds, FramePacer& pacer, bool touching, double now);
     void drawFrame();
     // The platform's quit: preferences written, sound stopped.
     void quit();
@@ -46,8 +51,12 @@ public:
     qe::ScenarioProbe& probe() { return m_probe; }
     bool quitRequested() const { return m_world && m_world->quitRequested(); }
     bool drawnThisFrame() const { return m_drawn; }
+    // Milliseconds from the start of the program to the first presented frame (0 before it).
+    double firstPresentedMs() const { return m_firstPresentedMs; }
 
 private:
+    void presented();
+
     Options m_options;
     const GameHooks& m_hooks;
     std::filesystem::path m_dataDir;
@@ -62,9 +71,12 @@ private:
     std::unique_ptr<qe::LayoutLibrary> m_layouts;
     qe::ScenarioProbe m_probe;
     std::unique_ptr<qe::World> m_world;
+    std::vector<qe::DrawItem> m_items;
+    std::vector<qe::ItemLook> m_looks, m_lastLooks;  // this frame's and the last drawn one's
     bool m_quit = false;
     bool m_drawn = false;
     bool m_presentedOnce = false;
+    double m_firstPresentedMs = 0;
 };
 
 }  // namespace app

@@ -19,6 +19,8 @@ public:
     std::string_view typeName() const override { return "Label"; }
     Vec2 boxSize() const override;
     void draw(Video& video, const Affine& world, float alpha) override;
+    bool addLook(LookHash& h) const override;
+    bool drawnBox(const Affine& world, Box& out) const override;
 };
 
 }  // namespace qe

@@ -1,6 +1,7 @@
 #include "engine/PictureWidget.h"
 
 #include "engine/Layout.h"
+#include "engine/RenderList.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Video.h"
@@ -41,6 +42,17 @@ void PictureWidget::setSpriteName(const std::string& name) {
     picture = w->services().assets->picture(atlas.empty() ? name : atlas + "/" + name);
 }
 
+bool PictureWidget::addLook(LookHash& h) const {
+    h.add(picture);
+    h.add(tint);
+    h.add(opacity);
+    h.add(fillAmount);
+    h.add(std::uint64_t(fillDirection));
+    h.add(size.x), h.add(size.y);
+    h.add(std::uint64_t(depth));
+    return true;
+}
+
 void PictureWidget::draw(Video& video, const Affine& world, float alpha) {
     if (!picture) return;
     float a = alpha * opacity * tint.a;
@@ -59,7 +71,8 @@ void PictureWidget::draw(Video& video, const Affine& world, float alpha) {
     // now and then (headless screenshots) are always drawn at their exact size.
     Vec2 s = world.scale();
     uint64_t frame = this->world() ? this->world()->frameCount() : 0;
-    bool consecutive = m_lastDrawnFrame != 0 && frame == m_lastDrawnFrame + 1;
+    const int spacing = this->world() ? this->world()->drawSpacing() : 1;
+    bool consecutive = m_lastDrawnFrame != 0 && frame > m_lastDrawnFrame && frame <= m_lastDrawnFrame + spacing;
     if (std::fabs(s.x - m_lastDrawnScale.x) > 1e-4f || std::fabs(s.y - m_lastDrawnScale.y) > 1e-4f) {
         m_steadyFrames = consecutive ? 0 : kSteadyAfter;
         m_lastDrawnScale = s;

@@ -27,6 +27,7 @@ public:
     void awake() override;
     Vec2 boxSize() const override;
     void draw(Video& video, const Affine& world, float alpha) override;
+    bool addLook(LookHash& h) const override;
 
     void setPicture(Picture* p) { picture = p; }
     // Loads atlas/name as the picture (a missing one logs a warning and leaves no picture).

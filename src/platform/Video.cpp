@@ -199,6 +199,12 @@ struct Video::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr;  // headless drawing surface
     Placement place;
+    // In a window, frames are drawn into this kept canvas and copied to the window, so that a
+    // frame may redraw only the part that changed.
+    SDL_Texture* kept = nullptr;
+    int keptW = 0, keptH = 0;
+    bool keptValid = false;
+    bool keptUnsupported = false;
 
     LruCache<RasterKey, SDL_Surface*, RasterKeyHash, ReleaseSurface> rasters{64 * kMiB};
     LruCache<TextureKey, SizedTexture, TextureKeyHash, ReleaseTexture> textures{64 * kMiB};
@@ -215,6 +221,7 @@ struct Video::Impl {
 
     bool start();
     void shutdown();
+    bool useKeptCanvas();
     void updatePlacement();
     SDL_Surface* raster(Picture& picture, int width, int height);
     const SizedTexture* pictureTexture(Picture& picture, int width, int height, std::uint32_t tint);
@@ -261,7 +268,37 @@ bool Video::Impl::start() {
     return true;
 }
 
+bool Video::Impl::useKeptCanvas() {
+    if (!window || keptUnsupported) return false;
+    if (kept && (keptW != place.outputWidth || keptH != place.outputHeight)) {
+        SDL_DestroyTexture(kept);
+        kept = nullptr;
+    }
+    if (!kept) {
+        keptValid = false;
+        kept = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, place.outputWidth,
+                                 place.outputHeight);
+        if (!kept) {
+            keptUnsupported = true;
+            return false;
+        }
+        keptW = place.outputWidth;
+        keptH = place.outputHeight;
+        SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(kept, SDL_ScaleModeNearest);
+    }
+    if (SDL_SetRenderTarget(renderer, kept) != 0) {
+        SDL_DestroyTexture(kept);
+        kept = nullptr;
+        keptUnsupported = true;
+        return false;
+    }
+    return true;
+}
+
 void Video::Impl::shutdown() {
+    if (kept) SDL_DestroyTexture(kept);
+    kept = nullptr;
     textures.clear();
     texts.clear();
     rasters.clear();
@@ -418,10 +455,32 @@ bool Video::ok() const {
     return m_impl->ok;
 }
 
+void Video::beginFrame(Color clear, const Box& area) {
+    Impl& v = *m_impl;
+    if (!v.ok) return;
+    v.updatePlacement();
+    if (!v.useKeptCanvas() || !v.keptValid) {
+        beginFrame(clear);
+        return;
+    }
+    // The area in whole output pixels, inside the canvas.
+    const Placement& p = v.place;
+    SDL_Rect r{int(std::floor(p.offsetX + area.x0 * p.scale)), int(std::floor(p.offsetY + area.y0 * p.scale)), 0, 0};
+    r.w = int(std::ceil(p.offsetX + area.x1 * p.scale)) - r.x;
+    r.h = int(std::ceil(p.offsetY + area.y1 * p.scale)) - r.y;
+    SDL_Rect clip;
+    if (!SDL_IntersectRect(&r, &p.canvasRect, &clip)) clip = SDL_Rect{p.canvasRect.x, p.canvasRect.y, 0, 0};
+    SDL_RenderSetClipRect(v.renderer, nullptr);
+    SDL_SetRenderDrawColor(v.renderer, to8(clear.r), to8(clear.g), to8(clear.b), 255);
+    SDL_RenderFillRect(v.renderer, &clip);
+    SDL_RenderSetClipRect(v.renderer, &clip);
+}
+
 void Video::beginFrame(Color clear) {
     Impl& v = *m_impl;
     if (!v.ok) return;
     v.updatePlacement();
+    if (v.window) v.useKeptCanvas();
     SDL_RenderSetClipRect(v.renderer, nullptr);
     const SDL_Rect& canvas = v.place.canvasRect;
     bool letterboxed =
@@ -441,7 +500,13 @@ void Video::beginFrame(Color clear) {
 void Video::endFrame() {
     Impl& v = *m_impl;
     if (!v.ok) return;
-    if (v.window)
+    if (v.window && v.kept && SDL_GetRenderTarget(v.renderer) == v.kept) {
+        SDL_SetRenderTarget(v.renderer, nullptr);
+        SDL_RenderSetClipRect(v.renderer, nullptr);
+        SDL_RenderCopy(v.renderer, v.kept, nullptr, nullptr);
+        SDL_RenderPresent(v.renderer);
+        v.keptValid = true;
+    } else if (v.window)
         SDL_RenderPresent(v.renderer);
     else
         SDL_RenderFlush(v.renderer);

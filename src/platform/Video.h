@@ -79,6 +79,10 @@ public:
     bool ok() const;
 
     void beginFrame(Color clear);
+    // In a window: a frame that redraws only `area` (canvas units; what is drawn is clipped to
+    // it) and keeps the rest of the last presented frame. A whole frame where the last one is
+    // not kept (the first frame, after a resize, a renderer without drawing targets, headless).
+    void beginFrame(Color clear, const Box& area);
     // Shows the frame in a window; headless it only finishes the queued drawing.
     void endFrame();
 

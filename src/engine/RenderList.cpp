@@ -1,0 +1,115 @@
+#include "engine/RenderList.h"
+
+#include <algorithm>
+
+#include "engine/Object.h"
+#include "engine/Tween.h"
+#include "engine/Widget.h"
+
+namespace qe {
+
+namespace {
+// A tween that plays for ever on the object: what it moves is a decoration.
+bool loopsForEver(const Object& o) {
+    for (auto& cp : o.components()) {
+        auto* t = dynamic_cast<const Tween*>(cp.get());
+        if (t && t->live() && t->style != TweenStyle::Once) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void RenderList::collect(const std::vector<const Object*>& roots, std::vector<DrawItem>& out) {
+    out.clear();
+    struct Frame {
+        const Object* o;
+        Affine parent;
+        float alpha;
+        bool decoration;
+    };
+    std::vector<Frame> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, Affine{}, 1.0f, false});
+    size_t order = 0;
+    while (!stack.empty()) {
+        Frame f = stack.back();
+        stack.pop_back();
+        const Object* o = f.o;
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        Affine m = f.parent * o->localMatrix();
+        float alpha = f.alpha * o->groupAlpha();
+        bool decoration = f.decoration || loopsForEver(*o);
+        for (auto& cp : o->components()) {
+            auto* w = dynamic_cast<Widget*>(cp.get());
+            if (w && w->live()) out.push_back({w, m, alpha, order++, decoration});
+        }
+        const auto& children = o->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({it->get(), m, alpha, decoration});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
+        int qa = a.widget->renderQueue(), qb = b.widget->renderQueue();
+        if (qa != qb) return qa < qb;
+        return a.widget->depth < b.widget->depth;
+    });
+}
+
+SceneLook RenderList::look(const std::vector<DrawItem>& items) {
+    std::vector<ItemLook> looks;
+    return look(items, looks);
+}
+
+SceneLook RenderList::look(const std::vector<DrawItem>& items, std::vector<ItemLook>& looks) {
+    LookHash play, decoration;
+    SceneLook out;
+    looks.clear();
+    looks.reserve(items.size());
+    for (const DrawItem& it : items) {
+        LookHash h;
+        h.add(it.transform);
+        h.add(it.alpha);
+        ItemLook l;
+        l.widget = it.widget;
+        if (!it.widget->addLook(h)) out.moving = l.moving = true;
+        l.hash = h.value();
+        l.boxKnown = it.widget->drawnBox(it.transform, l.box);
+        looks.push_back(l);
+        LookHash& group = it.decoration ? decoration : play;
+        group.add(it.widget);
+        group.add(l.hash);
+    }
+    out.play = play.value();
+    out.decoration = decoration.value();
+    return out;
+}
+
+std::optional<Box> RenderList::changedArea(const std::vector<ItemLook>& before, const std::vector<ItemLook>& after) {
+    if (before.size() != after.size()) return std::nullopt;
+    Box area;
+    for (size_t i = 0; i < after.size(); ++i) {
+        const ItemLook& a = before[i];
+        const ItemLook& b = after[i];
+        if (a.widget != b.widget || b.moving) return std::nullopt;
+        if (a.hash == b.hash && a.boxKnown == b.boxKnown && a.box == b.box) continue;
+        if (!a.boxKnown || !b.boxKnown) return std::nullopt;
+        area = area.united(a.box).united(b.box);
+    }
+    return area;
+}
+
+void RenderList::draw(Video& video, const std::vector<DrawItem>& items) {
+    for (const DrawItem& it : items) it.widget->draw(video, it.transform, it.alpha);
+}
+
+void RenderList::draw(Video& video, const std::vector<DrawItem>& items, const std::vector<ItemLook>& looks,
+                      const Box& area) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        if (i < looks.size() && looks[i].boxKnown) {
+            const Box& b = looks[i].box;
+            if (b.x1 <= area.x0 || b.x0 >= area.x1 || b.y1 <= area.y0 || b.y0 >= area.y1) continue;
+        }
+        it.widget->draw(video, it.transform, it.alpha);
+    }
+}
+
+}  // namespace qe

@@ -1,0 +1,137 @@
+// The scene's look: what a frame would show, split into play and decorations, and the canvas area
+// where two frames differ.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTypes.h"
+#include "engine/Label.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/PictureWidget.h"
+#include "engine/RenderList.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+
+namespace {
+
+// A hint bobbing for ever (with a picture on a child), a cloth that a tween moves once, a still
+// label and a sparkle emitter.
+const char* kScene = R"({ "root": { "name": "Screen", "children": [
+    { "name": "Hint", "position": [100, 100],
+      "components": [ { "type": "TweenPosition", "from": [100, 100], "to": [100, 140], "duration": 1,
+                        "style": "PingPong" } ],
+      "children": [ { "name": "Hand", "components": [ { "type": "PictureWidget", "size": [40, 40] } ] } ] },
+    { "name": "Cloth", "position": [600, 300],
+      "components": [ { "type": "PictureWidget", "size": [200, 100] },
+                      { "type": "TweenPosition", "from": [600, 300], "to": [700, 300], "duration": 1,
+                        "enabled": false } ] },
+    { "name": "Title", "position": [640, 40], "components": [ { "type": "Label", "text": "Hi" } ] },
+    { "name": "Sparkle", "position": [300, 300], "components": [ { "type": "ParticleEmitter" } ] } ] } })";
+
+class RenderListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.setEchoLevel(qe::LogLevel::Error);
+        qe::registerEngineTypes(registry);
+        library = std::make_unique<qe::LayoutLibrary>(registry, log, ".", nullptr, nullptr);
+        qe::Services services;
+        services.log = &log;
+        services.headless = true;
+        world = std::make_unique<qe::World>(services);
+        screen = library->instantiate(library->loadFromString("Scene", kScene), *world, nullptr);
+        world->startPending();
+    }
+    qe::SceneLook frame(std::vector<qe::ItemLook>* looks = nullptr) {
+        world->frame(1.0 / 60);
+        std::vector<qe::DrawItem> items;
+        world->collectDrawables(items);
+        std::vector<qe::ItemLook> kept;
+        qe::SceneLook look = qe::RenderList::look(items, looks ? *looks : kept);
+        world->endFrame();
+        return look;
+    }
+
+    qe::Log log;
+    qe::TypeRegistry registry;
+    std::unique_ptr<qe::LayoutLibrary> library;
+    std::unique_ptr<qe::World> world;
+    qe::Object* screen = nullptr;
+};
+
+TEST_F(RenderListTest, AnEndlessTweenOnlyChangesTheDecorations) {
+    const qe::SceneLook first = frame(), second = frame();
+    EXPECT_EQ(second.play, first.play);
+    EXPECT_NE(second.decoration, first.decoration);
+    EXPECT_FALSE(second.moving);
+}
+
+TEST_F(RenderListTest, PlayChangesWithAnyChangeOutsideTheDecorations) {
+    struct Case {
+        const char* what;
+        void (*change)(qe::Object* screen);
+    } cases[] = {
+        {"a tween of play moves the cloth", [](qe::Object* s) { s->find("Cloth")->get<qe::TweenPosition>()->PlayForward(); }},
+        {"a tint", [](qe::Object* s) { s->find("Cloth")->get<qe::PictureWidget>()->tint = {1, 0, 0, 1}; }},
+        {"a fill amount", [](qe::Object* s) { s->find("Cloth")->get<qe::PictureWidget>()->fillAmount = 0.5f; }},
+        {"a text", [](qe::Object* s) { s->find("Title")->get<qe::Label>()->text = "Ho"; }},
+        {"a hidden object", [](qe::Object* s) { s->find("Title")->setActive(false); }},
+        {"a group's opacity", [](qe::Object* s) { s->find("Cloth")->setGroupAlpha(0.5f); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const qe::SceneLook before = frame();
+        c.change(screen);
+        const qe::SceneLook after = frame();
+        EXPECT_NE(after.play, before.play) << c.what;
+    }
+}
+
+TEST_F(RenderListTest, AnEmittingSparkleChangesEveryFrame) {
+    EXPECT_FALSE(frame().moving);
+    screen->find("Sparkle")->get<qe::ParticleEmitter>()->emitting = true;
+    EXPECT_TRUE(frame().moving);
+}
+
+TEST_F(RenderListTest, TheChangedAreaHoldsTheOldAndTheNewPlaceOfWhatChanged) {
+    std::vector<qe::ItemLook> before, after;
+    frame(&before);
+    screen->find("Hint")->get<qe::TweenPosition>()->setEnabled(false);
+    frame(&after);
+    auto same = qe::RenderList::changedArea(before, after);
+    ASSERT_TRUE(same.has_value());
+    EXPECT_TRUE(same->empty()) << "nothing changed: nothing to draw";
+
+    screen->find("Cloth")->setLocalPosition({650, 300, 0});
+    std::vector<qe::ItemLook> moved;
+    frame(&moved);
+    auto area = qe::RenderList::changedArea(after, moved);
+    ASSERT_TRUE(area.has_value());
+    // The cloth is 200 x 100: it was on 500..700 and is on 550..750.
+    EXPECT_LE(area->x0, 500);
+    EXPECT_GE(area->x1, 750);
+    EXPECT_LE(area->y0, 250);
+    EXPECT_GE(area->y1, 350);
+    EXPECT_GT(area->x0, 480) << "the hint and the title stay out of it";
+}
+
+TEST_F(RenderListTest, TheWholeCanvasWhenTheChangeCannotBeBoxed) {
+    std::vector<qe::ItemLook> before, after;
+    frame(&before);
+    screen->find("Title")->setActive(false);
+    frame(&after);
+    EXPECT_FALSE(qe::RenderList::changedArea(before, after).has_value()) << "a widget went away";
+
+    auto* sparkle = screen->find("Sparkle")->get<qe::ParticleEmitter>();
+    std::vector<qe::ItemLook> a, b;
+    frame(&a);
+    sparkle->emitting = true;
+    frame(&b);
+    EXPECT_FALSE(qe::RenderList::changedArea(a, b).has_value()) << "particles have no box";
+}
+
+}  // namespace
