@@ -159,11 +159,6 @@ bool readFile(const fs::path& file, std::string& out) {
     return !in.bad();
 }
 
-// True when `p` is `root` itself or lies below it (both canonical).
-bool isInside(const fs::path& root, const fs::path& p) {
-    return std::mismatch(root.begin(), root.end(), p.begin(), p.end()).first == root.end();
-}
-
 }  // namespace
 
 // ---- Picture ----
@@ -206,13 +201,7 @@ SDL_Surface* Picture::rasterise(int width, int height) const {
 
 // ---- AssetLoader ----
 
-AssetLoader::AssetLoader(Log& log, fs::path root) : m_log(log) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(root, ec);
-    if (ec) absolute = root;
-    m_root = fs::weakly_canonical(absolute, ec);
-    if (ec) m_root = absolute.lexically_normal();
-}
+AssetLoader::AssetLoader(Log& log, fs::path root) : m_log(log), m_root(std::move(root)) {}
 
 AssetLoader::~AssetLoader() = default;
 
@@ -224,31 +213,9 @@ std::optional<fs::path> AssetLoader::resolve(std::string_view relPath,
 
 std::optional<fs::path> AssetLoader::find(std::string_view relPath, std::initializer_list<std::string_view> extensions,
                                           bool& refused) const {
-    auto refuse = [&]() -> std::optional<fs::path> {
-        refused = true;
-        m_log.error("asset path refused: " + std::string(relPath));
-        return std::nullopt;
-    };
-    if (relPath.empty() || relPath.front() == '/' || relPath.find('\\') != std::string_view::npos ||
-        relPath.find('\0') != std::string_view::npos)
-        return refuse();
-    fs::path rel(relPath);
-    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return refuse();
-    for (const auto& part : rel)
-        if (part == "..") return refuse();
-
-    for (std::string_view ext : extensions) {
-        std::string name(relPath);
-        if (!ext.empty() && ext.front() != '.') name += '.';
-        name += ext;
-        std::error_code ec;
-        fs::path file = fs::weakly_canonical(m_root / name, ec);
-        if (ec) continue;
-        // A symbolic link inside the assets must not lead out of them.
-        if (!isInside(m_root, file)) return refuse();
-        if (fs::is_regular_file(file, ec)) return file;
-    }
-    return std::nullopt;
+    auto file = m_root.find(relPath, extensions, refused);
+    if (refused) m_log.error("asset path refused: " + std::string(relPath));
+    return file;
 }
 
 std::unique_ptr<Picture> AssetLoader::load(std::string_view path, const fs::path& file) const {
