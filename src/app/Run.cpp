@@ -113,8 +113,8 @@ bool Run::stepPaced(double seconds, FramePacer& pacer, bool touching, double now
         std::optional<qe::Box> area;
         if (pacer.valid()) area = qe::RenderList::changedArea(m_lastLooks, m_looks);
         if (area) {
-            m_video->beginFrame(kClearColor, *area);
-            qe::RenderList::draw(*m_video, m_items, m_looks, *area);
+            const qe::Box redrawn = m_video->beginFrame(kClearColor, *area);
+            qe::RenderList::draw(*m_video, m_items, redrawn);
         } else {
             m_video->beginFrame(kClearColor);
             qe::RenderList::draw(*m_video, m_items);

@@ -5,6 +5,7 @@
 #include "engine/Object.h"
 #include "engine/Tween.h"
 #include "engine/Widget.h"
+#include "platform/Video.h"
 
 namespace qe {
 
@@ -96,20 +97,59 @@ std::optional<Box> RenderList::changedArea(const std::vector<ItemLook>& before, 
     return area;
 }
 
-void RenderList::draw(Video& video, const std::vector<DrawItem>& items) {
-    for (const DrawItem& it : items) it.widget->draw(video, it.transform, it.alpha);
+namespace {
+constexpr Box kCanvas{0, 0, 1280, 720};
+
+bool inside(const Box& inner, const Box& outer) {
+    return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
 }
 
-void RenderList::draw(Video& video, const std::vector<DrawItem>& items, const std::vector<ItemLook>& looks,
-                      const Box& area) {
-    for (size_t i = 0; i < items.size(); ++i) {
+// Draws back to front what is not wholly hidden under an opaque picture drawn later, and only
+// what meets the area (all of it without one). With an opaque picture over the whole area the
+// frame's clear is skipped too. The result is the same, pixel for pixel.
+void drawVisible(Video& video, const std::vector<DrawItem>& items, const Box* area) {
+    const Box region = area ? *area : kCanvas;
+    std::vector<Box> covers;
+    std::vector<char> shown(items.size(), 1);
+    for (size_t i = items.size(); i-- > 0;) {
         const DrawItem& it = items[i];
-        if (i < looks.size() && looks[i].boxKnown) {
-            const Box& b = looks[i].box;
-            if (b.x1 <= area.x0 || b.x0 >= area.x1 || b.y1 <= area.y0 || b.y0 >= area.y1) continue;
+        Box box;
+        if (it.widget->drawnBox(it.transform, box)) {
+            // Pixels beyond the canvas (or the area) are clipped away anyway.
+            const Box seen{std::max(box.x0, region.x0), std::max(box.y0, region.y0), std::min(box.x1, region.x1),
+                           std::min(box.y1, region.y1)};
+            if (seen.empty()) {
+                shown[i] = 0;
+                continue;
+            }
+            bool hidden = false;
+            for (const Box& c : covers)
+                if (inside(seen, c)) {
+                    hidden = true;
+                    break;
+                }
+            if (hidden) {
+                shown[i] = 0;
+                continue;
+            }
         }
-        it.widget->draw(video, it.transform, it.alpha);
+        Box cover;
+        if (it.widget->opaqueBox(video, it.transform, it.alpha, cover)) covers.push_back(cover);
     }
+    for (const Box& c : covers)
+        if (inside(region, c)) {
+            video.skipClear();
+            break;
+        }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (shown[i]) items[i].widget->draw(video, items[i].transform, items[i].alpha);
+}
+}  // namespace
+
+void RenderList::draw(Video& video, const std::vector<DrawItem>& items) { drawVisible(video, items, nullptr); }
+
+void RenderList::draw(Video& video, const std::vector<DrawItem>& items, const Box& area) {
+    drawVisible(video, items, &area);
 }
 
 }  // namespace qe

@@ -85,10 +85,11 @@ public:
     // The canvas area whose pixels differ between two drawn lists; the whole canvas (nullopt)
     // when that cannot be told (the order changed, a widget of unknown extent changed).
     static std::optional<Box> changedArea(const std::vector<ItemLook>& before, const std::vector<ItemLook>& after);
+    // Draws back to front, leaving out what lies wholly under an opaque picture drawn later
+    // (and the frame's clear when opaque pictures cover the canvas): the same pixels, less work.
     static void draw(Video& video, const std::vector<DrawItem>& items);
-    // Draws only the items whose box meets `area` (`looks` from look() of the same items).
-    static void draw(Video& video, const std::vector<DrawItem>& items, const std::vector<ItemLook>& looks,
-                     const Box& area);
+    // The same for a frame that redraws only `area` (canvas units): what lies outside is left out.
+    static void draw(Video& video, const std::vector<DrawItem>& items, const Box& area);
 };
 
 }  // namespace qe

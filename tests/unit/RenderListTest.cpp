@@ -1,6 +1,8 @@
 // The scene's look: what a frame would show, split into play and decorations, and the canvas area
 // where two frames differ.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <memory>
 #include <string>
@@ -15,7 +17,9 @@
 #include "engine/RenderList.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
+#include "platform/AssetLoader.h"
 #include "platform/Log.h"
+#include "platform/Video.h"
 
 namespace {
 
@@ -132,6 +136,100 @@ TEST_F(RenderListTest, TheWholeCanvasWhenTheChangeCannotBeBoxed) {
     sparkle->emitting = true;
     frame(&b);
     EXPECT_FALSE(qe::RenderList::changedArea(a, b).has_value()) << "particles have no box";
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing with occlusion on the headless renderer: a picture wholly under an opaque one is not
+// drawn (nor rasterised), and the frame comes out as it would without that.
+class OcclusionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        log.setEchoLevel(qe::LogLevel::Error);
+        assets = std::make_unique<qe::AssetLoader>(log, QUILTORA_TEST_DATA "/assets");
+        video = std::make_unique<qe::Video>(log, *assets, qe::VideoConfig{.headless = true});
+        ASSERT_TRUE(video->ok());
+    }
+    // A picture of the given size centred on (x, y).
+    qe::PictureWidget& picture(const char* path, float x, float y, float w, float h, float opacity = 1) {
+        auto widget = std::make_unique<qe::PictureWidget>();
+        widget->picture = assets->picture(path);
+        widget->size = {w, h};
+        widget->opacity = opacity;
+        items.push_back({widget.get(), qe::Affine{1, 0, 0, 1, x, y}, 1.0f, items.size()});
+        widgets.push_back(std::move(widget));
+        return *widgets.back();
+    }
+    // The frame's red channel at a few points, and the rasterisations it took.
+    std::vector<int> drawn(size_t& rasterisations) {
+        const size_t before = video->cacheStats().rasterisations;
+        video->beginFrame({0, 0, 1, 1});
+        qe::RenderList::draw(*video, items);
+        SDL_Surface* shot = video->captureRgb();
+        video->endFrame();
+        rasterisations = video->cacheStats().rasterisations - before;
+        std::vector<int> reds;
+        for (auto [x, y] : {std::pair{10, 10}, {640, 360}, {1270, 710}, {100, 360}}) {
+            const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 3;
+            reds.push_back(p[0]);
+        }
+        SDL_FreeSurface(shot);
+        return reds;
+    }
+
+    qe::Log log;
+    std::unique_ptr<qe::AssetLoader> assets;
+    std::unique_ptr<qe::Video> video;
+    std::vector<std::unique_ptr<qe::PictureWidget>> widgets;
+    std::vector<qe::DrawItem> items;
+};
+
+TEST_F(OcclusionTest, APictureWhollyUnderAnOpaqueOneIsNotDrawn) {
+    picture("Quarters", 640, 360, 1280, 720);  // a backdrop, hidden by the screen's own
+    picture("Box", 640, 360, 1280, 720);       // opaque white over the whole canvas
+    picture("Quarters", 640, 360, 200, 200);   // on top: drawn
+    size_t rasterisations = 0;
+    std::vector<int> reds = drawn(rasterisations);
+    EXPECT_EQ(rasterisations, 2u) << "the hidden backdrop is not even rasterised";
+    EXPECT_EQ(reds[0], 255);
+    EXPECT_EQ(reds[2], 255);
+}
+
+TEST_F(OcclusionTest, WhatShowsThroughOrBesideIsStillDrawn) {
+    struct Case {
+        const char* what;
+        float coverX, coverW, coverOpacity;
+    } cases[] = {
+        {"a translucent cover", 640, 1280, 0.5f},
+        {"a cover that leaves a strip of the canvas", 690, 1180, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        widgets.clear();
+        items.clear();
+        picture("Box", 640, 360, 1280, 720);
+        qe::PictureWidget& under = picture("Quarters", 640, 360, 1280, 720);
+        picture("Box", c.coverX, 360, c.coverW, 720, c.coverOpacity);
+        size_t withCover = 0;
+        std::vector<int> reds = drawn(withCover);
+        // The same frame drawn by hand, without leaving anything out.
+        video->beginFrame({0, 0, 1, 1});
+        for (auto& it : items) it.widget->draw(*video, it.transform, it.alpha);
+        SDL_Surface* shot = video->captureRgb();
+        video->endFrame();
+        std::vector<int> expected;
+        for (auto [x, y] : {std::pair{10, 10}, {640, 360}, {1270, 710}, {100, 360}}) {
+            const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 3;
+            expected.push_back(p[0]);
+        }
+        SDL_FreeSurface(shot);
+        EXPECT_EQ(reds, expected) << c.what;
+        EXPECT_EQ(withCover, 2u) << c.what << ": the picture under it was drawn";
+        (void)under;
+    }
 }
 
 }  // namespace

@@ -206,6 +206,23 @@ TEST_F(VideoTest, TintAndOpacityChangesReuseOneRasterisation) {
     video->endFrame();
 }
 
+TEST_F(VideoTest, AnUntintedPictureKeepsOneCopyOfItsPixels) {
+    DrawPicture item = centred("Box");
+    video->beginFrame(kBlack);
+    video->draw(item);
+    EXPECT_EQ(video->cacheStats().rasterBytes, 0u) << "the texture holds the only copy";
+    EXPECT_EQ(video->cacheStats().textureBytes, 100u * 100u * 4u);
+    // Tinted once, the picture keeps its raster: the next tint is baked without rasterising.
+    item.tint = {1, 0, 0, 1};
+    video->draw(item);
+    const size_t rasterised = video->cacheStats().rasterisations;
+    EXPECT_EQ(video->cacheStats().rasterBytes, 100u * 100u * 4u);
+    item.tint = {0, 1, 0, 1};
+    video->draw(item);
+    EXPECT_EQ(video->cacheStats().rasterisations, rasterised);
+    video->endFrame();
+}
+
 TEST_F(VideoTest, FadingStaysWithinTheTextureBudget) {
     constexpr std::size_t kBudget = 1024 * 1024;
     video->setCacheBudgets(kBudget, kBudget, kBudget);
@@ -275,7 +292,7 @@ TEST_F(VideoTest, WindowIsLetterboxedAndRasterisesAtOutputSize) {
     EXPECT_TRUE(isBlack(pixelAt(shot.get(), 500, 100))) << "letterbox bar";
     EXPECT_TRUE(isWhite(pixelAt(shot.get(), 500, 300))) << "canvas";
     // 100 canvas units at 0.78125 output pixels each.
-    EXPECT_EQ(video->cacheStats().rasterBytes, 78u * 78u * 4u);
+    EXPECT_EQ(video->cacheStats().textureBytes, 78u * 78u * 4u);
 }
 
 TEST_F(VideoTest, AVideoCanBeMadeAgainAfterTheFirstIsGone) {
