@@ -116,7 +116,7 @@ int gameScreen(const std::string& name, double seconds) {
         if (name != "consent") run.prefs().setInt(GameManager::ADS_ENABLED, 1);
         std::string error;
         if (run.start(error)) {
-            app::App::playWindowed(run, 5);
+            app::App::playWindowed(run, 0, 0.2);
             GameManager* gm = Singleton<GameManager>::Instance();
             GameNavigationController* nav = GameNavigationController::Instance();
             const std::map<std::string, std::vector<GameState>> roads = {
@@ -135,7 +135,7 @@ int gameScreen(const std::string& name, double seconds) {
                 gm->dressColor = 2;
                 for (GameState s : road->second) {
                     nav->PushPanel(s);
-                    app::App::playWindowed(run, 2);
+                    app::App::playWindowed(run, 0, 0.1);
                 }
                 Figures f;
                 f.firstFrameMs = run.firstPresentedMs();
