@@ -110,11 +110,14 @@ bool Run::stepPaced(double seconds, FramePacer& pacer, bool touching, double now
     m_drawn = pacer.shouldDraw(touching, look, now) || m_world->hasEndOfFrameWaiters();
     if (m_drawn) {
         // Only the part of the picture that changed is drawn again, when that part is known.
-        std::optional<qe::Box> area;
-        if (pacer.valid()) area = qe::RenderList::changedArea(m_lastLooks, m_looks);
-        if (area) {
-            const qe::Box redrawn = m_video->beginFrame(kClearColor, *area);
-            qe::RenderList::draw(*m_video, m_items, redrawn);
+        std::optional<std::vector<qe::Box>> areas;
+        if (pacer.valid()) areas = qe::RenderList::changedAreas(m_lastLooks, m_looks);
+        if (areas) {
+            for (const qe::Box& area : *areas) {
+                const qe::Box redrawn = m_video->beginFrame(kClearColor, area);
+                qe::RenderList::draw(*m_video, m_items, redrawn);
+                if (redrawn == qe::Box{0, 0, float(qe::Video::kCanvasWidth), float(qe::Video::kCanvasHeight)}) break;
+            }
         } else {
             m_video->beginFrame(kClearColor);
             qe::RenderList::draw(*m_video, m_items);

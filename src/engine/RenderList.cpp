@@ -83,18 +83,36 @@ SceneLook RenderList::look(const std::vector<DrawItem>& items, std::vector<ItemL
     return out;
 }
 
-std::optional<Box> RenderList::changedArea(const std::vector<ItemLook>& before, const std::vector<ItemLook>& after) {
+std::optional<std::vector<Box>> RenderList::changedAreas(const std::vector<ItemLook>& before,
+                                                         const std::vector<ItemLook>& after) {
     if (before.size() != after.size()) return std::nullopt;
-    Box area;
+    std::vector<Box> areas;
+    auto add = [&](Box box) {
+        if (box.empty()) return;
+        // Boxes that meet become one, so that no pixel is drawn twice.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < areas.size(); ++i) {
+                const Box& o = areas[i];
+                if (o.x1 >= box.x0 && o.x0 <= box.x1 && o.y1 >= box.y0 && o.y0 <= box.y1) {
+                    box = box.united(o);
+                    areas.erase(areas.begin() + std::ptrdiff_t(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        areas.push_back(box);
+    };
     for (size_t i = 0; i < after.size(); ++i) {
         const ItemLook& a = before[i];
         const ItemLook& b = after[i];
         if (a.widget != b.widget || b.moving) return std::nullopt;
         if (a.hash == b.hash && a.boxKnown == b.boxKnown && a.box == b.box) continue;
         if (!a.boxKnown || !b.boxKnown) return std::nullopt;
-        area = area.united(a.box).united(b.box);
+        add(a.box.united(b.box));
     }
-    return area;
+    return areas;
 }
 
 namespace {

@@ -82,9 +82,11 @@ public:
     static SceneLook look(const std::vector<DrawItem>& items);
     // The same, keeping each item's look in `items` for changedArea().
     static SceneLook look(const std::vector<DrawItem>& items, std::vector<ItemLook>& looks);
-    // The canvas area whose pixels differ between two drawn lists; the whole canvas (nullopt)
-    // when that cannot be told (the order changed, a widget of unknown extent changed).
-    static std::optional<Box> changedArea(const std::vector<ItemLook>& before, const std::vector<ItemLook>& after);
+    // The canvas boxes whose pixels differ between two drawn lists (apart from each other, or
+    // none when nothing changed); the whole canvas (nullopt) when that cannot be told (the order
+    // changed, a widget of unknown extent changed).
+    static std::optional<std::vector<Box>> changedAreas(const std::vector<ItemLook>& before,
+                                                        const std::vector<ItemLook>& after);
     // Draws back to front, leaving out what lies wholly under an opaque picture drawn later
     // (and the frame's clear when opaque pictures cover the canvas): the same pixels, less work.
     static void draw(Video& video, const std::vector<DrawItem>& items);

@@ -481,6 +481,7 @@ Box Video::beginFrame(Color clear, const Box& area) {
     Impl& v = *m_impl;
     const Box whole{0, 0, float(kCanvasWidth), float(kCanvasHeight)};
     if (!v.ok) return whole;
+    v.flushClear();  // an earlier area of the same frame in which nothing was drawn
     v.updatePlacement();
     if (!v.useKeptCanvas() || !v.keptValid) {
         beginFrame(clear);

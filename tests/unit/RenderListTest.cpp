@@ -106,15 +106,17 @@ TEST_F(RenderListTest, TheChangedAreaHoldsTheOldAndTheNewPlaceOfWhatChanged) {
     frame(&before);
     screen->find("Hint")->get<qe::TweenPosition>()->setEnabled(false);
     frame(&after);
-    auto same = qe::RenderList::changedArea(before, after);
+    auto same = qe::RenderList::changedAreas(before, after);
     ASSERT_TRUE(same.has_value());
     EXPECT_TRUE(same->empty()) << "nothing changed: nothing to draw";
 
     screen->find("Cloth")->setLocalPosition({650, 300, 0});
     std::vector<qe::ItemLook> moved;
     frame(&moved);
-    auto area = qe::RenderList::changedArea(after, moved);
-    ASSERT_TRUE(area.has_value());
+    auto areas = qe::RenderList::changedAreas(after, moved);
+    ASSERT_TRUE(areas.has_value());
+    ASSERT_EQ(areas->size(), 1u);
+    const qe::Box* area = &areas->front();
     // The cloth is 200 x 100: it was on 500..700 and is on 550..750.
     EXPECT_LE(area->x0, 500);
     EXPECT_GE(area->x1, 750);
@@ -123,19 +125,32 @@ TEST_F(RenderListTest, TheChangedAreaHoldsTheOldAndTheNewPlaceOfWhatChanged) {
     EXPECT_GT(area->x0, 480) << "the hint and the title stay out of it";
 }
 
+TEST_F(RenderListTest, ChangesFarApartAreRedrawnApart) {
+    std::vector<qe::ItemLook> before, after;
+    screen->find("Hint")->get<qe::TweenPosition>()->setEnabled(false);
+    frame(&before);
+    screen->find("Hint")->setLocalPosition({100, 120, 0});
+    screen->find("Cloth")->setLocalPosition({650, 300, 0});
+    frame(&after);
+    auto areas = qe::RenderList::changedAreas(before, after);
+    ASSERT_TRUE(areas.has_value());
+    ASSERT_EQ(areas->size(), 2u) << "the hand and the cloth, not the screen between them";
+    EXPECT_LT(areas->at(0).x1, areas->at(1).x0);
+}
+
 TEST_F(RenderListTest, TheWholeCanvasWhenTheChangeCannotBeBoxed) {
     std::vector<qe::ItemLook> before, after;
     frame(&before);
     screen->find("Title")->setActive(false);
     frame(&after);
-    EXPECT_FALSE(qe::RenderList::changedArea(before, after).has_value()) << "a widget went away";
+    EXPECT_FALSE(qe::RenderList::changedAreas(before, after).has_value()) << "a widget went away";
 
     auto* sparkle = screen->find("Sparkle")->get<qe::ParticleEmitter>();
     std::vector<qe::ItemLook> a, b;
     frame(&a);
     sparkle->emitting = true;
     frame(&b);
-    EXPECT_FALSE(qe::RenderList::changedArea(a, b).has_value()) << "particles have no box";
+    EXPECT_FALSE(qe::RenderList::changedAreas(a, b).has_value()) << "particles have no box";
 }
 
 }  // namespace
