@@ -295,6 +295,27 @@ TEST_F(VideoTest, WindowIsLetterboxedAndRasterisesAtOutputSize) {
     EXPECT_EQ(video->cacheStats().textureBytes, 78u * 78u * 4u);
 }
 
+TEST_F(VideoTest, AWindowFrameMayRedrawOnlyAnAreaAndKeepsTheRest) {
+    open(QUILTORA_TEST_DATA "/assets", {.headless = false, .windowWidth = 1280, .windowHeight = 720});
+    ASSERT_NE(video->window(), nullptr);
+    DrawPicture left = centred("Box"), right = centred("Box");
+    left.transform = Affine::trs({300, 360}, 0, {1, 1});
+    right.transform = Affine::trs({900, 360}, 0, {1, 1});
+    video->beginFrame(kBlack);
+    video->draw(left);
+    video->draw(right);
+    video->endFrame();
+    // The right box goes away: only its area is drawn again.
+    const qe::Box redrawn = video->beginFrame(kBlack, qe::Box{840, 300, 960, 420});
+    EXPECT_LE(redrawn.x0, 840);
+    EXPECT_GE(redrawn.x1, 960);
+    auto shot = frame(video->captureRgb());
+    video->endFrame();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 300, 360))) << "kept from the last frame";
+    EXPECT_TRUE(isBlack(pixelAt(shot.get(), 900, 360))) << "cleared and not drawn again";
+}
+
 TEST_F(VideoTest, AVideoCanBeMadeAgainAfterTheFirstIsGone) {
     video.reset();
     open(QUILTORA_TEST_DATA "/assets");
