@@ -3,7 +3,9 @@
 //     with a tool being dragged every frame, every trigger area of the step live and the screen's
 //     animations running (target: median <= 0.2 ms per 1/60 s frame);
 //   - showing a panel of the garment road: its live copy made from the layout and its first frame
-//     drawn, with every picture already rasterised (target: median <= 2 ms).
+//     drawn, with every picture already rasterised (target: median <= 2 ms);
+//   - the first show of every panel with the picture caches emptied (target: <= 8 ms);
+//   - drawing one frame of each screen on the software renderer.
 // Read the medians of five repetitions:
 //   bench_screens --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -287,7 +289,16 @@ size_t treeSize(const qe::Object& o) {
 struct Road {
     GameState panel;
     GameState before;
+    // Every cache of pictures emptied before each show: the panel's first show in a run.
+    bool cold = false;
 };
+
+// The budgets the game runs with (Video's own).
+constexpr std::size_t kMiB = 1024 * 1024;
+void emptyPictureCaches(app::Run& run) {
+    run.video().setCacheBudgets(0, 0, 0);
+    run.video().setCacheBudgets(64 * kMiB, 64 * kMiB, 16 * kMiB);
+}
 
 // Showing a panel: PushPanel makes its live copy from the layout, then its first frame is played and
 // drawn. The panel in front before it has been taken away beforehand, so only the new panel's cost
@@ -336,6 +347,7 @@ void BM_ShowPanel(benchmark::State& state, Road road) {
         }
     }
     for (auto _ : state) {
+        if (road.cold) emptyPictureCaches(game.run());
         auto t0 = std::chrono::steady_clock::now();
         show();
         auto t1 = std::chrono::steady_clock::now();
@@ -363,6 +375,61 @@ BENCHMARK_CAPTURE(BM_ShowPanel, DressCuttingPanel, Road{GameState::DressCuttingP
 BENCHMARK_CAPTURE(BM_ShowPanel, SewingPanel, Road{GameState::SewingPanel, GameState::DressCuttingPanel})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The first show of each panel in a run: nothing of it rasterised yet (target: <= 8 ms, half a
+// frame). The garment road's panels, the repair screen, and the popups over the main menu.
+#define COLD_SHOW(name, panel, before)                                                      \
+    BENCHMARK_CAPTURE(BM_ShowPanel, name, Road{GameState::panel, GameState::before, true}) \
+        ->UseManualTime()                                                                   \
+        ->Unit(benchmark::kMicrosecond)
+COLD_SHOW(Cold/SelectionScene, SelectionScene, MainMenu);
+COLD_SHOW(Cold/DressSelectionPanel, DressSelectionPanel, SelectionScene);
+COLD_SHOW(Cold/ColorSelectionPanel, ColorSelectionPanel, DressSelectionPanel);
+COLD_SHOW(Cold/DressCuttingPanel, DressCuttingPanel, ColorSelectionPanel);
+COLD_SHOW(Cold/SewingPanel, SewingPanel, DressCuttingPanel);
+COLD_SHOW(Cold/RepairPanel, RepairPanel, SelectionScene);
+COLD_SHOW(Cold/RateUsPanel, RateUsPanel, SelectionScene);
+COLD_SHOW(Cold/GDPRConsentWithdrawalPopup, GDPRConsentWithdrawalPopup, SelectionScene);
+COLD_SHOW(Cold/PrivacyPolicyPanel, PrivacyPolicyPanel, SelectionScene);
+
+// Drawing one frame of a screen on the software renderer, every picture rasterised already: the
+// screen as it stands once shown, and the sewing screen with the cloth held (the needle strokes).
+void BM_DrawScreen(benchmark::State& state, GameState panel, bool clothHeld) {
+    Game game;
+    if (!game.ok()) {
+        state.SkipWithError(game.error());
+        return;
+    }
+    if (panel == GameState::RepairPanel) Singleton<GameManager>::Instance()->sectionSelected = 2;
+    if (clothHeld) {
+        if (!game.clothHeld()) {
+            state.SkipWithError(game.error());
+            return;
+        }
+    } else {
+        game.nav()->PushPanel(panel);
+        game.wait(1.5);
+        if (!game.front(panel)) {
+            state.SkipWithError(game.error());
+            return;
+        }
+    }
+    game.run().drawFrame();
+    game.run().video().endFrame();
+    for (auto _ : state) {
+        game.run().drawFrame();
+        game.run().video().endFrame();
+    }
+}
+BENCHMARK_CAPTURE(BM_DrawScreen, SelectionScene, GameState::SelectionScene, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawScreen, DressSelectionPanel, GameState::DressSelectionPanel, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawScreen, ColorSelectionPanel, GameState::ColorSelectionPanel, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawScreen, DressCuttingPanel, GameState::DressCuttingPanel, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawScreen, SewingPanelClothHeld, GameState::SewingPanel, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawScreen, RepairPanel, GameState::RepairPanel, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/FramePacer.h"
 #include "app/Run.h"
 #include "app/ScenarioRunner.h"
 #include "app/WebPage.h"
@@ -126,6 +128,12 @@ int App::runWindowed() {
     loop->finish();
 #endif
     return 0;
+}
+
+void App::playWindowed(Run& run, int frames, double seconds) {
+    WindowLoop loop(run, frames, seconds);
+    while (loop.frame()) {
+    }
 }
 
 }  // namespace app

@@ -6,10 +6,16 @@
 
 namespace app {
 
+class Run;
+
 class App {
 public:
     explicit App(Options options);
     int run();
+
+    // The window's event and frame loop over a started run, until the player quits, `frames`
+    // frames were presented (0: no limit) or `seconds` of real time passed (0: no limit).
+    static void playWindowed(Run& run, int frames, double seconds = 0);
 
 private:
     int runWindowed();

@@ -4,8 +4,14 @@
 #include <cstdio>
 
 #include "engine/EngineTypes.h"
+#include <optional>
 
 namespace app {
+
+namespace {
+// The canvas behind everything (a warm paper white).
+constexpr qe::Color kClearColor{1.0f, 0.957f, 0.878f, 1};
+}  // namespace
 
 Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::path& dataDir,
          const std::filesystem::path& prefsDir)
@@ -104,19 +110,54 @@ void Run::step(double seconds, bool draw) {
     if (draw || m_world->hasEndOfFrameWaiters()) drawFrame();
     m_world->endFrame();
     m_prefs->poll();
-    if (m_drawn) {
-        m_video->endFrame();
-        m_frameTimes.record(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
-        if (!m_presentedOnce) {
-            m_presentedOnce = true;
-            auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_options.started);
-            m_log.info("first frame presented " + std::to_string(int(ms.count() + 0.5)) + " ms after start");
-        }
+    if (m_drawn) presented(began);
+}
+
+void Run::presented(std::chrono::steady_clock::time_point began) {
+    m_video->endFrame();
+    m_frameTimes.record(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    if (!m_presentedOnce) {
+        m_presentedOnce = true;
+        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_options.started);
+        m_firstPresentedMs = ms.count();
+        m_log.info("first frame presented " + std::to_string(int(ms.count() + 0.5)) + " ms after start");
     }
 }
 
+bool Run::stepPaced(double seconds, FramePacer& pacer, bool touching, double now) {
+    auto began = std::chrono::steady_clock::now();
+    qe::World::setCurrent(m_world.get());
+    m_world->frame(seconds);
+    m_audio->advance(m_world->paused() ? 0.0 : seconds);
+    m_world->collectDrawables(m_items);
+    const qe::SceneLook look = qe::RenderList::look(m_items, m_looks);
+    m_drawn = pacer.shouldDraw(touching, look, now) || m_world->hasEndOfFrameWaiters();
+    if (m_drawn) {
+        // Only the part of the picture that changed is drawn again, when that part is known.
+        std::optional<std::vector<qe::Box>> areas;
+        if (pacer.valid()) areas = qe::RenderList::changedAreas(m_lastLooks, m_looks);
+        if (areas) {
+            for (const qe::Box& area : *areas) {
+                const qe::Box redrawn = m_video->beginFrame(kClearColor, area);
+                qe::RenderList::draw(*m_video, m_items, redrawn);
+                if (redrawn == qe::Box{0, 0, float(qe::Video::kCanvasWidth), float(qe::Video::kCanvasHeight)}) break;
+            }
+        } else {
+            m_video->beginFrame(kClearColor);
+            qe::RenderList::draw(*m_video, m_items);
+        }
+        pacer.drawn(look, now);
+        m_lastLooks.swap(m_looks);
+    }
+    m_items.clear();
+    m_world->endFrame();
+    m_prefs->poll();
+    if (m_drawn) presented(began);
+    return m_drawn;
+}
+
 void Run::drawFrame() {
-    m_video->beginFrame({1.0f, 0.957f, 0.878f, 1});
+    m_video->beginFrame(kClearColor);
     m_world->draw(*m_video);
     m_drawn = true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // One run of the game: its services, its world and its scene, from start to quit. A scenario's
 // `restart` ends one run and starts another in the same process.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/FrameTimes.h"
+#include "app/FramePacer.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "engine/Layout.h"
@@ -33,6 +35,10 @@ public:
     bool start(std::string& error);
     // One frame of game time; draws it when asked (or when something waits for a drawn frame).
     void step(double seconds, bool draw);
+    // In a window: one frame of game time, drawn and presented only when the pacer asks for it
+    // (or something waits for a drawn frame). `now` is the real time in seconds. True when a
+    // frame was presented.
+    bool stepPaced(double seconds, FramePacer& pacer, bool touching, double now);
     void drawFrame();
     // The platform's quit: preferences written, sound stopped.
     void quit();
@@ -51,9 +57,12 @@ public:
     bool drawnThisFrame() const { return m_drawn; }
     // The time the drawn frames of step() took, on this machine's clock.
     FrameTimes& frameTimes() { return m_frameTimes; }
+    // Milliseconds from the start of the program to the first presented frame (0 before it).
+    double firstPresentedMs() const { return m_firstPresentedMs; }
 
 private:
     void chooseLanguage();
+    void presented(std::chrono::steady_clock::time_point began);
 
     Options m_options;
     const GameHooks& m_hooks;
@@ -70,10 +79,13 @@ private:
     std::unique_ptr<qe::LayoutLibrary> m_layouts;
     qe::ScenarioProbe m_probe;
     std::unique_ptr<qe::World> m_world;
+    std::vector<qe::DrawItem> m_items;
+    std::vector<qe::ItemLook> m_looks, m_lastLooks;  // this frame's and the last drawn one's
     bool m_quit = false;
     bool m_drawn = false;
     bool m_presentedOnce = false;
     FrameTimes m_frameTimes;
+    double m_firstPresentedMs = 0;
 };
 
 }  // namespace app

@@ -1,11 +1,44 @@
 #include "app/WindowLoop.h"
 
+#include <cmath>
+
 namespace app {
+
+namespace {
+// Seconds between two frames of the window's display.
+double displayInterval(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60;
+}
+}  // namespace
 
 WindowLoop::WindowLoop(const Options& options, const GameHooks& hooks, const std::filesystem::path& dataDir,
                        const std::filesystem::path& prefsDir)
-    : m_options(options), m_hooks(hooks), m_run(m_options, m_hooks, dataDir, prefsDir),
+    : m_options(options),
+      m_hooks(hooks),
+      m_ownRun(std::make_unique<Run>(m_options, m_hooks, dataDir, prefsDir)),
+      m_run(*m_ownRun),
       m_framesLeft(options.frames) {}
+
+WindowLoop::WindowLoop(Run& run, int frames, double seconds) : m_run(run), m_seconds(seconds), m_framesLeft(frames) {
+    startPacing();
+}
+
+bool WindowLoop::start(std::string& error) {
+    if (!m_run.start(error)) return false;
+    startPacing();
+    return true;
+}
+
+void WindowLoop::startPacing() {
+    m_tick = displayInterval(m_run.video().window());
+    // A decorations-only screen skips frames; its animations still count as animations.
+    m_run.world().setDrawSpacing(int(std::ceil(FramePacer::kDecorationInterval / m_tick)) + 1);
+    m_began = m_last = std::chrono::steady_clock::now();
+}
 
 bool WindowLoop::frame() {
     SDL_Event e;
@@ -21,10 +54,20 @@ bool WindowLoop::frame() {
 #ifndef __EMSCRIPTEN__
         SDL_Delay(50);  // a browser stops calling while its page is hidden; a desktop loop must rest
 #endif
+        m_pacer.invalidate();
         return true;
     }
-    m_run.step(dt, true);
-    return !(m_framesLeft > 0 && --m_framesLeft == 0);
+    const double since = std::chrono::duration<double>(now - m_began).count();
+    if (m_seconds > 0 && since >= m_seconds) return false;
+    if (m_run.stepPaced(dt, m_pacer, m_fingerDown || m_mouseDown, since))
+        return !(m_framesLeft > 0 && --m_framesLeft == 0);
+#ifndef __EMSCRIPTEN__
+    // Nothing to present: rest until the next frame is due, or a finger comes. (A browser calls
+    // again at its own next frame.)
+    const double wait = m_tick - std::chrono::duration<double>(clock::now() - now).count();
+    if (wait > 0.001) SDL_WaitEventTimeout(nullptr, int(wait * 1000));
+#endif
+    return true;
 }
 
 void WindowLoop::setBackground(bool background) {
@@ -48,6 +91,7 @@ void WindowLoop::handle(const SDL_Event& e) {
                 setBackground(false);
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 video.onWindowResized();
+            m_pacer.invalidate();  // whatever happened to the window, its next frame is drawn whole
             break;
         case SDL_KEYDOWN:
             if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) w.pressBackKey();

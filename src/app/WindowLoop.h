@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/FramePacer.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "app/Run.h"
@@ -17,9 +19,12 @@ class WindowLoop {
 public:
     WindowLoop(const Options& options, const GameHooks& hooks, const std::filesystem::path& dataDir,
                const std::filesystem::path& prefsDir);
+    // Plays a run that is started already (a benchmark's), for `seconds` of real time (0: no limit).
+    WindowLoop(Run& run, int frames, double seconds);
 
-    bool start(std::string& error) { return m_run.start(error); }
-    // Handles the waiting events and plays one frame; false once the game is over.
+    bool start(std::string& error);
+    // Handles the waiting events and plays one frame; false once the game is over. A frame with
+    // nothing new to show presents nothing and, on the desktop, rests until the next is due.
     bool frame();
     // The platform's quit: preferences written, sound stopped.
     void finish() { m_run.quit(); }
@@ -31,11 +36,17 @@ public:
 private:
     void handle(const SDL_Event& e);
     void setBackground(bool background);
+    void startPacing();
 
     Options m_options;
     GameHooks m_hooks;
-    Run m_run;
-    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    std::unique_ptr<Run> m_ownRun;
+    Run& m_run;
+    FramePacer m_pacer;
+    double m_tick = 1.0 / 60;  // seconds between two frames of the display
+    double m_seconds = 0;      // how long to play (0: until the player quits)
+    std::chrono::steady_clock::time_point m_began = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_last = m_began;
     bool m_running = true;
     bool m_background = false;
     bool m_mouseDown = false;

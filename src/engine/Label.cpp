@@ -3,6 +3,7 @@
 #include "engine/Layout.h"
 #include "engine/Strings.h"
 #include "engine/World.h"
+#include "engine/RenderList.h"
 #include "platform/Video.h"
 
 namespace qe {
@@ -34,6 +35,43 @@ void Label::refreshText() {
 Vec2 Label::boxSize() const {
     if (box.x > 0 && box.y > 0) return box;
     return {fontSize * 0.6f * float(text.size()), fontSize * 1.2f};
+}
+
+bool Label::addLook(LookHash& h) const {
+    h.add(std::string_view(text));
+    h.add(fontSize);
+    h.add(color);
+    h.add(std::uint64_t(align + 1));
+    h.add(opacity);
+    return true;
+}
+
+bool Label::drawnBox(const Affine& world, Box& out) const {
+    if (text.empty()) return true;  // draws nothing: an empty box
+    // Wider than any line can be: no glyph of the font is wider than its size, and a line has at
+    // most as many glyphs as bytes.
+    size_t longest = 0, lines = 1, run = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            ++lines;
+            longest = std::max(longest, run);
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    longest = std::max(longest, run);
+    const float w = fontSize * float(longest) + 4, h = fontSize * 1.5f * float(lines) + 4;
+    const float left = align < 0 ? -2.0f : align > 0 ? -w + 2 : -w * 0.5f;
+    const Vec2 corners[] = {world.apply({left, -h * 0.5f}), world.apply({left + w, -h * 0.5f}),
+                            world.apply({left + w, h * 0.5f}), world.apply({left, h * 0.5f})};
+    out = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Vec2& c : corners) {
+        out.x0 = std::min(out.x0, c.x), out.y0 = std::min(out.y0, c.y);
+        out.x1 = std::max(out.x1, c.x), out.y1 = std::max(out.y1, c.y);
+    }
+    out.x0 -= 2, out.y0 -= 2, out.x1 += 2, out.y1 += 2;
+    return true;
 }
 
 void Label::draw(Video& video, const Affine& world, float alpha) {

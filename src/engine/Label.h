@@ -27,6 +27,8 @@ public:
     void update(float deltaTime) override;
     Vec2 boxSize() const override;
     void draw(Video& video, const Affine& world, float alpha) override;
+    bool addLook(LookHash& h) const override;
+    bool drawnBox(const Affine& world, Box& out) const override;
     // Reads the text of `key` again when the language changed since the last read.
     void refreshText();
 

@@ -66,6 +66,18 @@ struct Color {
 
 // A 2D affine transform: screen = M * local.  | a c tx |
 //                                             | b d ty |
+// An axis-aligned box from (x0, y0) to (x1, y1); empty when x1 <= x0 or y1 <= y0.
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return !(x1 > x0 && y1 > y0); }
+    Box united(const Box& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    bool operator==(const Box&) const = default;
+};
+
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

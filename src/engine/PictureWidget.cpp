@@ -1,6 +1,7 @@
 #include "engine/PictureWidget.h"
 
 #include "engine/Layout.h"
+#include "engine/RenderList.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Video.h"
@@ -41,12 +42,22 @@ void PictureWidget::setSpriteName(const std::string& name) {
     picture = w->services().assets->picture(atlas.empty() ? name : atlas + "/" + name);
 }
 
-void PictureWidget::draw(Video& video, const Affine& world, float alpha) {
-    if (!picture) return;
+bool PictureWidget::addLook(LookHash& h) const {
+    h.add(picture);
+    h.add(tint);
+    h.add(opacity);
+    h.add(fillAmount);
+    h.add(std::uint64_t(fillDirection));
+    h.add(size.x), h.add(size.y);
+    h.add(std::uint64_t(depth));
+    return true;
+}
+
+bool PictureWidget::prepare(const Affine& world, float alpha, DrawPicture& d, Steadiness& next) const {
+    if (!picture) return false;
     float a = alpha * opacity * tint.a;
-    if (a <= 0.002f || fillAmount <= 0) return;
+    if (a <= 0.002f || fillAmount <= 0) return false;
     Vec2 box = boxSize();
-    DrawPicture d;
     d.picture = picture;
     d.transform = world;
     d.width = box.x;
@@ -57,18 +68,36 @@ void PictureWidget::draw(Video& video, const Affine& world, float alpha) {
     d.fillDirection = fillDirection;
     // Only a change between two frames drawn one after the other is an animation; pictures taken
     // now and then (headless screenshots) are always drawn at their exact size.
+    next = {m_lastDrawnScale, m_steadyFrames, m_lastDrawnFrame};
     Vec2 s = world.scale();
     uint64_t frame = this->world() ? this->world()->frameCount() : 0;
-    bool consecutive = m_lastDrawnFrame != 0 && frame == m_lastDrawnFrame + 1;
+    const int spacing = this->world() ? this->world()->drawSpacing() : 1;
+    bool consecutive = m_lastDrawnFrame != 0 && frame > m_lastDrawnFrame && frame <= m_lastDrawnFrame + spacing;
     if (std::fabs(s.x - m_lastDrawnScale.x) > 1e-4f || std::fabs(s.y - m_lastDrawnScale.y) > 1e-4f) {
-        m_steadyFrames = consecutive ? 0 : kSteadyAfter;
-        m_lastDrawnScale = s;
+        next.steadyFrames = consecutive ? 0 : kSteadyAfter;
+        next.scale = s;
     } else if (m_steadyFrames < kSteadyAfter) {
-        m_steadyFrames = consecutive ? m_steadyFrames + 1 : kSteadyAfter;
+        next.steadyFrames = consecutive ? m_steadyFrames + 1 : kSteadyAfter;
     }
-    m_lastDrawnFrame = frame;
-    d.sizeChanging = m_steadyFrames < kSteadyAfter;
+    next.frame = frame;
+    d.sizeChanging = next.steadyFrames < kSteadyAfter;
+    return true;
+}
+
+void PictureWidget::draw(Video& video, const Affine& world, float alpha) {
+    DrawPicture d;
+    Steadiness next;
+    if (!prepare(world, alpha, d, next)) return;
+    m_lastDrawnScale = next.scale;
+    m_steadyFrames = next.steadyFrames;
+    m_lastDrawnFrame = next.frame;
     video.draw(d);
+}
+
+bool PictureWidget::opaqueBox(Video& video, const Affine& world, float alpha, Box& out) const {
+    DrawPicture d;
+    Steadiness next;
+    return prepare(world, alpha, d, next) && video.opaqueBox(d, out);
 }
 
 }  // namespace qe

@@ -9,6 +9,7 @@
 namespace qe {
 
 class Picture;
+struct DrawPicture;
 
 class PictureWidget : public Widget {
 public:
@@ -27,12 +28,22 @@ public:
     void awake() override;
     Vec2 boxSize() const override;
     void draw(Video& video, const Affine& world, float alpha) override;
+    bool addLook(LookHash& h) const override;
+    bool opaqueBox(Video& video, const Affine& world, float alpha, Box& out) const override;
 
     void setPicture(Picture* p) { picture = p; }
     // Loads atlas/name as the picture (a missing one logs a warning and leaves no picture).
     void setSpriteName(const std::string& name);
 
 private:
+    struct Steadiness {
+        Vec2 scale;
+        int steadyFrames;
+        uint64_t frame;
+    };
+    // What draw() would hand to the video, and the size tracking after it; false: nothing drawn.
+    bool prepare(const Affine& world, float alpha, DrawPicture& d, Steadiness& next) const;
+
     // Frames drawn since the drawn size last changed: a size that keeps changing is animated.
     Vec2 m_lastDrawnScale{-1, -1};
     int m_steadyFrames = 0;

@@ -9,6 +9,7 @@
 namespace qe {
 
 class Video;
+class LookHash;
 
 struct Material {
     int renderQueue = 3000;
@@ -31,6 +32,16 @@ public:
     // Size of the widget's box in local units (for hit tests and script targets).
     virtual Vec2 boxSize() const { return {0, 0}; }
     virtual void draw(Video& video, const Affine& world, float alpha) = 0;
+    // Adds what this widget draws, apart from its transform and inherited opacity, to the hash:
+    // equal hashes draw the same pixels. False when the widget changes by itself from frame to
+    // frame (it is then drawn anew every frame).
+    virtual bool addLook(LookHash&) const { return false; }
+    // The canvas box that holds every pixel the widget draws under this transform; false when it
+    // is not known.
+    virtual bool drawnBox(const Affine& world, Box& out) const;
+    // The canvas box in which this widget, drawn now, covers every pixel with full opacity;
+    // false when it covers none for sure. What lies wholly beneath such a box is not drawn.
+    virtual bool opaqueBox(Video&, const Affine&, float, Box&) const { return false; }
 
 private:
     Material* m_shared = nullptr;

@@ -791,40 +791,16 @@ void World::dispatchPointer(const PointerEvent& e) {
 // ---------------------------------------------------------------- drawing
 
 void World::collectDrawables(std::vector<DrawItem>& out) const {
-    out.clear();
-    struct Frame {
-        const Object* o;
-        Affine parent;
-        float alpha;
-    };
-    std::vector<Frame> stack;
-    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) stack.push_back({it->get(), Affine{}, 1.0f});
-    size_t order = 0;
-    while (!stack.empty()) {
-        Frame f = stack.back();
-        stack.pop_back();
-        const Object* o = f.o;
-        if (!o->m_activeInHierarchy || o->m_destroyed) continue;
-        if (m_leftOut && (m_leftOut & roleBit(o->role()))) continue;
-        Affine m = f.parent * o->localMatrix();
-        float alpha = f.alpha * o->groupAlpha();
-        for (auto& cp : o->components()) {
-            auto* w = dynamic_cast<Widget*>(cp.get());
-            if (w && w->live()) out.push_back({w, m, alpha, order++});
-        }
-        for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it) stack.push_back({it->get(), m, alpha});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
-        int qa = a.widget->renderQueue(), qb = b.widget->renderQueue();
-        if (qa != qb) return qa < qb;
-        return a.widget->depth < b.widget->depth;
-    });
+    std::vector<const Object*> roots;
+    roots.reserve(m_roots.size());
+    for (auto& r : m_roots) roots.push_back(r.get());
+    RenderList::collect(roots, out, m_leftOut);
 }
 
 void World::draw(Video& video) const {
     std::vector<DrawItem> items;
     collectDrawables(items);
-    for (auto& it : items) it.widget->draw(video, it.transform, it.alpha);
+    RenderList::draw(video, items);
 }
 
 }  // namespace qe

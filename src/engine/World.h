@@ -21,6 +21,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/RenderList.h"
 #include "engine/Task.h"
 #include "engine/TriggerArea.h"
 
@@ -119,6 +120,10 @@ public:
     float timeScale() const { return m_timeScale; }
     void setTimeScale(float s) { m_timeScale = s < 0 ? 0 : s; }
     uint64_t frameCount() const { return m_frame; }
+    // Frames that may pass between two drawn frames of one animation (a window drawing a
+    // decorations-only screen at a slower rate); 1 when every frame of an animation is drawn.
+    void setDrawSpacing(int frames) { m_drawSpacing = frames < 1 ? 1 : frames; }
+    int drawSpacing() const { return m_drawSpacing; }
     // While paused (app in the background) no game time passes.
     void setPaused(bool p) { m_paused = p; }
     bool paused() const { return m_paused; }
@@ -163,12 +168,7 @@ public:
     void endFrame();
     bool hasEndOfFrameWaiters() const;
     // Widgets to draw, back to front, with their canvas transform and inherited opacity.
-    struct DrawItem {
-        Widget* widget;
-        Affine transform;
-        float alpha;
-        size_t order;
-    };
+    using DrawItem = qe::DrawItem;
     void collectDrawables(std::vector<DrawItem>& out) const;
     void draw(Video& video) const;
 
@@ -244,6 +244,7 @@ private:
     double m_time = 0, m_unscaledTime = 0, m_fixedAccumulator = 0;
     float m_deltaTime = 0, m_timeScale = 1;
     uint64_t m_frame = 0;
+    int m_drawSpacing = 1;
     bool m_paused = false;
     bool m_inFrame = false;
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/PathGuard.h"
 
 namespace fs = std::filesystem;
 
@@ -170,12 +170,19 @@ SDL_Surface* toArgb(SDL_Surface* surface) {
 }
 
 bool readFile(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // One read of the whole file (hundreds of pictures are read at start-up).
+    bool ok = std::fseek(in, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(in) : -1;
+    ok = size >= 0 && std::fseek(in, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(std::size_t(size));
+        ok = std::fread(out.data(), 1, out.size(), in) == out.size();
+    }
+    std::fclose(in);
+    return ok;
 }
-
 
 }  // namespace
 
@@ -222,7 +229,7 @@ SDL_Surface* Picture::rasterise(int width, int height) const {
 
 // ---- AssetLoader ----
 
-AssetLoader::AssetLoader(Log& log, fs::path root) : m_log(log), m_root(canonicalFolder(root)) {}
+AssetLoader::AssetLoader(Log& log, fs::path root) : m_log(log), m_root(std::move(root)) {}
 
 AssetLoader::~AssetLoader() = default;
 
@@ -234,23 +241,10 @@ std::optional<fs::path> AssetLoader::resolve(std::string_view relPath,
 
 std::optional<fs::path> AssetLoader::find(std::string_view relPath, std::initializer_list<std::string_view> extensions,
                                           bool& refused) const {
-    auto refuse = [&](const std::string& why) -> std::optional<fs::path> {
-        refused = true;
-        m_log.error("asset path refused: " + std::string(relPath) + " (" + why + ")");
-        return std::nullopt;
-    };
     std::string why;
-    if (!confinedPath(m_root, relPath, &why)) return refuse(why);  // the path as named, before an extension
-    for (std::string_view ext : extensions) {
-        std::string name(relPath);
-        if (!ext.empty() && ext.front() != '.') name += '.';
-        name += ext;
-        auto file = confinedPath(m_root, name, &why);
-        if (!file) return refuse(why);
-        std::error_code ec;
-        if (fs::is_regular_file(*file, ec)) return file;
-    }
-    return std::nullopt;
+    auto file = m_root.find(relPath, extensions, refused, &why);
+    if (refused) m_log.error("asset path refused: " + std::string(relPath) + " (" + why + ")");
+    return file;
 }
 
 std::unique_ptr<Picture> Picture::decode(std::string path, std::string bytes, Kind kind, std::string& why) {

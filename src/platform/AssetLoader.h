@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/AssetRoot.h"
+
 struct SDL_Surface;
 
 namespace qe {
@@ -72,7 +74,7 @@ public:
     Picture* picture(std::string_view path);
     bool hasPicture(std::string_view path);
 
-    const std::filesystem::path& root() const { return m_root; }
+    const std::filesystem::path& root() const { return m_root.path(); }
 
 private:
     struct StringHash {
@@ -85,7 +87,7 @@ private:
     std::unique_ptr<Picture> load(std::string_view path, const std::filesystem::path& file) const;
 
     Log& m_log;
-    std::filesystem::path m_root;  // absolute and canonical
+    AssetRoot m_root;
     // nullptr entries remember paths that were missing, so they are reported once.
     std::unordered_map<std::string, std::unique_ptr<Picture>, StringHash, std::equal_to<>> m_pictures;
 };

@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
-#include "platform/PathGuard.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +16,8 @@ namespace qe {
 namespace {
 // The game's sounds are 22050 Hz; a device at the same rate spares resampling every clip at load.
 constexpr int kDeviceRate = 22050;
+constexpr int kDeviceSamples = 1024;  // 46 ms: no crackle on a busy tablet
+constexpr int kSilentSamples = 128;   // 6 ms
 
 constexpr int kFirstChannels = 32;
 constexpr int kChannelGrowth = 16;
@@ -44,7 +45,7 @@ AudioClip::~AudioClip() {
     if (m_chunk) Mix_FreeChunk(m_chunk);
 }
 
-Audio::Audio(Log& log, fs::path assetRoot, bool headless) : m_log(log), m_root(canonicalFolder(assetRoot)) {
+Audio::Audio(Log& log, fs::path assetRoot, bool headless) : m_log(log), m_root(std::move(assetRoot)) {
     m_deviceOpen = openDevice(headless);
     if (m_mixerOpen) {
         if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
@@ -65,9 +66,11 @@ bool Audio::openDevice(bool headless) {
         }
         SDL_setenv("SDL_AUDIODRIVER", name, 1);
     };
-    auto tryOpen = [&]() {
+    // The silent driver sleeps a whole buffer's worth between two mixes, and closing it waits for
+    // that sleep: a short buffer lets a run (and every restart) end without a pause.
+    auto tryOpen = [&](int samples) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, samples) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -79,14 +82,15 @@ bool Audio::openDevice(bool headless) {
     if (headless) {
         // Silent by design: the dummy driver mixes into nothing.
         useDriver("dummy");
-        if (!tryOpen()) m_log.warning(std::string("cannot start the silent audio driver: ") + SDL_GetError());
+        if (!tryOpen(kSilentSamples))
+            m_log.warning(std::string("cannot start the silent audio driver: ") + SDL_GetError());
         return false;
     }
-    if (tryOpen()) return true;
+    if (tryOpen(kDeviceSamples)) return true;
     m_log.warning(std::string("no audio device (") + SDL_GetError() + "); the game goes on without sound");
     // The silent driver still decodes the sounds, so their lengths stay right.
     useDriver("dummy");
-    if (!tryOpen()) m_log.warning(std::string("cannot start the silent audio driver: ") + SDL_GetError());
+    if (!tryOpen(kSilentSamples)) m_log.warning(std::string("cannot start the silent audio driver: ") + SDL_GetError());
     return false;
 }
 
@@ -109,44 +113,50 @@ Audio::~Audio() {
 // ---- clips ----
 
 std::optional<fs::path> Audio::resolve(std::string_view path, bool& refused) const {
-    auto refuse = [&](const std::string& why) -> std::optional<fs::path> {
-        refused = true;
-        m_log.error("sound path refused: " + std::string(path) + " (" + why + ")");
-        return std::nullopt;
-    };
     std::string why;
-    if (!confinedPath(m_root, path, &why)) return refuse(why);  // the path as named, before an extension
-    for (const char* ext : {".ogg", ".wav"}) {
-        auto file = confinedPath(m_root, std::string(path) + ext, &why);
-        if (!file) return refuse(why);
-        std::error_code ec;
-        if (fs::is_regular_file(*file, ec)) return file;
-    }
-    return std::nullopt;
+    auto file = m_root.find(path, {".ogg", ".wav"}, refused, &why);
+    if (refused) m_log.error("sound path refused: " + std::string(path) + " (" + why + ")");
+    return file;
 }
 
 std::unique_ptr<AudioClip> Audio::load(std::string_view path, const fs::path& file) {
     auto clip = std::unique_ptr<AudioClip>(new AudioClip());
     clip->m_name = std::string(path);
-    if (m_mixerOpen) {
-        clip->m_chunk = Mix_LoadWAV(file.c_str());
-        if (!clip->m_chunk) return nullptr;
+    clip->m_file = file;
+    clip->m_log = &m_log;
+    clip->m_mixer = m_mixerOpen;
+    return clip;
+}
+
+double AudioClip::length() const {
+    decode();
+    return m_length;
+}
+
+void AudioClip::decode() const {
+    if (m_decoded) return;
+    m_decoded = true;
+    if (m_mixer) {
+        m_chunk = Mix_LoadWAV(m_file.c_str());
+        if (!m_chunk) {
+            if (m_log) m_log->warning("unreadable sound: " + m_name + " (" + Mix_GetError() + ")");
+            return;
+        }
         int frequency = 0, channels = 0;
         Uint16 format = 0;
         Mix_QuerySpec(&frequency, &format, &channels);
-        clip->m_length = secondsOf(clip->m_chunk->alen, format, channels, frequency);
-        return clip;
+        m_length = secondsOf(m_chunk->alen, format, channels, frequency);
+        return;
     }
     // No mixer at all: only a WAV file's length can be known, from its header.
-    if (file.extension() == ".wav") {
+    if (m_file.extension() == ".wav") {
         SDL_AudioSpec spec;
         Uint8* buffer = nullptr;
         Uint32 bytes = 0;
-        if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) return nullptr;
-        clip->m_length = secondsOf(bytes, spec.format, spec.channels, spec.freq);
+        if (!SDL_LoadWAV(m_file.c_str(), &spec, &buffer, &bytes)) return;
+        m_length = secondsOf(bytes, spec.format, spec.channels, spec.freq);
         SDL_FreeWAV(buffer);
     }
-    return clip;
 }
 
 AudioClip* Audio::clip(std::string_view path) {
@@ -186,7 +196,9 @@ void Audio::releaseChannel(int channel) {
 }
 
 void Audio::startChannel(int channel, AudioClip* clip, bool loop, float volume) {
-    if (!m_mixerOpen || channel < 0 || !clip || !clip->m_chunk) return;
+    if (!m_mixerOpen || channel < 0 || !clip) return;
+    clip->decode();
+    if (!clip->m_chunk) return;
     Mix_Volume(channel, mixerVolume(volume));
     Mix_PlayChannel(channel, clip->m_chunk, loop ? -1 : 0);
     // Starting a channel unpauses it; in the background it waits for resume().

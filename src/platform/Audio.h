@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/AssetRoot.h"
+
 struct Mix_Chunk;
 
 namespace qe {
@@ -37,15 +39,23 @@ public:
 
     // The asset path it was loaded by, without extension ("Sounds/Click").
     const std::string& name() const { return m_name; }
-    double length() const { return m_length; }
+    // Seconds; decodes the sound if it was not yet (0 when it cannot be decoded).
+    double length() const;
 
 private:
     friend class Audio;
     AudioClip() = default;
+    // Sounds are decoded on their first use, not when a layout names them: a run starts sooner
+    // and keeps only the sounds it plays. A click decodes in well under a millisecond.
+    void decode() const;
 
     std::string m_name;
-    double m_length = 0;
-    Mix_Chunk* m_chunk = nullptr;  // nullptr when there is no audio device
+    std::filesystem::path m_file;
+    Log* m_log = nullptr;
+    bool m_mixer = false;  // decoded by the mixer (else only a WAV header is read for the length)
+    mutable bool m_decoded = false;
+    mutable double m_length = 0;
+    mutable Mix_Chunk* m_chunk = nullptr;  // nullptr when there is no audio device
 };
 
 class Audio {
@@ -139,7 +149,7 @@ private:
     void endOneShot(std::size_t index);
 
     Log& m_log;
-    std::filesystem::path m_root;  // absolute and canonical
+    AssetRoot m_root;
     bool m_sdlAudioStarted = false;
     bool m_mixerOpen = false;
     bool m_mixInitDone = false;

@@ -14,10 +14,10 @@ fs::path canonicalFolder(const fs::path& folder) {
     return ec ? absolute.lexically_normal() : canonical;
 }
 
-std::optional<fs::path> confinedPath(const fs::path& root, std::string_view relative, std::string* why) {
-    auto refuse = [&](const char* reason) -> std::optional<fs::path> {
+bool staysInside(std::string_view relative, std::string* why) {
+    auto refuse = [&](const char* reason) {
         if (why) *why = reason;
-        return std::nullopt;
+        return false;
     };
     if (relative.empty()) return refuse("empty path");
     if (relative.find('\0') != std::string_view::npos) return refuse("a NUL in the path");
@@ -26,6 +26,16 @@ std::optional<fs::path> confinedPath(const fs::path& root, std::string_view rela
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return refuse("an absolute path");
     for (const auto& part : rel)
         if (part == "..") return refuse("a '..' in the path");
+    return true;
+}
+
+std::optional<fs::path> confinedPath(const fs::path& root, std::string_view relative, std::string* why) {
+    auto refuse = [&](const char* reason) -> std::optional<fs::path> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (!staysInside(relative, why)) return std::nullopt;
+    fs::path rel(relative);
     // Symbolic links on the way are followed, and where they lead must still be inside.
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(root / rel, ec);

@@ -61,6 +61,15 @@ public:
         return m_order.front().value;
     }
 
+    void erase(const Key& key) {
+        auto it = m_index.find(key);
+        if (it == m_index.end()) return;
+        Release{}(it->second->value);
+        m_bytes -= it->second->bytes;
+        m_order.erase(it->second);
+        m_index.erase(it);
+    }
+
     void setBudget(std::size_t budget) {
         m_budget = budget;
         trim();
@@ -205,12 +214,27 @@ struct Video::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr;  // headless drawing surface
     Placement place;
+    // In a window, frames are drawn into this kept canvas and copied to the window, so that a
+    // frame may redraw only the part that changed.
+    SDL_Texture* kept = nullptr;
+    int keptW = 0, keptH = 0;
+    bool keptValid = false;
+    bool keptUnsupported = false;
+    // The frame's clear waits for the first drawing: opaque pictures covering the whole canvas
+    // make it needless.
+    bool clearPending = false;
+    bool clearWhole = false;  // the whole target, else clearRect
+    SDL_Rect clearRect{0, 0, 0, 0};
+    SDL_Color clearColor{0, 0, 0, 255};
+    void flushClear();
 
     LruCache<RasterKey, SDL_Surface*, RasterKeyHash, ReleaseSurface> rasters{64 * kMiB};
     LruCache<TextureKey, SizedTexture, TextureKeyHash, ReleaseTexture> textures{64 * kMiB};
     LruCache<TextKey, SizedTexture, TextKeyHash, ReleaseTexture> texts{16 * kMiB};
     std::size_t rasterisations = 0;
     std::unordered_set<const Picture*> failedPictures;
+    // Pictures drawn with a tint: their rasters are kept to bake further tints from.
+    std::unordered_set<const Picture*> tintedPictures;
     std::vector<std::uint32_t> scratch;
 
     TTF_Font* font = nullptr;
@@ -221,6 +245,7 @@ struct Video::Impl {
 
     bool start();
     void shutdown();
+    bool useKeptCanvas();
     void updatePlacement();
     SDL_Surface* raster(Picture& picture, int width, int height);
     static constexpr const char* kIconPicture = "UI/Icon";
@@ -321,7 +346,37 @@ bool Video::Impl::start() {
     return true;
 }
 
+bool Video::Impl::useKeptCanvas() {
+    if (!window || keptUnsupported) return false;
+    if (kept && (keptW != place.outputWidth || keptH != place.outputHeight)) {
+        SDL_DestroyTexture(kept);
+        kept = nullptr;
+    }
+    if (!kept) {
+        keptValid = false;
+        kept = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, place.outputWidth,
+                                 place.outputHeight);
+        if (!kept) {
+            keptUnsupported = true;
+            return false;
+        }
+        keptW = place.outputWidth;
+        keptH = place.outputHeight;
+        SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(kept, SDL_ScaleModeNearest);
+    }
+    if (SDL_SetRenderTarget(renderer, kept) != 0) {
+        SDL_DestroyTexture(kept);
+        kept = nullptr;
+        keptUnsupported = true;
+        return false;
+    }
+    return true;
+}
+
 void Video::Impl::shutdown() {
+    if (kept) SDL_DestroyTexture(kept);
+    kept = nullptr;
     textures.clear();
     texts.clear();
     rasters.clear();
@@ -419,6 +474,10 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     SDL_UnlockSurface(base);
     SDL_SetTextureBlendMode(texture, sized.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, picture.isVector() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // One copy of the pixels: the texture's. A picture that is only ever drawn untinted does not
+    // keep its raster as well; one drawn tinted keeps it for its next tint.
+    if (tint != 0xFFFFFFFFu) tintedPictures.insert(&picture);
+    if (picture.isVector() && !tintedPictures.count(&picture)) rasters.erase(RasterKey{&picture, width, height});
     return &textures.insert(key, sized, std::size_t(w) * h * 4);
 }
 
@@ -478,30 +537,79 @@ bool Video::ok() const {
     return m_impl->ok;
 }
 
+Box Video::beginFrame(Color clear, const Box& area) {
+    Impl& v = *m_impl;
+    const Box whole{0, 0, float(kCanvasWidth), float(kCanvasHeight)};
+    if (!v.ok) return whole;
+    v.flushClear();  // an earlier area of the same frame in which nothing was drawn
+    v.updatePlacement();
+    if (!v.useKeptCanvas() || !v.keptValid) {
+        beginFrame(clear);
+        return whole;
+    }
+    // The area in whole output pixels, inside the canvas.
+    const Placement& p = v.place;
+    SDL_Rect r{int(std::floor(p.offsetX + area.x0 * p.scale)), int(std::floor(p.offsetY + area.y0 * p.scale)), 0, 0};
+    r.w = int(std::ceil(p.offsetX + area.x1 * p.scale)) - r.x;
+    r.h = int(std::ceil(p.offsetY + area.y1 * p.scale)) - r.y;
+    SDL_Rect clip;
+    if (!SDL_IntersectRect(&r, &p.canvasRect, &clip)) clip = SDL_Rect{p.canvasRect.x, p.canvasRect.y, 0, 0};
+    v.clearPending = true;
+    v.clearWhole = false;
+    v.clearRect = clip;
+    v.clearColor = SDL_Color{to8(clear.r), to8(clear.g), to8(clear.b), 255};
+    SDL_RenderSetClipRect(v.renderer, &clip);
+    return {(clip.x - p.offsetX) / p.scale, (clip.y - p.offsetY) / p.scale, (clip.x + clip.w - p.offsetX) / p.scale,
+            (clip.y + clip.h - p.offsetY) / p.scale};
+}
+
 void Video::beginFrame(Color clear) {
     Impl& v = *m_impl;
     if (!v.ok) return;
     v.updatePlacement();
+    if (v.window) v.useKeptCanvas();
     SDL_RenderSetClipRect(v.renderer, nullptr);
     const SDL_Rect& canvas = v.place.canvasRect;
     bool letterboxed =
         canvas.x != 0 || canvas.y != 0 || canvas.w != v.place.outputWidth || canvas.h != v.place.outputHeight;
+    v.clearPending = true;
+    v.clearColor = SDL_Color{to8(clear.r), to8(clear.g), to8(clear.b), 255};
     if (letterboxed) {
         SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
         SDL_RenderClear(v.renderer);
-        SDL_SetRenderDrawColor(v.renderer, to8(clear.r), to8(clear.g), to8(clear.b), 255);
-        SDL_RenderFillRect(v.renderer, &canvas);
+        v.clearWhole = false;
+        v.clearRect = canvas;
         SDL_RenderSetClipRect(v.renderer, &canvas);
     } else {
-        SDL_SetRenderDrawColor(v.renderer, to8(clear.r), to8(clear.g), to8(clear.b), 255);
-        SDL_RenderClear(v.renderer);
+        v.clearWhole = true;
     }
+}
+
+void Video::Impl::flushClear() {
+    if (!clearPending) return;
+    clearPending = false;
+    SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, 255);
+    if (clearWhole)
+        SDL_RenderClear(renderer);
+    else
+        SDL_RenderFillRect(renderer, &clearRect);
+}
+
+void Video::skipClear() {
+    m_impl->clearPending = false;
 }
 
 void Video::endFrame() {
     Impl& v = *m_impl;
     if (!v.ok) return;
-    if (v.window)
+    v.flushClear();
+    if (v.window && v.kept && SDL_GetRenderTarget(v.renderer) == v.kept) {
+        SDL_SetRenderTarget(v.renderer, nullptr);
+        SDL_RenderSetClipRect(v.renderer, nullptr);
+        SDL_RenderCopy(v.renderer, v.kept, nullptr, nullptr);
+        SDL_RenderPresent(v.renderer);
+        v.keptValid = true;
+    } else if (v.window)
         SDL_RenderPresent(v.renderer);
     else
         SDL_RenderFlush(v.renderer);
@@ -550,6 +658,49 @@ void Video::drawResized(Impl& v, const DrawPicture& item, Picture& picture, std:
     if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
 }
 
+namespace {
+// Where a picture lands on the output: its turn, mirroring and size in output pixels.
+struct Landing {
+    bool mirrored = false;
+    float angle = 0;
+    int pw = 0, ph = 0;
+};
+
+bool land(const DrawPicture& item, float canvasScale, Landing& out) {
+    const Affine& m = item.transform;
+    out.mirrored = m.a * m.d - m.b * m.c < 0;
+    // The screen angle comes from the local y axis, which a horizontal mirror leaves alone.
+    out.angle = out.mirrored ? std::atan2(-m.c, m.d) * 180.0f / kPi : std::atan2(m.b, m.a) * 180.0f / kPi;
+    const Vec2 scale = m.scale();
+    const float localW = item.width > 0 ? item.width : float(item.picture->width());
+    const float localH = item.height > 0 ? item.height : float(item.picture->height());
+    const float pixelW = localW * scale.x * canvasScale, pixelH = localH * scale.y * canvasScale;
+    if (pixelW < 0.5f || pixelH < 0.5f) return false;
+    out.pw = std::clamp(int(std::lround(pixelW)), 1, kMaxRasterSide);
+    out.ph = std::clamp(int(std::lround(pixelH)), 1, kMaxRasterSide);
+    return true;
+}
+}  // namespace
+
+bool Video::opaqueBox(const DrawPicture& item, Box& canvasBox) {
+    Impl& v = *m_impl;
+    if (!v.ok || !item.picture || !(item.fill >= 1) || item.sizeChanging || !item.picture->isVector()) return false;
+    const std::uint32_t tint = packTint(item.tint, item.alpha);
+    if ((tint >> 24) != 0xFFu) return false;
+    Landing l;
+    if (!land(item, v.place.scale, l) || l.mirrored || std::fabs(l.angle) >= 0.01f) return false;
+    const SizedTexture* tex = v.pictureTexture(*item.picture, l.pw, l.ph, tint);
+    if (!tex || !tex->opaque) return false;
+    // The same whole output pixels as draw() puts it on.
+    const Vec2 centre = item.transform.apply({0, 0});
+    const float cx = v.place.offsetX + centre.x * v.place.scale, cy = v.place.offsetY + centre.y * v.place.scale;
+    const float x0 = std::round(cx - l.pw * 0.5f), y0 = std::round(cy - l.ph * 0.5f);
+    const float s = v.place.scale;
+    canvasBox = {(x0 - v.place.offsetX) / s, (y0 - v.place.offsetY) / s, (x0 + l.pw - v.place.offsetX) / s,
+                 (y0 + l.ph - v.place.offsetY) / s};
+    return true;
+}
+
 void Video::draw(const DrawPicture& item) {
     Impl& v = *m_impl;
     if (!v.ok || !item.picture || !(item.fill > 0)) return;
@@ -558,16 +709,12 @@ void Video::draw(const DrawPicture& item) {
     Picture& picture = *item.picture;
 
     const Affine& m = item.transform;
-    const bool mirrored = m.a * m.d - m.b * m.c < 0;
-    // The screen angle comes from the local y axis, which a horizontal mirror leaves alone.
-    const float angle = mirrored ? std::atan2(-m.c, m.d) * 180.0f / kPi : std::atan2(m.b, m.a) * 180.0f / kPi;
-    const Vec2 scale = m.scale();
-    const float localW = item.width > 0 ? item.width : float(picture.width());
-    const float localH = item.height > 0 ? item.height : float(picture.height());
-    const float pixelW = localW * scale.x * v.place.scale, pixelH = localH * scale.y * v.place.scale;
-    if (pixelW < 0.5f || pixelH < 0.5f) return;
-    const int pw = std::clamp(int(std::lround(pixelW)), 1, kMaxRasterSide);
-    const int ph = std::clamp(int(std::lround(pixelH)), 1, kMaxRasterSide);
+    Landing l;
+    if (!land(item, v.place.scale, l)) return;
+    const bool mirrored = l.mirrored;
+    const float angle = l.angle;
+    const int pw = l.pw, ph = l.ph;
+    v.flushClear();
 
     if (item.sizeChanging && picture.isVector()) {
         drawResized(v, item, picture, tint, pw, ph, angle, mirrored);
@@ -625,6 +772,7 @@ void Video::drawText(const DrawText& item) {
     const int pixels = std::clamp(int(std::lround(item.fontSize * m.scale().y * v.place.scale)), 1, kMaxFontPixels);
     const SizedTexture* tex = v.textTexture(item, pixels);
     if (!tex) return;
+    v.flushClear();
 
     const Vec2 origin = m.apply({0, 0});
     const float ox = v.place.offsetX + origin.x * v.place.scale, oy = v.place.offsetY + origin.y * v.place.scale;
@@ -644,6 +792,7 @@ SDL_Surface* Video::captureRgb() {
     if (!v.ok) return nullptr;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(v.renderer, &w, &h) != 0) return nullptr;
+    v.flushClear();
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!out) return nullptr;
     // The whole output, letterbox included (the clip rectangle does not limit reading).

@@ -79,10 +79,22 @@ public:
     bool ok() const;
 
     void beginFrame(Color clear);
+    // In a window: a frame that redraws only `area` (canvas units; what is drawn is clipped to
+    // it) and keeps the rest of the last presented frame. A whole frame where the last one is
+    // not kept (the first frame, after a resize, a renderer without drawing targets, headless).
+    // Returns the canvas box really redrawn (the area grown to whole output pixels; the whole
+    // canvas for a whole frame).
+    Box beginFrame(Color clear, const Box& area);
     // Shows the frame in a window; headless it only finishes the queued drawing.
     void endFrame();
 
     void draw(const DrawPicture& item);
+    // The canvas box in which drawing `item` now would leave only its own, fully opaque pixels
+    // (a vector picture drawn unturned at its exact size, with an opaque raster); false when there
+    // is none. It may rasterise the picture, as drawing it would.
+    bool opaqueBox(const DrawPicture& item, Box& canvasBox);
+    // The frame's clear is not needed: opaque pictures will cover the whole canvas.
+    void skipClear();
     void drawText(const DrawText& item);
 
     // The current frame at the renderer's output pixel size (the window's pixel size, or 1280x720

@@ -87,6 +87,22 @@ TEST_F(AssetLoaderTest, RefusesASymbolicLinkThatLeadsOutOfTheRoot) {
     EXPECT_TRUE(log.contains("asset path refused: Escape/Secret"));
 }
 
+TEST_F(AssetLoaderTest, FindsFilesMadeAfterTheFirstLookUpAndLinksThatStayInside) {
+    AssetLoader loader(log, root);
+    ASSERT_NE(loader.picture("Buttons/Round"), nullptr);  // the folder is listed by now
+    writeText(root / "Late" / "Star.svg", svg("width=\"5\" height=\"5\""));
+    fs::create_directory_symlink(root / "Sewing", root / "Shortcut");
+    fs::create_symlink(root / "Buttons" / "Round.png", root / "Buttons" / "Alias.png");
+    for (const char* path : {"Late/Star", "Shortcut/Girl/Frocks/3", "Buttons/Alias"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(loader.resolve(path, {".svg", ".png"}).has_value());
+    }
+    EXPECT_FALSE(log.contains("refused"));
+    fs::create_symlink(base / "outside" / "Secret.svg", root / "Buttons" / "Leak.svg");
+    EXPECT_FALSE(loader.resolve("Buttons/Leak", {".svg"}).has_value());
+    EXPECT_TRUE(log.contains("asset path refused: Buttons/Leak"));
+}
+
 TEST_F(AssetLoaderTest, ResolvesInsideTheRootAndIsQuietWhenMissing) {
     AssetLoader loader(log, root);
     auto file = loader.resolve("Buttons/Round", {"svg", ".png"});

@@ -208,6 +208,23 @@ TEST_F(VideoTest, TintAndOpacityChangesReuseOneRasterisation) {
     video->endFrame();
 }
 
+TEST_F(VideoTest, AnUntintedPictureKeepsOneCopyOfItsPixels) {
+    DrawPicture item = centred("Box");
+    video->beginFrame(kBlack);
+    video->draw(item);
+    EXPECT_EQ(video->cacheStats().rasterBytes, 0u) << "the texture holds the only copy";
+    EXPECT_EQ(video->cacheStats().textureBytes, 100u * 100u * 4u);
+    // Tinted once, the picture keeps its raster: the next tint is baked without rasterising.
+    item.tint = {1, 0, 0, 1};
+    video->draw(item);
+    const size_t rasterised = video->cacheStats().rasterisations;
+    EXPECT_EQ(video->cacheStats().rasterBytes, 100u * 100u * 4u);
+    item.tint = {0, 1, 0, 1};
+    video->draw(item);
+    EXPECT_EQ(video->cacheStats().rasterisations, rasterised);
+    video->endFrame();
+}
+
 TEST_F(VideoTest, FadingStaysWithinTheTextureBudget) {
     constexpr std::size_t kBudget = 1024 * 1024;
     video->setCacheBudgets(kBudget, kBudget, kBudget);
@@ -294,7 +311,28 @@ TEST_F(VideoTest, WindowIsLetterboxedAndRasterisesAtOutputSize) {
     EXPECT_TRUE(isBlack(pixelAt(shot.get(), 500, 100))) << "letterbox bar";
     EXPECT_TRUE(isWhite(pixelAt(shot.get(), 500, 300))) << "canvas";
     // 100 canvas units at 0.78125 output pixels each.
-    EXPECT_EQ(video->cacheStats().rasterBytes, 78u * 78u * 4u);
+    EXPECT_EQ(video->cacheStats().textureBytes, 78u * 78u * 4u);
+}
+
+TEST_F(VideoTest, AWindowFrameMayRedrawOnlyAnAreaAndKeepsTheRest) {
+    open(QUILTORA_TEST_DATA "/assets", {.headless = false, .windowWidth = 1280, .windowHeight = 720});
+    ASSERT_NE(video->window(), nullptr);
+    DrawPicture left = centred("Box"), right = centred("Box");
+    left.transform = Affine::trs({300, 360}, 0, {1, 1});
+    right.transform = Affine::trs({900, 360}, 0, {1, 1});
+    video->beginFrame(kBlack);
+    video->draw(left);
+    video->draw(right);
+    video->endFrame();
+    // The right box goes away: only its area is drawn again.
+    const qe::Box redrawn = video->beginFrame(kBlack, qe::Box{840, 300, 960, 420});
+    EXPECT_LE(redrawn.x0, 840);
+    EXPECT_GE(redrawn.x1, 960);
+    auto shot = frame(video->captureRgb());
+    video->endFrame();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 300, 360))) << "kept from the last frame";
+    EXPECT_TRUE(isBlack(pixelAt(shot.get(), 900, 360))) << "cleared and not drawn again";
 }
 
 TEST_F(VideoTest, AVideoCanBeMadeAgainAfterTheFirstIsGone) {

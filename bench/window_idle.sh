@@ -1,0 +1,17 @@
+#!/bin/sh
+# Idle screens of the game in a real window next to a bare SDL window, on a virtual X display
+# (Xvfb, SDL's GL renderer on Mesa's software rasteriser), with the ratios to the bare window.
+#   bench/window_idle.sh [BUILD_DIR] [DISPLAY_NUMBER] [window_idle options and cases]
+# BUILD_DIR defaults to build-rel (a Release build with -DQUILTORA_BENCH=ON), the display to :57;
+# for example: bench/window_idle.sh build-rel 57 --seconds 5 --runs 3 menu sewing
+set -e
+build=${1:-build-rel}
+number=${2:-57}
+[ $# -gt 0 ] && shift
+[ $# -gt 0 ] && shift
+command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT INT TERM
+sleep 1
+DISPLAY=":$number" SDL_AUDIODRIVER=dummy "$build/window_idle" "$@"

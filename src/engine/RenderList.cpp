@@ -1,0 +1,174 @@
+#include "engine/RenderList.h"
+
+#include <algorithm>
+
+#include "engine/Object.h"
+#include "engine/Tween.h"
+#include "engine/Widget.h"
+#include "platform/Video.h"
+
+namespace qe {
+
+namespace {
+// A tween that plays for ever on the object: what it moves is a decoration.
+bool loopsForEver(const Object& o) {
+    for (auto& cp : o.components()) {
+        auto* t = dynamic_cast<const Tween*>(cp.get());
+        if (t && t->live() && t->style != TweenStyle::Once) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void RenderList::collect(const std::vector<const Object*>& roots, std::vector<DrawItem>& out, uint8_t leftOut) {
+    out.clear();
+    struct Frame {
+        const Object* o;
+        Affine parent;
+        float alpha;
+        bool decoration;
+    };
+    std::vector<Frame> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, Affine{}, 1.0f, false});
+    size_t order = 0;
+    while (!stack.empty()) {
+        Frame f = stack.back();
+        stack.pop_back();
+        const Object* o = f.o;
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        if (leftOut & roleBit(o->role())) continue;
+        Affine m = f.parent * o->localMatrix();
+        float alpha = f.alpha * o->groupAlpha();
+        bool decoration = f.decoration || loopsForEver(*o);
+        for (auto& cp : o->components()) {
+            auto* w = dynamic_cast<Widget*>(cp.get());
+            if (w && w->live()) out.push_back({w, m, alpha, order++, decoration});
+        }
+        const auto& children = o->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({it->get(), m, alpha, decoration});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
+        int qa = a.widget->renderQueue(), qb = b.widget->renderQueue();
+        if (qa != qb) return qa < qb;
+        return a.widget->depth < b.widget->depth;
+    });
+}
+
+SceneLook RenderList::look(const std::vector<DrawItem>& items) {
+    std::vector<ItemLook> looks;
+    return look(items, looks);
+}
+
+SceneLook RenderList::look(const std::vector<DrawItem>& items, std::vector<ItemLook>& looks) {
+    LookHash play, decoration;
+    SceneLook out;
+    looks.clear();
+    looks.reserve(items.size());
+    for (const DrawItem& it : items) {
+        LookHash h;
+        h.add(it.transform);
+        h.add(it.alpha);
+        ItemLook l;
+        l.widget = it.widget;
+        if (!it.widget->addLook(h)) out.moving = l.moving = true;
+        l.hash = h.value();
+        l.boxKnown = it.widget->drawnBox(it.transform, l.box);
+        looks.push_back(l);
+        LookHash& group = it.decoration ? decoration : play;
+        group.add(it.widget);
+        group.add(l.hash);
+    }
+    out.play = play.value();
+    out.decoration = decoration.value();
+    return out;
+}
+
+std::optional<std::vector<Box>> RenderList::changedAreas(const std::vector<ItemLook>& before,
+                                                         const std::vector<ItemLook>& after) {
+    if (before.size() != after.size()) return std::nullopt;
+    std::vector<Box> areas;
+    auto add = [&](Box box) {
+        if (box.empty()) return;
+        // Boxes that meet become one, so that no pixel is drawn twice.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < areas.size(); ++i) {
+                const Box& o = areas[i];
+                if (o.x1 >= box.x0 && o.x0 <= box.x1 && o.y1 >= box.y0 && o.y0 <= box.y1) {
+                    box = box.united(o);
+                    areas.erase(areas.begin() + std::ptrdiff_t(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        areas.push_back(box);
+    };
+    for (size_t i = 0; i < after.size(); ++i) {
+        const ItemLook& a = before[i];
+        const ItemLook& b = after[i];
+        if (a.widget != b.widget || b.moving) return std::nullopt;
+        if (a.hash == b.hash && a.boxKnown == b.boxKnown && a.box == b.box) continue;
+        if (!a.boxKnown || !b.boxKnown) return std::nullopt;
+        add(a.box.united(b.box));
+    }
+    return areas;
+}
+
+namespace {
+constexpr Box kCanvas{0, 0, 1280, 720};
+
+bool inside(const Box& inner, const Box& outer) {
+    return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+// Draws back to front what is not wholly hidden under an opaque picture drawn later, and only
+// what meets the area (all of it without one). With an opaque picture over the whole area the
+// frame's clear is skipped too. The result is the same, pixel for pixel.
+void drawVisible(Video& video, const std::vector<DrawItem>& items, const Box* area) {
+    const Box region = area ? *area : kCanvas;
+    std::vector<Box> covers;
+    std::vector<char> shown(items.size(), 1);
+    for (size_t i = items.size(); i-- > 0;) {
+        const DrawItem& it = items[i];
+        Box box;
+        if (it.widget->drawnBox(it.transform, box)) {
+            // Pixels beyond the canvas (or the area) are clipped away anyway.
+            const Box seen{std::max(box.x0, region.x0), std::max(box.y0, region.y0), std::min(box.x1, region.x1),
+                           std::min(box.y1, region.y1)};
+            if (seen.empty()) {
+                shown[i] = 0;
+                continue;
+            }
+            bool hidden = false;
+            for (const Box& c : covers)
+                if (inside(seen, c)) {
+                    hidden = true;
+                    break;
+                }
+            if (hidden) {
+                shown[i] = 0;
+                continue;
+            }
+        }
+        Box cover;
+        if (it.widget->opaqueBox(video, it.transform, it.alpha, cover)) covers.push_back(cover);
+    }
+    for (const Box& c : covers)
+        if (inside(region, c)) {
+            video.skipClear();
+            break;
+        }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (shown[i]) items[i].widget->draw(video, items[i].transform, items[i].alpha);
+}
+}  // namespace
+
+void RenderList::draw(Video& video, const std::vector<DrawItem>& items) { drawVisible(video, items, nullptr); }
+
+void RenderList::draw(Video& video, const std::vector<DrawItem>& items, const Box& area) {
+    drawVisible(video, items, &area);
+}
+
+}  // namespace qe

@@ -1,0 +1,250 @@
+// The scene's look: what a frame would show, split into play and decorations, and the canvas area
+// where two frames differ.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTypes.h"
+#include "engine/Label.h"
+#include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/PictureWidget.h"
+#include "engine/RenderList.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/Log.h"
+#include "platform/Video.h"
+
+namespace {
+
+// A hint bobbing for ever (with a picture on a child), a cloth that a tween moves once, a still
+// label and a sparkle emitter.
+const char* kScene = R"({ "root": { "name": "Screen", "children": [
+    { "name": "Hint", "position": [100, 100],
+      "components": [ { "type": "TweenPosition", "from": [100, 100], "to": [100, 140], "duration": 1,
+                        "style": "PingPong" } ],
+      "children": [ { "name": "Hand", "components": [ { "type": "PictureWidget", "size": [40, 40] } ] } ] },
+    { "name": "Cloth", "position": [600, 300],
+      "components": [ { "type": "PictureWidget", "size": [200, 100] },
+                      { "type": "TweenPosition", "from": [600, 300], "to": [700, 300], "duration": 1,
+                        "enabled": false } ] },
+    { "name": "Title", "position": [640, 40], "components": [ { "type": "Label", "text": "Hi" } ] },
+    { "name": "Sparkle", "position": [300, 300], "components": [ { "type": "ParticleEmitter" } ] } ] } })";
+
+class RenderListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.setEchoLevel(qe::LogLevel::Error);
+        qe::registerEngineTypes(registry);
+        library = std::make_unique<qe::LayoutLibrary>(registry, log, ".", nullptr, nullptr);
+        qe::Services services;
+        services.log = &log;
+        services.headless = true;
+        world = std::make_unique<qe::World>(services);
+        screen = library->instantiate(library->loadFromString("Scene", kScene), *world, nullptr);
+        world->startPending();
+    }
+    qe::SceneLook frame(std::vector<qe::ItemLook>* looks = nullptr) {
+        world->frame(1.0 / 60);
+        std::vector<qe::DrawItem> items;
+        world->collectDrawables(items);
+        std::vector<qe::ItemLook> kept;
+        qe::SceneLook look = qe::RenderList::look(items, looks ? *looks : kept);
+        world->endFrame();
+        return look;
+    }
+
+    qe::Log log;
+    qe::TypeRegistry registry;
+    std::unique_ptr<qe::LayoutLibrary> library;
+    std::unique_ptr<qe::World> world;
+    qe::Object* screen = nullptr;
+};
+
+TEST_F(RenderListTest, AnEndlessTweenOnlyChangesTheDecorations) {
+    const qe::SceneLook first = frame(), second = frame();
+    EXPECT_EQ(second.play, first.play);
+    EXPECT_NE(second.decoration, first.decoration);
+    EXPECT_FALSE(second.moving);
+}
+
+TEST_F(RenderListTest, PlayChangesWithAnyChangeOutsideTheDecorations) {
+    struct Case {
+        const char* what;
+        void (*change)(qe::Object* screen);
+    } cases[] = {
+        {"a tween of play moves the cloth", [](qe::Object* s) { s->find("Cloth")->get<qe::TweenPosition>()->PlayForward(); }},
+        {"a tint", [](qe::Object* s) { s->find("Cloth")->get<qe::PictureWidget>()->tint = {1, 0, 0, 1}; }},
+        {"a fill amount", [](qe::Object* s) { s->find("Cloth")->get<qe::PictureWidget>()->fillAmount = 0.5f; }},
+        {"a text", [](qe::Object* s) { s->find("Title")->get<qe::Label>()->text = "Ho"; }},
+        {"a hidden object", [](qe::Object* s) { s->find("Title")->setActive(false); }},
+        {"a group's opacity", [](qe::Object* s) { s->find("Cloth")->setGroupAlpha(0.5f); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const qe::SceneLook before = frame();
+        c.change(screen);
+        const qe::SceneLook after = frame();
+        EXPECT_NE(after.play, before.play) << c.what;
+    }
+}
+
+TEST_F(RenderListTest, AnEmittingSparkleChangesEveryFrame) {
+    EXPECT_FALSE(frame().moving);
+    screen->find("Sparkle")->get<qe::ParticleEmitter>()->emitting = true;
+    EXPECT_TRUE(frame().moving);
+}
+
+TEST_F(RenderListTest, TheChangedAreaHoldsTheOldAndTheNewPlaceOfWhatChanged) {
+    std::vector<qe::ItemLook> before, after;
+    frame(&before);
+    screen->find("Hint")->get<qe::TweenPosition>()->setEnabled(false);
+    frame(&after);
+    auto same = qe::RenderList::changedAreas(before, after);
+    ASSERT_TRUE(same.has_value());
+    EXPECT_TRUE(same->empty()) << "nothing changed: nothing to draw";
+
+    screen->find("Cloth")->setLocalPosition({650, 300, 0});
+    std::vector<qe::ItemLook> moved;
+    frame(&moved);
+    auto areas = qe::RenderList::changedAreas(after, moved);
+    ASSERT_TRUE(areas.has_value());
+    ASSERT_EQ(areas->size(), 1u);
+    const qe::Box* area = &areas->front();
+    // The cloth is 200 x 100: it was on 500..700 and is on 550..750.
+    EXPECT_LE(area->x0, 500);
+    EXPECT_GE(area->x1, 750);
+    EXPECT_LE(area->y0, 250);
+    EXPECT_GE(area->y1, 350);
+    EXPECT_GT(area->x0, 480) << "the hint and the title stay out of it";
+}
+
+TEST_F(RenderListTest, ChangesFarApartAreRedrawnApart) {
+    std::vector<qe::ItemLook> before, after;
+    screen->find("Hint")->get<qe::TweenPosition>()->setEnabled(false);
+    frame(&before);
+    screen->find("Hint")->setLocalPosition({100, 120, 0});
+    screen->find("Cloth")->setLocalPosition({650, 300, 0});
+    frame(&after);
+    auto areas = qe::RenderList::changedAreas(before, after);
+    ASSERT_TRUE(areas.has_value());
+    ASSERT_EQ(areas->size(), 2u) << "the hand and the cloth, not the screen between them";
+    EXPECT_LT(areas->at(0).x1, areas->at(1).x0);
+}
+
+TEST_F(RenderListTest, TheWholeCanvasWhenTheChangeCannotBeBoxed) {
+    std::vector<qe::ItemLook> before, after;
+    frame(&before);
+    screen->find("Title")->setActive(false);
+    frame(&after);
+    EXPECT_FALSE(qe::RenderList::changedAreas(before, after).has_value()) << "a widget went away";
+
+    auto* sparkle = screen->find("Sparkle")->get<qe::ParticleEmitter>();
+    std::vector<qe::ItemLook> a, b;
+    frame(&a);
+    sparkle->emitting = true;
+    frame(&b);
+    EXPECT_FALSE(qe::RenderList::changedAreas(a, b).has_value()) << "particles have no box";
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing with occlusion on the headless renderer: a picture wholly under an opaque one is not
+// drawn (nor rasterised), and the frame comes out as it would without that.
+class OcclusionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        log.setEchoLevel(qe::LogLevel::Error);
+        assets = std::make_unique<qe::AssetLoader>(log, QUILTORA_TEST_DATA "/assets");
+        video = std::make_unique<qe::Video>(log, *assets, qe::VideoConfig{.headless = true});
+        ASSERT_TRUE(video->ok());
+    }
+    // A picture of the given size centred on (x, y).
+    qe::PictureWidget& picture(const char* path, float x, float y, float w, float h, float opacity = 1) {
+        auto widget = std::make_unique<qe::PictureWidget>();
+        widget->picture = assets->picture(path);
+        widget->size = {w, h};
+        widget->opacity = opacity;
+        items.push_back({widget.get(), qe::Affine{1, 0, 0, 1, x, y}, 1.0f, items.size()});
+        widgets.push_back(std::move(widget));
+        return *widgets.back();
+    }
+    // The frame's red channel at a few points, and the rasterisations it took.
+    std::vector<int> drawn(size_t& rasterisations) {
+        const size_t before = video->cacheStats().rasterisations;
+        video->beginFrame({0, 0, 1, 1});
+        qe::RenderList::draw(*video, items);
+        SDL_Surface* shot = video->captureRgb();
+        video->endFrame();
+        rasterisations = video->cacheStats().rasterisations - before;
+        std::vector<int> reds;
+        for (auto [x, y] : {std::pair{10, 10}, {640, 360}, {1270, 710}, {100, 360}}) {
+            const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 3;
+            reds.push_back(p[0]);
+        }
+        SDL_FreeSurface(shot);
+        return reds;
+    }
+
+    qe::Log log;
+    std::unique_ptr<qe::AssetLoader> assets;
+    std::unique_ptr<qe::Video> video;
+    std::vector<std::unique_ptr<qe::PictureWidget>> widgets;
+    std::vector<qe::DrawItem> items;
+};
+
+TEST_F(OcclusionTest, APictureWhollyUnderAnOpaqueOneIsNotDrawn) {
+    picture("Quarters", 640, 360, 1280, 720);  // a backdrop, hidden by the screen's own
+    picture("Box", 640, 360, 1280, 720);       // opaque white over the whole canvas
+    picture("Quarters", 640, 360, 200, 200);   // on top: drawn
+    size_t rasterisations = 0;
+    std::vector<int> reds = drawn(rasterisations);
+    EXPECT_EQ(rasterisations, 2u) << "the hidden backdrop is not even rasterised";
+    EXPECT_EQ(reds[0], 255);
+    EXPECT_EQ(reds[2], 255);
+}
+
+TEST_F(OcclusionTest, WhatShowsThroughOrBesideIsStillDrawn) {
+    struct Case {
+        const char* what;
+        float coverX, coverW, coverOpacity;
+    } cases[] = {
+        {"a translucent cover", 640, 1280, 0.5f},
+        {"a cover that leaves a strip of the canvas", 690, 1180, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        widgets.clear();
+        items.clear();
+        picture("Box", 640, 360, 1280, 720);
+        qe::PictureWidget& under = picture("Quarters", 640, 360, 1280, 720);
+        picture("Box", c.coverX, 360, c.coverW, 720, c.coverOpacity);
+        size_t withCover = 0;
+        std::vector<int> reds = drawn(withCover);
+        // The same frame drawn by hand, without leaving anything out.
+        video->beginFrame({0, 0, 1, 1});
+        for (auto& it : items) it.widget->draw(*video, it.transform, it.alpha);
+        SDL_Surface* shot = video->captureRgb();
+        video->endFrame();
+        std::vector<int> expected;
+        for (auto [x, y] : {std::pair{10, 10}, {640, 360}, {1270, 710}, {100, 360}}) {
+            const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 3;
+            expected.push_back(p[0]);
+        }
+        SDL_FreeSurface(shot);
+        EXPECT_EQ(reds, expected) << c.what;
+        EXPECT_EQ(withCover, 2u) << c.what << ": the picture under it was drawn";
+        (void)under;
+    }
+}
+
+}  // namespace
