@@ -27,6 +27,10 @@ const char* usageText() {
            "  --prefs-dir DIR        keep preferences and the log in DIR\n"
            "  --screenshot-dir DIR   where `screenshot` commands write their pictures\n"
            "  --data-dir DIR         the game's data folder (layouts and assets)\n"
+           "  --pictures-dir DIR     where the camera button's photos go (headless default: PREFS/Pictures)\n"
+           "  --monkey N             play N seeded random events, checking the game after every frame\n"
+           "  --replay FILE          where --monkey writes the script that replays a fault\n"
+           "  --invariants           a script checks the game's invariants after every frame\n"
            "  --fps N                frames per second of a headless run (default 60)\n"
            "  --seed N               seed for the game's random effects (default 1)\n"
            "  --draw-every N         headless: draw every Nth frame (default: only when needed)\n"
@@ -55,6 +59,17 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--prefs-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.prefsDir = v; }
         else if (a == "--screenshot-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.screenshotDir = v; }
         else if (a == "--data-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
+        else if (a == "--pictures-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.picturesDir = v; }
+        else if (a == "--replay") { auto v = value("a file"); if (!v) return std::nullopt; o.replay = v; }
+        else if (a == "--invariants") o.invariants = true;
+        else if (a == "--monkey") {
+            auto v = value("a number of events");
+            if (!v) return std::nullopt;
+            if (!number(v, o.monkeyEvents) || o.monkeyEvents == 0) {
+                error = a + " needs a positive number, got '" + v + "'";
+                return std::nullopt;
+            }
+        }
         else if (a == "--fps" || a == "--seed" || a == "--draw-every" || a == "--frames") {
             auto v = value("a number");
             if (!v) return std::nullopt;
@@ -67,6 +82,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.script.empty() && o.monkeyEvents > 0) {
+        error = "--script and --monkey cannot be used together";
+        return std::nullopt;
     }
     if (!o.script.empty() && !o.headless) {
         error = "--script needs --headless";

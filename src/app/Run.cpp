@@ -12,6 +12,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     for (auto& reset : m_hooks.resetStatics) reset();
     std::error_code ec;
     std::filesystem::create_directories(prefsDir, ec);
+    if (options.quietLog) m_log.setEchoLevel(qe::LogLevel::Error);
     m_log.openFile(prefsDir / "quiltora.log");
     m_prefs = std::make_unique<qe::Prefs>(m_log, prefsDir);
     m_assets = std::make_unique<qe::AssetLoader>(m_log, dataDir / "assets");
@@ -38,6 +39,10 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     s.probe = &m_probe;
     s.headless = options.headless;
     s.seed = options.seed;
+    // A headless run (a test, a soak) keeps its photos next to its preferences, out of the user's
+    // own Pictures folder.
+    if (!options.picturesDir.empty()) s.picturesDir = options.picturesDir;
+    else if (options.headless) s.picturesDir = (prefsDir / "Pictures").string();
     m_world = std::make_unique<qe::World>(s);
     qe::World::setCurrent(m_world.get());
 }

@@ -43,6 +43,7 @@ public:
     qe::Video& video() { return *m_video; }
     qe::Audio& audio() { return *m_audio; }
     qe::Links& links() { return *m_links; }
+    qe::AssetLoader& assets() { return *m_assets; }
     qe::ScenarioProbe& probe() { return m_probe; }
     bool quitRequested() const { return m_world && m_world->quitRequested(); }
     bool drawnThisFrame() const { return m_drawn; }

@@ -98,7 +98,37 @@ bool ScenarioRunner::startRun() {
         return false;
     }
     m_fingerDown = false;
+    if (m_observer) m_observer->runStarted(*m_run);
     return true;
+}
+
+bool ScenarioRunner::begin() { return startRun(); }
+
+ScenarioRunner::Outcome ScenarioRunner::runLine(const Line& line, std::string& message) {
+    try {
+        execute(line);
+    } catch (const ScriptError& e) {
+        message = e.message;
+        return Outcome::ScriptError;
+    } catch (const Failure& f) {
+        message = f.message;
+        return Outcome::Failed;
+    }
+    return Outcome::Passed;
+}
+
+Object* ScenarioRunner::resolve(const std::string& path) {
+    try {
+        return target(path);
+    } catch (const ScriptError&) {
+        return nullptr;
+    }
+}
+
+void ScenarioRunner::pushPointer(const qe::PointerEvent& e) {
+    if (m_observer)
+        if (auto broken = m_observer->beforePointer(e)) throw Failure{*broken};
+    m_run->world().pushPointer(e);
 }
 
 int ScenarioRunner::run(const std::filesystem::path& script) {
@@ -119,14 +149,11 @@ int ScenarioRunner::run(const std::filesystem::path& script) {
     }
     if (!startRun()) return 1;
     for (const Line& line : lines) {
-        try {
-            execute(line);
-        } catch (const ScriptError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), line.number, e.message.c_str());
-            return 2;
-        } catch (const Failure& f) {
-            std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), line.number, f.message.c_str());
-            return 1;
+        std::string message;
+        Outcome outcome = runLine(line, message);
+        if (outcome != Outcome::Passed) {
+            std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), line.number, message.c_str());
+            return outcome == Outcome::Failed ? 1 : 2;
         }
     }
     m_run->quit();
@@ -144,6 +171,8 @@ void ScenarioRunner::frames(int n) {
     for (int i = 0; i < n; ++i) {
         bool draw = m_options.drawEvery > 0 && m_run->world().frameCount() % uint64_t(m_options.drawEvery) == 0;
         m_run->step(dt, draw);
+        if (m_observer)
+            if (auto broken = m_observer->afterFrame()) throw Failure{*broken};
     }
 }
 
@@ -212,7 +241,7 @@ void ScenarioRunner::moveFinger(Vec2 to, double seconds) {
     for (int i = 1; i <= n; ++i) {
         float t = float(i) / float(n);
         m_finger = from + (to - from) * t;
-        m_run->world().pushPointer({qe::PointerEvent::Type::Move, m_finger});
+        pushPointer({qe::PointerEvent::Type::Move, m_finger});
         frames(1);
     }
 }
@@ -247,16 +276,16 @@ void ScenarioRunner::execute(const Line& line) {
         if (m_fingerDown) throw ScriptError{"the finger is already down"};
         Vec2 p = pointOf(target(w[1]));
         m_finger = p;
-        world.pushPointer({qe::PointerEvent::Type::Down, p});
+        pushPointer({qe::PointerEvent::Type::Down, p});
         frames(1);
-        m_run->world().pushPointer({qe::PointerEvent::Type::Up, p});
+        pushPointer({qe::PointerEvent::Type::Up, p});
         frames(1);
     } else if (cmd == "press") {
         argc(1, 1);
         if (m_fingerDown) throw ScriptError{"the finger is already down"};
         m_finger = pointOf(target(w[1]));
         m_fingerDown = true;
-        world.pushPointer({qe::PointerEvent::Type::Down, m_finger});
+        pushPointer({qe::PointerEvent::Type::Down, m_finger});
         frames(1);
     } else if (cmd == "move") {
         argc(1, 2);
@@ -281,12 +310,16 @@ void ScenarioRunner::execute(const Line& line) {
         argc(0, 0);
         if (!m_fingerDown) throw ScriptError{"the finger is not down"};
         m_fingerDown = false;
-        world.pushPointer({qe::PointerEvent::Type::Up, m_finger});
+        pushPointer({qe::PointerEvent::Type::Up, m_finger});
         frames(1);
     } else if (cmd == "back") {
         argc(0, 0);
         world.pressBackKey();
         frames(1);
+    } else if (cmd == "background") {
+        argc(0, 0);
+        m_run->setBackground(true);
+        m_run->setBackground(false);
     } else if (cmd == "restart") {
         argc(0, 0);
         m_run->quit();

@@ -155,7 +155,10 @@ SDL_Surface* toArgb(SDL_Surface* surface) {
 bool readFile(const fs::path& file, std::string& out) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One bulk copy: a character at a time is slow enough to show in every start.
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = std::move(text).str();
     return !in.bad();
 }
 
