@@ -198,7 +198,11 @@ std::optional<std::string> Monkey::beforePointer(const qe::PointerEvent& e) { re
 std::optional<std::string> Monkey::afterFrame() {
     ++m_frames;
     ++m_framesOn[front()];
-    if (m_windowed) {
+    if (!m_windowed && m_frames % 60 == 0) {
+        // Ctrl-C (SDL turns it into a quit event) ends a long soak with its figures.
+        SDL_PumpEvents();
+        if (SDL_HasEvent(SDL_QUIT)) m_closed = true;
+    } else if (m_windowed) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) m_closed = true;
@@ -245,19 +249,16 @@ int Monkey::run() {
     for (m_event = 1; m_event <= m_options.monkeyEvents && !m_broken && !m_closed; ++m_event) {
         g_event = m_event;
         event();
+        // A long soak tells how far it got now and then.
+        if (m_event % 10000 == 0 && m_event < m_options.monkeyEvents) report(m_event, rssStart);
     }
     uint64_t played = m_broken ? m_event - 1 : std::min(m_event - 1, m_options.monkeyEvents);
-    long rssEnd = peakRssKiB();
-
-    std::printf("monkey: seed %llu, %llu events, %llu frames, %llu invariant checks, %llu returns to the main menu\n",
-                (unsigned long long)m_options.seed, (unsigned long long)played, (unsigned long long)m_frames,
-                (unsigned long long)m_invariants.checks(), (unsigned long long)m_invariants.menuReturns());
-    std::vector<std::pair<std::string, uint64_t>> screens(m_framesOn.begin(), m_framesOn.end());
-    std::sort(screens.begin(), screens.end(), [](auto& a, auto& b) { return a.second > b.second; });
-    std::printf("monkey: frames per screen:");
-    for (auto& [name, n] : screens) std::printf(" %s %.1f%%", name.c_str(), 100.0 * double(n) / double(std::max<uint64_t>(1, m_frames)));
-    std::printf("\nmonkey: peak RSS %ld MiB after start, %ld MiB at the end\n", rssStart / 1024, rssEnd / 1024);
+    report(played, rssStart);
     std::fflush(stdout);
+    if (m_breaks > 0) {
+        std::fprintf(stderr, "monkey: the first fault is replayed by %s\n", m_replayPath.string().c_str());
+        return 1;
+    }
 
     if (m_broken) {
         m_replay->add("# the game broke here: " + *m_broken + "\n");
@@ -274,17 +275,55 @@ int Monkey::run() {
     return 0;
 }
 
+void Monkey::report(uint64_t played, long rssStart) {
+    long rssNow = peakRssKiB();
+    std::printf("monkey: seed %llu, %llu events, %llu frames, %llu invariant checks, %llu returns to the main menu\n",
+                (unsigned long long)m_options.seed, (unsigned long long)played, (unsigned long long)m_frames,
+                (unsigned long long)m_invariants.checks(), (unsigned long long)m_invariants.menuReturns());
+    std::vector<std::pair<std::string, uint64_t>> screens(m_framesOn.begin(), m_framesOn.end());
+    std::sort(screens.begin(), screens.end(), [](auto& a, auto& b) { return a.second > b.second; });
+    std::printf("monkey: frames per screen:");
+    for (auto& [name, n] : screens)
+        std::printf(" %s %.1f%%", name.c_str(), 100.0 * double(n) / double(std::max<uint64_t>(1, m_frames)));
+    std::printf("\nmonkey: peak RSS %ld MiB after start, %ld MiB now\n", rssStart / 1024, rssNow / 1024);
+    if (m_options.keepGoing) {
+        std::printf("monkey: %llu broken invariants\n", (unsigned long long)m_breaks);
+        for (auto& [what, n] : m_breaksOf) std::printf("monkey:   %llu x %s\n", (unsigned long long)n, what.c_str());
+    }
+    std::fflush(stdout);
+}
+
 bool Monkey::line(std::vector<std::string> words) {
     if (m_broken || m_closed) return false;
     std::string text;
-    for (auto& w : words) text += (text.empty() ? "" : " ") + scriptWord(w);
-    m_replay->add(text + "\n");
+    for (auto& w : words) {
+        if (!text.empty()) text += ' ';
+        text += scriptWord(w);
+    }
+    if (!m_replayKept) m_replay->add(text + "\n");
     ScenarioRunner::Line l{int(++m_lines), std::move(words)};
     std::string message;
     auto outcome = m_runner->runLine(l, message);
     if (outcome == ScenarioRunner::Outcome::ScriptError) {
         m_broken = "a line the runner takes, got '" + text + "': " + message;
         m_brokenLine = l.number;
+        return false;
+    }
+    if (outcome == ScenarioRunner::Outcome::Failed && m_options.keepGoing) {
+        // A soak goes on past a fault: it is told, the replay keeps the first one, and the game
+        // starts again.
+        if (m_breaks++ == 0) {
+            m_firstBreak = message;
+            m_replay->add("# the game broke here: " + message + "\n");
+            m_replay->flush();
+            m_replayKept = true;
+        }
+        if (m_breaks <= 20)
+            std::fprintf(stderr, "monkey: seed %llu, event %llu: %s\n", (unsigned long long)m_options.seed,
+                         (unsigned long long)m_event, message.c_str());
+        ++m_breaksOf[message.substr(0, message.find(", got"))];
+        std::string again;
+        m_runner->runLine({0, {"restart"}}, again);
         return false;
     }
     if (outcome == ScenarioRunner::Outcome::Failed) {

@@ -45,6 +45,7 @@ private:
     // One line of the script; false once the game broke (or the window was closed).
     bool line(std::vector<std::string> words);
     void event();
+    void report(uint64_t played, long rssStart);
     void guidedStep(const std::string& front);
     void tapLive(bool frontOnly);
     void tapAnywhere();
@@ -80,6 +81,10 @@ private:
     std::optional<std::string> m_broken;
     int m_brokenLine = 0;
     bool m_closed = false;
+    uint64_t m_breaks = 0;
+    std::string m_firstBreak;
+    std::map<std::string, uint64_t> m_breaksOf;
+    bool m_replayKept = false;
     bool m_windowed = false;
     double m_nextFrameAt = 0;
 };

@@ -20,6 +20,7 @@ struct Options {
     std::string picturesDir;  // gallery photos; default: the user's Pictures folder, headless <prefs>/Pictures
     uint64_t monkeyEvents = 0;  // play this many random events (0: no monkey)
     std::string replay;         // where the monkey writes its replay script
+    bool keepGoing = false;     // the monkey goes on past a broken invariant (a soak that counts them)
     bool invariants = false;    // a script checks the game's invariants after every frame
     bool quietLog = false;      // only errors echo to stderr (the log file still gets every line)
     int fps = 60;

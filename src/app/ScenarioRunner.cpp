@@ -1,5 +1,7 @@
 #include "app/ScenarioRunner.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -168,9 +170,16 @@ int ScenarioRunner::framesFor(double seconds) const {
 
 void ScenarioRunner::frames(int n) {
     double dt = 1.0 / m_options.fps;
+    const bool windowed = !m_options.headless;
     for (int i = 0; i < n; ++i) {
-        bool draw = m_options.drawEvery > 0 && m_run->world().frameCount() % uint64_t(m_options.drawEvery) == 0;
+        bool draw = windowed || (m_options.drawEvery > 0 && m_run->world().frameCount() % uint64_t(m_options.drawEvery) == 0);
         m_run->step(dt, draw);
+        // In a window every frame is shown; the window's own events are let through, its input ignored.
+        if (windowed) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_QUIT) throw Failure{"the window was closed"};
+        }
         if (m_observer)
             if (auto broken = m_observer->afterFrame()) throw Failure{*broken};
     }
