@@ -54,7 +54,7 @@ click() {
     xdotool mousemove --window "$WID" "$1" "$2" click 1
     sleep "$3"
 }
-click 640 393 1.6    # agree to the consent
+click 640 520 1.6    # agree to the consent
 click 640 420 0.8    # play
 click 270 360 0.4    # the girl's section
 click 1185 622 2.5   # next: the pattern book opens
