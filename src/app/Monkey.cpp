@@ -255,19 +255,19 @@ int Monkey::run() {
     uint64_t played = m_broken ? m_event - 1 : std::min(m_event - 1, m_options.monkeyEvents);
     report(played, rssStart);
     std::fflush(stdout);
-    if (m_breaks > 0) {
-        std::fprintf(stderr, "monkey: the first fault is replayed by %s\n", m_replayPath.string().c_str());
-        return 1;
-    }
-
     if (m_broken) {
-        m_replay->add("# the game broke here: " + *m_broken + "\n");
+        if (!m_replayKept) m_replay->add("# the game broke here: " + *m_broken + "\n");
         m_replay->flush();
         std::fprintf(stderr, "monkey: seed %llu, event %llu: %s; the events up to here are in %s (line %d)\n",
                      (unsigned long long)m_options.seed, (unsigned long long)m_event - 1, m_broken->c_str(),
                      m_replayPath.string().c_str(), m_brokenLine);
         return 1;
     }
+    if (m_breaks > 0) {
+        std::fprintf(stderr, "monkey: the first fault is replayed by %s\n", m_replayPath.string().c_str());
+        return 1;
+    }
+
     m_replay.reset();
     std::error_code ec;
     fs::remove(m_replayPath, ec);
@@ -323,7 +323,11 @@ bool Monkey::line(std::vector<std::string> words) {
                          (unsigned long long)m_event, message.c_str());
         ++m_breaksOf[message.substr(0, message.find(", got"))];
         std::string again;
-        m_runner->runLine({0, {"restart"}}, again);
+        if (m_runner->runLine({0, {"restart"}}, again) != ScenarioRunner::Outcome::Passed) {
+            // A game that cannot start again (its data gone, say) ends the soak.
+            m_broken = "the game to start again after a fault, got: " + again;
+            m_brokenLine = l.number;
+        }
         return false;
     }
     if (outcome == ScenarioRunner::Outcome::Failed) {
