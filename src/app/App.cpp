@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/FramePacer.h"
+#include "app/Invariants.h"
+#include "app/Monkey.h"
 #include "app/Run.h"
 #include "app/ScenarioRunner.h"
 #include "app/WebPage.h"
@@ -48,7 +50,16 @@ App::App(Options options) : m_options(std::move(options)) { registerGame(m_hooks
 int App::run() {
     if (!m_options.script.empty()) {
         ScenarioRunner runner(m_options, m_hooks, dataFolder(m_options), prefsFolder(m_options));
+        Invariants invariants(m_options.fps);
+        if (m_options.invariants) runner.setObserver(&invariants);
         return runner.run(m_options.script);
+    }
+    if (m_options.monkeyEvents > 0) {
+        // The monkey plays in a fresh folder of its own inside the given one (or the temporary folder).
+        std::filesystem::path base = m_options.prefsDir.empty() ? std::filesystem::temp_directory_path() / "quiltora-monkey"
+                                                                : std::filesystem::path(m_options.prefsDir);
+        Monkey monkey(m_options, m_hooks, dataFolder(m_options), base);
+        return monkey.run();
     }
     return m_options.headless ? runHeadless() : runWindowed();
 }

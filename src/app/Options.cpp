@@ -23,11 +23,16 @@ const char* usageText() {
            "  --fullscreen           start in full screen\n"
            "  --demo                 show the engine demo scene instead of the game\n"
            "  --headless             no window and no sound device; frames advance on a fixed step\n"
-           "  --script FILE          play a scenario script (with --headless)\n"
+           "  --script FILE          play a scenario script (headless, or in a window with every frame shown)\n"
            "  --prefs-dir DIR        keep preferences and the log in DIR\n"
            "  --screenshot-dir DIR   where `screenshot` commands write their pictures\n"
            "  --data-dir DIR         the game's data folder (layouts and assets)\n"
            "  --lang CODE            show the texts in this language (en, de, fr, es, it, pt-BR, pl)\n"
+           "  --pictures-dir DIR     where the camera button's photos go (headless default: PREFS/Pictures)\n"
+           "  --monkey N             play N seeded random events, checking the game after every frame\n"
+           "  --replay FILE          where --monkey writes the script that replays a fault\n"
+           "  --keep-going           the monkey goes on past a broken invariant, counting them\n"
+           "  --invariants           a script checks the game's invariants after every frame\n"
            "  --fps N                frames per second of a headless run (default 60)\n"
            "  --seed N               seed for the game's random effects (default 1)\n"
            "  --draw-every N         headless: draw every Nth frame (default: only when needed)\n"
@@ -60,6 +65,18 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--screenshot-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.screenshotDir = v; }
         else if (a == "--data-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
         else if (a == "--lang") { auto v = value("a language code"); if (!v) return std::nullopt; o.lang = v; }
+        else if (a == "--pictures-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.picturesDir = v; }
+        else if (a == "--replay") { auto v = value("a file"); if (!v) return std::nullopt; o.replay = v; }
+        else if (a == "--invariants") o.invariants = true;
+        else if (a == "--keep-going") o.keepGoing = true;
+        else if (a == "--monkey") {
+            auto v = value("a number of events");
+            if (!v) return std::nullopt;
+            if (!number(v, o.monkeyEvents) || o.monkeyEvents == 0) {
+                error = a + " needs a positive number, got '" + v + "'";
+                return std::nullopt;
+            }
+        }
         else if (a == "--fps" || a == "--seed" || a == "--draw-every" || a == "--frames") {
             auto v = value("a number");
             if (!v) return std::nullopt;
@@ -77,8 +94,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         error = "--rewrite-prefs needs --headless and no --script";
         return std::nullopt;
     }
-    if (!o.script.empty() && !o.headless) {
-        error = "--script needs --headless";
+    if (!o.script.empty() && o.monkeyEvents > 0) {
+        error = "--script and --monkey cannot be used together";
         return std::nullopt;
     }
     return o;

@@ -18,6 +18,12 @@ struct Options {
     std::string screenshotDir;
     std::string dataDir;   // default: "data" next to the executable
     std::string lang;      // a shipped language code ("de", "pt-BR"); empty: chosen as usual
+    std::string picturesDir;  // gallery photos; default: the user's Pictures folder, headless <prefs>/Pictures
+    uint64_t monkeyEvents = 0;  // play this many random events (0: no monkey)
+    std::string replay;         // where the monkey writes its replay script
+    bool keepGoing = false;     // the monkey goes on past a broken invariant (a soak that counts them)
+    bool invariants = false;    // a script checks the game's invariants after every frame
+    bool quietLog = false;      // only errors echo to stderr (the log file still gets every line)
     int fps = 60;
     uint64_t seed = 1;
     int drawEvery = 0;     // headless: draw every Nth frame (0: only when a picture is needed)

@@ -20,6 +20,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     // A new preference folder is made durable at once: the first save must not vanish with it.
     std::string folderError;
     qe::createFolders(prefsDir, folderError, qe::FileCalls::system());
+    if (options.quietLog) m_log.setEchoLevel(qe::LogLevel::Error);
     m_log.openFile(prefsDir / "quiltora.log");
     if (!folderError.empty()) m_log.warning("the preference folder: " + folderError);
     m_prefs = std::make_unique<qe::Prefs>(m_log, prefsDir);
@@ -52,6 +53,10 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     s.probe = &m_probe;
     s.headless = options.headless;
     s.seed = options.seed;
+    // A headless run (a test, a soak) keeps its photos next to its preferences, out of the user's
+    // own Pictures folder.
+    if (!options.picturesDir.empty()) s.picturesDir = options.picturesDir;
+    else if (options.headless) s.picturesDir = (prefsDir / "Pictures").string();
     m_world = std::make_unique<qe::World>(s);
     qe::World::setCurrent(m_world.get());
 }

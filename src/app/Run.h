@@ -52,6 +52,7 @@ public:
     qe::Audio& audio() { return *m_audio; }
     qe::Links& links() { return *m_links; }
     qe::Strings& strings() { return *m_strings; }
+    qe::AssetLoader& assets() { return *m_assets; }
     qe::ScenarioProbe& probe() { return m_probe; }
     bool quitRequested() const { return m_world && m_world->quitRequested(); }
     bool drawnThisFrame() const { return m_drawn; }

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,7 +149,37 @@ bool ScenarioRunner::startRun() {
         return false;
     }
     m_fingerDown = false;
+    if (m_observer) m_observer->runStarted(*m_run);
     return true;
+}
+
+bool ScenarioRunner::begin() { return startRun(); }
+
+ScenarioRunner::Outcome ScenarioRunner::runLine(const Line& line, std::string& message) {
+    try {
+        execute(line);
+    } catch (const ScriptError& e) {
+        message = e.message;
+        return Outcome::ScriptError;
+    } catch (const Failure& f) {
+        message = f.message;
+        return Outcome::Failed;
+    }
+    return Outcome::Passed;
+}
+
+Object* ScenarioRunner::resolve(const std::string& path) {
+    try {
+        return target(path);
+    } catch (const ScriptError&) {
+        return nullptr;
+    }
+}
+
+void ScenarioRunner::pushPointer(const qe::PointerEvent& e) {
+    if (m_observer)
+        if (auto broken = m_observer->beforePointer(e)) throw Failure{*broken};
+    m_run->world().pushPointer(e);
 }
 
 int ScenarioRunner::run(const std::filesystem::path& script) {
@@ -191,14 +222,11 @@ int ScenarioRunner::run(const std::filesystem::path& script) {
 int ScenarioRunner::runLines(const std::vector<Line>& lines, size_t from, size_t to, const std::string& shown) {
     for (size_t i = from; i < to; ++i) {
         const Line& line = lines[i];
-        try {
-            execute(line);
-        } catch (const ScriptError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), line.number, e.message.c_str());
-            return 2;
-        } catch (const Failure& f) {
-            std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), line.number, f.message.c_str());
-            return 1;
+        std::string message;
+        Outcome outcome = runLine(line, message);
+        if (outcome != Outcome::Passed) {
+            std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), line.number, message.c_str());
+            return outcome == Outcome::Failed ? 1 : 2;
         }
     }
     return 0;
@@ -258,9 +286,18 @@ int ScenarioRunner::framesFor(const std::string& word) const {
 
 void ScenarioRunner::frames(int n) {
     double dt = 1.0 / m_options.fps;
+    const bool windowed = !m_options.headless;
     for (int i = 0; i < n; ++i) {
-        bool draw = m_options.drawEvery > 0 && m_run->world().frameCount() % uint64_t(m_options.drawEvery) == 0;
+        bool draw = windowed || (m_options.drawEvery > 0 && m_run->world().frameCount() % uint64_t(m_options.drawEvery) == 0);
         m_run->step(dt, draw);
+        // In a window every frame is shown; the window's own events are let through, its input ignored.
+        if (windowed) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_QUIT) throw Failure{"the window was closed"};
+        }
+        if (m_observer)
+            if (auto broken = m_observer->afterFrame()) throw Failure{*broken};
     }
 }
 
@@ -363,7 +400,7 @@ void ScenarioRunner::moveFinger(Vec2 to, int frameCount) {
     for (int i = 1; i <= n; ++i) {
         float t = float(i) / float(n);
         m_finger = from + (to - from) * t;
-        m_run->world().pushPointer({qe::PointerEvent::Type::Move, m_finger});
+        pushPointer({qe::PointerEvent::Type::Move, m_finger});
         frames(1);
     }
 }
@@ -401,16 +438,16 @@ void ScenarioRunner::execute(const Line& line) {
         if (m_fingerDown) throw ScriptError{"the finger is already down"};
         Vec2 p = pointOf(target(w[1]));
         m_finger = p;
-        world.pushPointer({qe::PointerEvent::Type::Down, p});
+        pushPointer({qe::PointerEvent::Type::Down, p});
         frames(1);
-        m_run->world().pushPointer({qe::PointerEvent::Type::Up, p});
+        pushPointer({qe::PointerEvent::Type::Up, p});
         frames(1);
     } else if (cmd == "press") {
         argc(1, 1);
         if (m_fingerDown) throw ScriptError{"the finger is already down"};
         m_finger = pointOf(target(w[1]));
         m_fingerDown = true;
-        world.pushPointer({qe::PointerEvent::Type::Down, m_finger});
+        pushPointer({qe::PointerEvent::Type::Down, m_finger});
         frames(1);
     } else if (cmd == "move") {
         argc(1, 2);
@@ -431,12 +468,16 @@ void ScenarioRunner::execute(const Line& line) {
         argc(0, 0);
         if (!m_fingerDown) throw ScriptError{"the finger is not down"};
         m_fingerDown = false;
-        world.pushPointer({qe::PointerEvent::Type::Up, m_finger});
+        pushPointer({qe::PointerEvent::Type::Up, m_finger});
         frames(1);
     } else if (cmd == "back") {
         argc(0, 0);
         world.pressBackKey();
         frames(1);
+    } else if (cmd == "background") {
+        argc(0, 0);
+        m_run->setBackground(true);
+        m_run->setBackground(false);
     } else if (cmd == "restart") {
         argc(0, 0);
         m_run->quit();

@@ -10,6 +10,7 @@
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "engine/Math.h"
+#include "engine/World.h"
 
 namespace qe {
 class Object;
@@ -56,6 +57,30 @@ public:
     // A word that gives seconds ("wait S"), as frames at fps: from 0 to kMaxFrames frames.
     static std::optional<int> framesIn(const std::string& word, int fps, std::string& why);
 
+    // Watches a script as it plays: told of every new run, of every finger event before the
+    // world gets it, and of every frame after it ran. A message it returns fails the script at
+    // the line in progress.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        virtual void runStarted(Run&) {}
+        virtual std::optional<std::string> beforePointer(const qe::PointerEvent&) { return std::nullopt; }
+        virtual std::optional<std::string> afterFrame() { return std::nullopt; }
+    };
+    void setObserver(Observer* observer) { m_observer = observer; }
+
+    // Line by line, for a caller that makes up the script as it goes (the monkey).
+    enum class Outcome { Passed, Failed, ScriptError };
+    bool begin();
+    Outcome runLine(const Line& line, std::string& message);
+    // The object a target names, or nullptr when it names none or several.
+    qe::Object* resolve(const std::string& path);
+    bool fingerDown() const { return m_fingerDown; }
+    qe::Vec2 fingerPosition() const { return m_finger; }
+    // Where a target is touched (see the targets of the script language).
+    qe::Vec2 pointOf(qe::Object* o);
+    Run& currentRun() { return *m_run; }
+
 private:
     struct ScriptError {
         std::string message;
@@ -76,11 +101,11 @@ private:
     // The picture widget of a target, or a script error.
     qe::PictureWidget* pictureOf(const std::string& path);
     std::vector<qe::Object*> candidates(const std::string& path);
-    qe::Vec2 pointOf(qe::Object* o);
     qe::Vec2 fingerMoveBringing(qe::Object* part, qe::Object* goal);
     int framesFor(const std::string& word) const;
     void moveFinger(qe::Vec2 to, int frameCount);
     void need(bool present, const char* what);
+    void pushPointer(const qe::PointerEvent& e);
 
     Options m_options;
     const GameHooks& m_hooks;
@@ -90,6 +115,7 @@ private:
     qe::Vec2 m_finger;
     bool m_fingerDown = false;
     int m_passed = 0;
+    Observer* m_observer = nullptr;
 };
 
 }  // namespace app

@@ -54,6 +54,7 @@ struct Services {
     ScenarioProbe* probe = nullptr;
     bool headless = false;
     uint64_t seed = 1;
+    std::string picturesDir;  // the gallery's Pictures folder; empty: the user's own
 };
 
 struct PointerEvent {

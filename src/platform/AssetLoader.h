@@ -75,6 +75,8 @@ public:
     bool hasPicture(std::string_view path);
 
     const std::filesystem::path& root() const { return m_root.path(); }
+    // Paths asked for so far (loaded pictures and remembered missing ones).
+    std::size_t pictureCount() const { return m_pictures.size(); }
 
 private:
     struct StringHash {

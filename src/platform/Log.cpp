@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/FileRotation.h"
+
 namespace qe {
 
 namespace {
@@ -17,8 +19,17 @@ Log::~Log() { closeFile(); }
 
 void Log::openFile(const std::filesystem::path& file) {
     closeFile();
-    m_file = std::fopen(file.string().c_str(), "a");
+    m_path = file;
+    openForAppend();
     if (!m_file) std::fprintf(stderr, "[warning] cannot open the log file %s\n", file.filename().string().c_str());
+}
+
+void Log::openForAppend() {
+    rotateWhenFull(m_path, kFileLimit);
+    m_file = std::fopen(m_path.string().c_str(), "a");
+    std::error_code ec;
+    m_fileBytes = m_file ? std::filesystem::file_size(m_path, ec) : 0;
+    if (ec) m_fileBytes = 0;
 }
 
 void Log::closeFile() {
@@ -28,10 +39,21 @@ void Log::closeFile() {
 
 void Log::write(LogLevel level, std::string_view text) {
     m_recorded.emplace_back(text);
+    m_recordBytes += text.size();
+    while (m_recordBytes > kRecordLimit && m_recorded.size() > 1) {
+        m_recordBytes -= m_recorded.front().size();
+        m_recorded.pop_front();
+    }
     if (level >= m_echoLevel) std::fprintf(stderr, "%s%.*s\n", prefix(level), int(text.size()), text.data());
     if (m_file) {
-        std::fprintf(m_file, "%s%.*s\n", prefix(level), int(text.size()), text.data());
+        int n = std::fprintf(m_file, "%s%.*s\n", prefix(level), int(text.size()), text.data());
         std::fflush(m_file);
+        if (n > 0) m_fileBytes += std::uintmax_t(n);
+        if (m_fileBytes >= kFileLimit) {
+            std::fclose(m_file);
+            m_file = nullptr;
+            openForAppend();
+        }
     }
 }
 

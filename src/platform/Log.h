@@ -1,11 +1,14 @@
 #pragma once
 // The game's log: information, warning and error lines to stderr and to a log file,
-// and a record of the run's lines for the scenario runner.
+// and a record of the run's recent lines for the scenario runner. Both are bounded: the file is
+// rotated at kFileLimit bytes (the older part kept as FILE.1), the record keeps the newest lines
+// up to kRecordLimit bytes.
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qe {
 
@@ -13,12 +16,16 @@ enum class LogLevel { Info, Warning, Error };
 
 class Log {
 public:
+    static constexpr std::uintmax_t kFileLimit = 1u << 20;
+    static constexpr std::size_t kRecordLimit = 1u << 20;
+
     Log() = default;
     ~Log();
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
 
-    // Appends to this file from now on; a file that cannot be opened is reported once on stderr.
+    // Appends to this file from now on (rotated when full); a file that cannot be opened is
+    // reported once on stderr.
     void openFile(const std::filesystem::path& file);
     void closeFile();
     // Lines below this level are recorded but not echoed to stderr.
@@ -29,15 +36,24 @@ public:
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
     void error(std::string_view text) { write(LogLevel::Error, text); }
 
-    // Every line written since the last clearRecord(), without the level prefix.
-    const std::vector<std::string>& recorded() const { return m_recorded; }
+    // The lines written since the last clearRecord(), without the level prefix; the oldest go
+    // once the record holds more than kRecordLimit bytes.
+    const std::deque<std::string>& recorded() const { return m_recorded; }
     bool contains(std::string_view text) const;
-    void clearRecord() { m_recorded.clear(); }
+    void clearRecord() {
+        m_recorded.clear();
+        m_recordBytes = 0;
+    }
 
 private:
+    void openForAppend();
+
     std::FILE* m_file = nullptr;
+    std::filesystem::path m_path;
+    std::uintmax_t m_fileBytes = 0;
     LogLevel m_echoLevel = LogLevel::Info;
-    std::vector<std::string> m_recorded;
+    std::deque<std::string> m_recorded;
+    std::size_t m_recordBytes = 0;
 };
 
 }  // namespace qe

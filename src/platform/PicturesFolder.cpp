@@ -68,10 +68,14 @@ fs::path userPicturesFolder() {
 }
 
 std::optional<fs::path> albumFolder(std::string_view albumName) {
+    return albumFolder(albumName, userPicturesFolder());
+}
+
+std::optional<fs::path> albumFolder(std::string_view albumName, const fs::path& pictures) {
     if (albumName.empty() || albumName.find('/') != std::string_view::npos ||
         albumName.find('\\') != std::string_view::npos || albumName.find("..") != std::string_view::npos)
         return std::nullopt;
-    return userPicturesFolder() / fs::path(albumName);
+    return pictures / fs::path(albumName);
 }
 
 }  // namespace qe

@@ -10,8 +10,9 @@ namespace qe {
 // (with $HOME expanded); else $HOME/Pictures. Reads only the environment and that file.
 std::filesystem::path userPicturesFolder();
 
-// The album's folder inside the Pictures folder; nullopt for an empty name or one with '/', '\\'
-// or "..", which could lead elsewhere.
+// The album's folder inside the Pictures folder (the user's, unless another is given); nullopt for
+// an empty name or one with '/', '\\' or "..", which could lead elsewhere.
 std::optional<std::filesystem::path> albumFolder(std::string_view albumName);
+std::optional<std::filesystem::path> albumFolder(std::string_view albumName, const std::filesystem::path& pictures);
 
 }  // namespace qe

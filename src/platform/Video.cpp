@@ -84,6 +84,7 @@ public:
 
     std::size_t size() const { return m_order.size(); }
     std::size_t bytes() const { return m_bytes; }
+    std::size_t budget() const { return m_budget; }
 
 private:
     struct Entry {
@@ -878,8 +879,12 @@ SDL_Window* Video::window() const {
 
 VideoCacheStats Video::cacheStats() const {
     const Impl& v = *m_impl;
-    return {v.textures.size(), v.textures.bytes(), v.rasters.size(), v.rasters.bytes(),
-            v.texts.size(),    v.texts.bytes(),    v.rasterisations};
+    VideoCacheStats s{v.textures.size(), v.textures.bytes(), v.rasters.size(), v.rasters.bytes(),
+                      v.texts.size(),    v.texts.bytes(),    v.rasterisations};
+    s.textureBudget = v.textures.budget();
+    s.rasterBudget = v.rasters.budget();
+    s.textBudget = v.texts.budget();
+    return s;
 }
 
 void Video::setCacheBudgets(std::size_t textureBytes, std::size_t rasterBytes, std::size_t textBytes) {

@@ -60,6 +60,7 @@ struct VideoCacheStats {
     std::size_t rasters = 0, rasterBytes = 0;
     std::size_t texts = 0, textBytes = 0;
     std::size_t rasterisations = 0;  // vector rasterisations since the start
+    std::size_t textureBudget = 0, rasterBudget = 0, textBudget = 0;
 };
 
 class Video {

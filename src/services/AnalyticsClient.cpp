@@ -9,6 +9,7 @@
 #include "engine/Layout.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/World.h"
+#include "platform/FileRotation.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "services/GoogleAnalytics.h"
@@ -105,6 +106,8 @@ void AnalyticsClient::record(const std::string& line) {
     if (file.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    // Hits are never sent anywhere from here, so the store keeps only the newest ones.
+    qe::rotateWhenFull(file, kStoreLimit);
     std::ofstream out(file, std::ios::app | std::ios::binary);
     out << line << '\n';
     out.flush();

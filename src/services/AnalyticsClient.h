@@ -2,7 +2,7 @@
 // The analytics client: the component the GoogleAnalytics facade reports through. Every screen
 // view and event becomes one JSON line in a local hit store (buildsettings::kAnalyticsStore in
 // the preference folder), tagged with the build's tracking identifier. While the component is
-// switched off (no consent) it records nothing at all.
+// switched off (no consent) it records nothing at all. The store is rotated at kStoreLimit bytes.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -13,6 +13,8 @@
 
 class AnalyticsClient : public qe::Component {
 public:
+    static constexpr std::uintmax_t kStoreLimit = 512u << 10;
+
     static void describe(qe::TypeBuilder<AnalyticsClient>& t);
     std::string_view typeName() const override { return "AnalyticsClient"; }
     void awake() override;

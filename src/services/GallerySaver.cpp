@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-GallerySaver::GallerySaver() : albumFolder([](std::string_view album) { return qe::albumFolder(album); }) {}
+GallerySaver::GallerySaver() = default;
 
 std::string GallerySaver::safeFileName(std::string name) {
     for (char& c : name)
@@ -32,7 +32,12 @@ qe::Task GallerySaver::SaveScreenshotToGallery(qe::Component& owner, std::string
     qe::World* world = owner.world();
     if (!world) co_return;
     qe::Log& log = world->log();
-    std::optional<fs::path> folder = albumFolder ? albumFolder(albumName) : std::nullopt;
+    std::optional<fs::path> folder;
+    if (albumFolder) folder = albumFolder(albumName);
+    else if (const std::string& pictures = world->services().picturesDir; !pictures.empty())
+        folder = qe::albumFolder(albumName, pictures);
+    else
+        folder = qe::albumFolder(albumName);
     if (!folder) {
         log.error("Gallery: no album folder for '" + albumName + "'");
         co_return;

@@ -23,8 +23,8 @@ public:
     void subscribeScreenshotSaved(Notification n) { m_screenshotSaved.push_back(std::move(n)); }
     void subscribeImageSaved(Notification n) { m_imageSaved.push_back(std::move(n)); }
 
-    // Where an album's pictures go; nullopt for a name that cannot be an album. Tests point it
-    // elsewhere.
+    // Where an album's pictures go; nullopt for a name that cannot be an album. Unset, albums go
+    // into the run's Pictures folder (Services::picturesDir), else the user's. Tests point it elsewhere.
     std::function<std::optional<std::filesystem::path>(std::string_view album)> albumFolder;
 
     GallerySaver();

@@ -173,8 +173,15 @@ qe::Task Scissors::WaitBeforeDeactive() {
     nextBtn->setActive(true);
 }
 
+void Scissors::onDisable() {
+    if (!m_cuttingCloth) return;
+    m_cuttingCloth = false;
+    stopToolLoop();
+}
+
 qe::Task Scissors::DisableScissorAnimation() {
     if (SoundManager* sound = soundService()) sound->PlayCreamApplySound(*this);
+    m_cuttingCloth = true;
     co_await wait(kClothCutTime);
 
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
@@ -213,6 +220,7 @@ qe::Task Scissors::DisableScissorAnimation() {
     }
     dottedLine->setActive(false);
     stopToolLoop();
+    m_cuttingCloth = false;
     co_await wait(kClothSeparateDelay);
 
     if (!separateCloth) {

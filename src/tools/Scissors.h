@@ -39,6 +39,8 @@ public:
 
     void start() override;
     void onTriggerEnter(qe::TriggerArea& other) override;
+    // The cut of the cloth ends with its screen; its sound must end with it.
+    void onDisable() override;
 
     // Bound to the press (finger down) and the release of the scissors tool's touch area
     // (argument ignored). Once the tool's touch area is switched off the finger no longer works
@@ -57,4 +59,5 @@ private:
 
     qe::Object* _child = nullptr;  // piece of cloth of the dot last accepted
     int count = 1;
+    bool m_cuttingCloth = false;  // the cloth cut's sound is playing
 };

@@ -129,6 +129,27 @@ TEST_F(AnalyticsTest, EveryReportIsOneJsonLineWithTheTrackingId) {
     EXPECT_EQ(probe.analyticsTotal(), 3);
 }
 
+TEST_F(AnalyticsTest, AFullHitStoreIsRotatedBeforeTheNextHit) {
+    addAnalytics(true);
+    frame();
+    fs::path store = folder / buildsettings::kAnalyticsStore;
+    GoogleAnalytics::LogScreenView("MainMenu");
+    // Earlier runs filled the store up to its limit.
+    {
+        std::ofstream out(store, std::ios::app | std::ios::binary);
+        std::string line = nlohmann::json({{"kind", "screen"}, {"name", std::string(500, 'z')}}).dump() + "\n";
+        for (std::uintmax_t n = 0; n < AnalyticsClient::kStoreLimit; n += line.size()) out << line;
+    }
+    GoogleAnalytics::LogScreenView("Selection Screen");
+    auto lines = storeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "Selection Screen");
+    fs::path older = store;
+    older += ".1";
+    ASSERT_TRUE(fs::exists(older));
+    EXPECT_LE(fs::file_size(older), AnalyticsClient::kStoreLimit + 600);
+}
+
 TEST_F(AnalyticsTest, ReportsBeforeAnyFacadeWokeGoNowhere) {
     GoogleAnalytics::LogScreenView("MainMenu");
     GoogleAnalytics::LogEvent("Feedback", "Not Now", "Button Clicked", 0);

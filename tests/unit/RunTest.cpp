@@ -7,6 +7,8 @@
 
 #include "app/GameHooks.h"
 #include "app/Run.h"
+#include "core/Singleton.h"
+#include "services/CaptureGalleryScreenshot.h"
 
 namespace fs = std::filesystem;
 
@@ -84,3 +86,36 @@ TEST_F(RunTest, ABrokenSceneFailsToStartWithTheFileAndPathNamed) {
 }
 
 }  // namespace
+
+// A headless run (tests, soaks) keeps camera photos out of the user's own Pictures folder.
+TEST_F(RunTest, HeadlessPhotosStayInTheRunsOwnPicturesFolder) {
+    const fs::path home = prefsDir / "home";
+    struct Case {
+        std::string picturesDir;  // --pictures-dir
+        fs::path expected;
+    } cases[] = {{"", prefsDir / "Pictures" / "Quiltora"}, {(prefsDir / "chosen").string(), prefsDir / "chosen" / "Quiltora"}};
+    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* oldPictures = std::getenv("XDG_PICTURES_DIR");
+    std::string keptPictures = oldPictures ? oldPictures : "";
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_PICTURES_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        options.picturesDir = c.picturesDir;
+        app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+        std::string error;
+        ASSERT_TRUE(run.start(error)) << error;
+        run.step(1.0 / 60, false);
+        CaptureGalleryScreenshot* gallery = Singleton<CaptureGalleryScreenshot>::Instance();
+        ASSERT_NE(gallery, nullptr);
+        gallery->TakeScreenshot();
+        for (int i = 0; i < 3; ++i) run.step(1.0 / 60, false);
+        int photos = 0;
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(c.expected, ec)) photos += e.path().extension() == ".png";
+        EXPECT_EQ(photos, 1) << c.expected;
+        EXPECT_FALSE(fs::exists(home / "Pictures"));
+    }
+    setenv("HOME", oldHome.c_str(), 1);
+    if (oldPictures) setenv("XDG_PICTURES_DIR", keptPictures.c_str(), 1);
+}

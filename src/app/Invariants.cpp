@@ -1,0 +1,240 @@
+#include "app/Invariants.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/Run.h"
+#include "core/BasePanel.h"
+#include "engine/DragObject.h"
+#include "engine/TouchArea.h"
+#include "platform/AssetLoader.h"
+#include "tools/ToolController.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+const std::vector<std::string> kGarmentRoad = {"SelectionScene", "DressSelectionPanel", "ColorSelectionPanel",
+                                               "DressCuttingPanel", "SewingPanel"};
+const std::vector<std::string> kRepairRoad = {"SelectionScene", "RepairPanel"};
+const std::vector<std::string> kPopups = {"RateUsPanel", "PrivacyPolicyPanel", "GDPRConsentWithdrawalPopup"};
+// Screens of their own beside the two roads, reached from the main menu.
+const std::vector<std::string> kWardrobe = {"WardrobePanel"};
+const std::vector<std::string> kGrownUpsCorner = {"GrownUpsCorner"};
+
+std::string join(const std::vector<std::string>& v) {
+    std::string s;
+    for (auto& x : v) s += (s.empty() ? "" : " ") + x;
+    return s.empty() ? std::string("an empty stack") : s;
+}
+
+bool isPrefixOf(const std::vector<std::string>& part, size_t from, const std::vector<std::string>& road) {
+    size_t n = part.size() - from;
+    if (n > road.size()) return false;
+    return std::equal(part.begin() + long(from), part.end(), road.begin());
+}
+
+// The panel copy an object belongs to: its nearest ancestor (or itself) that carries a panel.
+const qe::Object* panelOf(const qe::Object* o) {
+    for (; o; o = o->parent())
+        if (o->get<BasePanel>()) return o;
+    return nullptr;
+}
+
+bool isTool(const qe::Object& o) {
+    return o.get<ToolController>() || o.get<qe::DragObject>();
+}
+
+std::size_t countAssetFiles(const fs::path& root) {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) ++n;
+    return n;
+}
+
+std::string point(qe::Vec2 p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.0f, %.0f)", p.x, p.y);
+    return buf;
+}
+
+}  // namespace
+
+bool Invariants::legalStack(const std::vector<std::string>& stack) {
+    if (stack.empty() || stack.front() != "GDPRConsentPopup") return false;
+    std::vector<std::string> rest(stack.begin() + 1, stack.end());
+    if (rest.empty()) return true;
+    // The grown-ups' check comes on top of anything that leads out of the game, a popup included.
+    if (rest.back() == "GrownUpCheck") rest.pop_back();
+    size_t popups = 0;
+    while (!rest.empty() && std::find(kPopups.begin(), kPopups.end(), rest.back()) != kPopups.end()) {
+        rest.pop_back();
+        ++popups;
+    }
+    if (rest.empty() || rest.front() != "MainMenu") return false;
+    if (rest.size() == 2 && rest[1] == "GrownUpsCorner") return popups <= 1;
+    return popups <= 1 &&
+           (isPrefixOf(rest, 1, kGarmentRoad) || isPrefixOf(rest, 1, kRepairRoad) || isPrefixOf(rest, 1, kWardrobe));
+}
+
+void Invariants::runStarted(Run& run) {
+    m_run = &run;
+    m_atMenu = false;
+    m_toolPositions.clear();
+    m_lastToolWork = m_frame;
+    m_prefsSeen = false;
+    if (m_assetFiles == 0) m_assetFiles = countAssetFiles(run.assets().root());
+}
+
+std::optional<std::string> Invariants::beforePointer(const qe::PointerEvent& e) {
+    if (!m_run || e.type != qe::PointerEvent::Type::Down) return std::nullopt;
+    ++m_checks;
+    qe::World& world = m_run->world();
+    // The press goes where the hit test says; nothing runs between here and its delivery.
+    qe::TouchArea* area = world.hitTest(e.position);
+    if (!area) return std::nullopt;
+    const qe::Object* panel = panelOf(area->object());
+    if (!panel) return std::nullopt;  // the ad layer and the scene's own controls lie above every panel
+    qe::ScenarioProbe& probe = m_run->probe();
+    const qe::Object* front = probe.frontPanel ? probe.frontPanel() : nullptr;
+    if (panel == front) return std::nullopt;
+    return "expected only the front panel and popups to receive touches, got a touch at " + point(e.position) + " on " +
+           area->object()->path() + " while " + (front ? front->name() : std::string("nothing")) + " is in front";
+}
+
+std::optional<std::string> Invariants::afterFrame() {
+    if (!m_run) return std::nullopt;
+    ++m_frame;
+    qe::ScenarioProbe& probe = m_run->probe();
+    std::vector<std::string> stack = probe.navigationStack ? probe.navigationStack() : std::vector<std::string>{};
+    for (auto broken : {checkStack(stack), checkToolLoop(), checkMenuReturn(stack), checkPrefsFile()})
+        if (broken) return "expected " + *broken;
+    return std::nullopt;
+}
+
+std::optional<std::string> Invariants::checkStack(const std::vector<std::string>& stack) {
+    ++m_checks;
+    if (!legalStack(stack)) return "a legal navigation stack, got " + join(stack);
+    ++m_checks;
+    qe::ScenarioProbe& probe = m_run->probe();
+    if (probe.frontPanel && !probe.frontPanel()) return "a live panel for the front state " + stack.back() + ", got none";
+    return std::nullopt;
+}
+
+// A tool works while the finger holds it or while it moves (gliding home, cutting by itself); the
+// loop may outlast that by a moment (a release is heard on the next physics step).
+std::optional<std::string> Invariants::checkToolLoop() {
+    qe::ScenarioProbe& probe = m_run->probe();
+    if (!probe.toolLoopClip) return std::nullopt;
+    ++m_checks;
+    std::string clip = probe.toolLoopClip();
+    if (clip == "none") {
+        m_lastToolWork = m_frame;
+        m_toolPositions.clear();
+        return std::nullopt;
+    }
+    qe::World& world = m_run->world();
+    bool working = false;
+    std::map<const void*, std::pair<float, float>> positions;
+    const qe::Object* front = probe.frontPanel ? probe.frontPanel() : nullptr;
+    {
+        // A tool on a screen beneath a popup goes on working (a cut in progress, say).
+        qe::TouchArea* held = world.pressedArea();
+        world.forEachObject([&](qe::Object& o) {
+            if (!isTool(o)) return;
+            if (held && (held->object() == &o || held->object()->isDescendantOf(&o))) working = true;
+            qe::Vec2 p = o.worldPosition();
+            positions[&o] = {p.x, p.y};
+            auto it = m_toolPositions.find(&o);
+            if (it != m_toolPositions.end() &&
+                (std::abs(it->second.first - p.x) > 0.01f || std::abs(it->second.second - p.y) > 0.01f))
+                working = true;
+        });
+    }
+    m_toolPositions = std::move(positions);
+    if (working) {
+        m_lastToolWork = m_frame;
+        return std::nullopt;
+    }
+    if (double(m_frame - m_lastToolWork) > kToolLoopGrace * m_fps)
+        return "no tool loop while no tool is at work, got " + clip + " playing for " +
+               std::to_string(m_frame - m_lastToolWork) + " frames on " + (front ? front->name() : std::string("nothing"));
+    return std::nullopt;
+}
+
+// Every arrival at the main menu (the stack back to consent and menu) is measured once, after the
+// frame in which the screens were left: their copies are gone by then.
+std::optional<std::string> Invariants::checkMenuReturn(const std::vector<std::string>& stack) {
+    bool atMenu = stack.size() == 2 && stack[1] == "MainMenu";
+    bool arrived = atMenu && !m_atMenu;
+    m_atMenu = atMenu;
+    if (!arrived) return std::nullopt;
+    ++m_menuReturns;
+    qe::World& world = m_run->world();
+    Footprint now;
+    world.forEachObject([&](qe::Object&) { ++now.objects; }, true);
+    now.sequences = world.sequenceCount();
+    now.contacts = world.contactCount();
+    if (!m_baseline) m_baseline = now;
+    m_checks += 5;
+    auto over = [](std::size_t got, std::size_t base, std::size_t slack) { return got > base + slack; };
+    if (over(now.objects, m_baseline->objects, kObjectSlack))
+        return "the main menu's " + std::to_string(m_baseline->objects) + " objects (leak bound " +
+               std::to_string(kObjectSlack) + "), got " + std::to_string(now.objects);
+    if (over(now.sequences, m_baseline->sequences, kSequenceSlack))
+        return "the main menu's " + std::to_string(m_baseline->sequences) + " timed sequences (leak bound " +
+               std::to_string(kSequenceSlack) + "), got " + std::to_string(now.sequences);
+    if (over(now.contacts, m_baseline->contacts, kContactSlack))
+        return "the main menu's " + std::to_string(m_baseline->contacts) + " trigger contacts (leak bound " +
+               std::to_string(kContactSlack) + "), got " + std::to_string(now.contacts);
+    // The caches are bounded by bytes; one entry may stand over the budget while it is drawn.
+    constexpr std::size_t kOneEntry = 16u << 20;
+    qe::VideoCacheStats cache = m_run->video().cacheStats();
+    if (cache.textureBytes > cache.textureBudget + kOneEntry || cache.rasterBytes > cache.rasterBudget + kOneEntry ||
+        cache.textBytes > cache.textBudget + kOneEntry)
+        return "the picture caches within their budgets, got " + std::to_string(cache.textureBytes >> 20) +
+               " MiB of textures, " + std::to_string(cache.rasterBytes >> 20) + " MiB of rasters, " +
+               std::to_string(cache.textBytes >> 20) + " MiB of texts";
+    // Paths asked of the loader: the game's pictures, plus a few remembered missing ones.
+    std::size_t pictures = m_run->assets().pictureCount();
+    if (pictures > m_assetFiles + 64)
+        return "at most " + std::to_string(m_assetFiles + 64) + " pictures cached, got " + std::to_string(pictures);
+    return std::nullopt;
+}
+
+// The preference file is read only when it changed (its time or size).
+std::optional<std::string> Invariants::checkPrefsFile() {
+    ++m_checks;
+    const fs::path& file = m_run->prefs().file();
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (ec || !fs::exists(status)) return std::nullopt;  // nothing saved yet
+    if (!fs::is_regular_file(status)) return "the preference file to be a file, got something else at " + file.filename().string();
+    auto time = fs::last_write_time(file, ec);
+    uintmax_t size = fs::file_size(file, ec);
+    if (m_prefsSeen && time == m_prefsTime && size == m_prefsSize) return std::nullopt;
+    m_prefsSeen = true;
+    m_prefsTime = time;
+    m_prefsSize = size;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        nlohmann::json j = nlohmann::json::parse(text.str());
+        if (!j.is_object()) return "the preference file to hold one object, got " + std::string(j.type_name());
+        for (auto& [key, value] : j.items())
+            if (!value.is_number_integer() && !value.is_string())
+                return "the preference " + key + " to be a number or a text, got " + std::string(value.type_name());
+    } catch (const nlohmann::json::exception& e) {
+        return std::string("a preference file that parses, got ") + e.what();
+    }
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,16 @@
+#pragma once
+// Files the game only ever appends to (its log, the analytics hit store) keep a bounded size: once
+// a file has reached its limit it becomes FILE.1 (replacing the one before) and a new FILE starts,
+// so at most about twice the limit is ever kept.
+#include <cstdint>
+#include <filesystem>
+
+namespace qe {
+
+// Rotates the file when it holds `limit` bytes or more; true when it did.
+bool rotateWhenFull(const std::filesystem::path& file, std::uintmax_t limit);
+
+// The older generation of a rotated file: FILE.1.
+std::filesystem::path rotatedName(const std::filesystem::path& file);
+
+}  // namespace qe
