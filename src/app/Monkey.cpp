@@ -123,6 +123,7 @@ extern "C" void onSanitizerDeath() { reportCrash("stopped by a sanitizer report 
 #endif
 
 void installCrashHandlers() {
+#ifndef __EMSCRIPTEN__  // a page has no signals to catch; the monkey plays on the desktop
     static std::vector<char> altStack(1 << 16);
     stack_t ss{};
     ss.ss_sp = altStack.data();
@@ -133,6 +134,7 @@ void installCrashHandlers() {
     sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
+#endif
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_set_death_callback(onSanitizerDeath);
 #endif
