@@ -129,9 +129,12 @@ TEST_F(WarmUpTest, TheWarmUpOnlyFillsFreeRoomAndPushesOutNothing) {
     run->drawFrame();
     run->video().endFrame();
     const qe::VideoCacheStats shown = run->video().cacheStats();
-    sitStill(*run);
+    // Idle time without drawing: only the warm-up works on the caches.
+    for (int i = 0; i < 200 && !run->warmedUp(); ++i) run->warmUp(app::Run::kWarmUpSliceMs);
+    ASSERT_TRUE(run->warmedUp());
     const qe::VideoCacheStats after = run->video().cacheStats();
     EXPECT_EQ(after.evictions, shown.evictions);
+    EXPECT_GT(after.textureBytes, shown.textureBytes);
     EXPECT_LE(after.textureBytes, 6 * kMiB);
     EXPECT_LE(after.rasterBytes, 6 * kMiB);
 }
