@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "app/GameHooks.h"
+#include "app/FramePacer.h"
 #include "app/Options.h"
 #include "app/Run.h"
 #include "core/GameManager.h"
@@ -391,6 +392,64 @@ COLD_SHOW(Cold/RepairPanel, RepairPanel, SelectionScene);
 COLD_SHOW(Cold/RateUsPanel, RateUsPanel, SelectionScene);
 COLD_SHOW(Cold/GDPRConsentWithdrawalPopup, GDPRConsentWithdrawalPopup, SelectionScene);
 COLD_SHOW(Cold/PrivacyPolicyPanel, PrivacyPolicyPanel, SelectionScene);
+
+// The first show of a panel the way a player meets it: the screen before it stood still long
+// enough for the pictures of the screens that may come next to be readied (the caches were
+// emptied first, as at the start of a run), then the push and the new panel's first frame, the
+// screen before it hidden by the push (target: <= 8 ms, half a frame).
+void BM_ShowPanelAfterIdle(benchmark::State& state, Road road) {
+    Game game;
+    if (!game.ok()) {
+        state.SkipWithError(game.error());
+        return;
+    }
+    GameNavigationController* nav = game.nav();
+    auto comeTo = [&](GameState s) {
+        if (s != GameState::MainMenu) nav->PushPanel(s);
+        game.frames(2);
+    };
+    comeTo(road.before);
+    double now = 0;
+    size_t idleFrames = 0;
+    for (auto _ : state) {
+        emptyPictureCaches(game.run());
+        app::FramePacer pacer;
+        // The screen before sits still: its frames are paced, the idle ones ready pictures.
+        for (int i = 0; i < 1200 && !(i > 1 && game.run().warmedUp()); ++i) {
+            now += kFrame;
+            if (!game.run().stepPaced(kFrame, pacer, false, now)) ++idleFrames;
+        }
+        if (!game.run().warmedUp()) {
+            state.SkipWithError("the pictures of the next screens were not readied in 20 s");
+            return;
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        nav->PushPanel(road.panel);
+        game.run().step(kFrame, true);
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (!game.front(road.panel)) {
+            state.SkipWithError(game.error());
+            return;
+        }
+        nav->PopMenu();
+        game.frames(2);
+    }
+    state.counters["idleFrames"] = double(idleFrames) / double(std::max<int64_t>(1, state.iterations()));
+}
+#define SHOW_AFTER_IDLE(name, panel, before)                                                      \
+    BENCHMARK_CAPTURE(BM_ShowPanelAfterIdle, name, Road{GameState::panel, GameState::before, true}) \
+        ->UseManualTime()->Iterations(8)                                                          \
+        ->Unit(benchmark::kMicrosecond)
+SHOW_AFTER_IDLE(SelectionScene, SelectionScene, MainMenu);
+SHOW_AFTER_IDLE(DressSelectionPanel, DressSelectionPanel, SelectionScene);
+SHOW_AFTER_IDLE(ColorSelectionPanel, ColorSelectionPanel, DressSelectionPanel);
+SHOW_AFTER_IDLE(DressCuttingPanel, DressCuttingPanel, ColorSelectionPanel);
+SHOW_AFTER_IDLE(SewingPanel, SewingPanel, DressCuttingPanel);
+SHOW_AFTER_IDLE(RepairPanel, RepairPanel, SelectionScene);
+SHOW_AFTER_IDLE(RateUsPanel, RateUsPanel, MainMenu);
+SHOW_AFTER_IDLE(GDPRConsentWithdrawalPopup, GDPRConsentWithdrawalPopup, SelectionScene);
+SHOW_AFTER_IDLE(PrivacyPolicyPanel, PrivacyPolicyPanel, MainMenu);
 
 // Drawing one frame of a screen on the software renderer, every picture rasterised already: the
 // screen as it stands once shown, and the sewing screen with the cloth held (the needle strokes).

@@ -3,6 +3,7 @@
 #include "app/DemoController.h"
 #include "app/GameHooks.h"
 #include "core/CoreTypes.h"
+#include "core/GameNavigationController.h"
 #include "engine/Reflect.h"
 #include "screens/GarmentScreenTypes.h"
 #include "screens/RepairScreenTypes.h"
@@ -22,6 +23,10 @@ void registerGame(GameHooks& hooks) {
         registerGarmentScreenTypes(r);
         registerRepairScreenTypes(r);
     });
+    hooks.upcomingScreens = [](std::vector<qe::WarmTree>& out) {
+        out.clear();
+        if (GameNavigationController* nav = GameNavigationController::Instance()) nav->UpcomingScreens(out);
+    };
     hooks.resetStatics.push_back([] {
         resetCoreStatics();
         resetServiceStatics();

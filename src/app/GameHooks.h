@@ -8,6 +8,7 @@
 namespace qe {
 class TypeRegistry;
 struct Services;
+struct WarmTree;
 }  // namespace qe
 
 namespace app {
@@ -17,6 +18,9 @@ struct GameHooks {
     // Called before every run starts (and after the last one ends): back to a new process's state.
     std::vector<std::function<void()>> resetStatics;
     std::string sceneLayout = "Scene";
+    // The screens that may come next, as layout prototypes placed where they will be shown: their
+    // pictures are readied while the current screen stands still.
+    std::function<void(std::vector<qe::WarmTree>&)> upcomingScreens;
 };
 
 // Fills in the game's hooks (types of every screen and service, their static state).

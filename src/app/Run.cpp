@@ -157,8 +157,19 @@ bool Run::stepPaced(double seconds, FramePacer& pacer, bool touching, double now
     m_items.clear();
     m_world->endFrame();
     m_prefs->poll();
-    if (m_drawn) presented(began);
+    if (m_drawn)
+        presented(began);
+    else if (!touching)
+        warmUp(kWarmUpSliceMs);
     return m_drawn;
+}
+
+void Run::warmUp(double budgetMs) {
+    if (!m_hooks.upcomingScreens) return;
+    qe::World::setCurrent(m_world.get());
+    m_hooks.upcomingScreens(m_upcoming);
+    m_warmer.plan(m_upcoming);
+    if (!m_warmer.done(*m_video)) m_warmer.step(*m_video, budgetMs);
 }
 
 void Run::drawFrame() {

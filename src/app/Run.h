@@ -11,6 +11,7 @@
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "engine/Layout.h"
+#include "engine/PictureWarmer.h"
 #include "engine/Reflect.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/Strings.h"
@@ -40,6 +41,13 @@ public:
     // frame was presented.
     bool stepPaced(double seconds, FramePacer& pacer, bool touching, double now);
     void drawFrame();
+    // Time the screen does not need: the pictures of the screens that may come next are readied,
+    // for about `budgetMs` of this machine's time.
+    void warmUp(double budgetMs);
+    // How long one idle frame readies pictures: short enough that a finger finds the game awake.
+    static constexpr double kWarmUpSliceMs = 3;
+    // Every picture of the upcoming screens was readied (or found no room).
+    bool warmedUp() const { return m_warmer.done(*m_video); }
     // The platform's quit: preferences written, sound stopped.
     void quit();
     // Window minimised or app in the background, and back.
@@ -82,6 +90,8 @@ private:
     std::unique_ptr<qe::World> m_world;
     std::vector<qe::DrawItem> m_items;
     std::vector<qe::ItemLook> m_looks, m_lastLooks;  // this frame's and the last drawn one's
+    qe::PictureWarmer m_warmer;
+    std::vector<qe::WarmTree> m_upcoming;
     bool m_quit = false;
     bool m_drawn = false;
     bool m_presentedOnce = false;

@@ -192,6 +192,52 @@ BasePanel* GameNavigationController::GetLiveCopy(GameState state) const {
     return it->second;
 }
 
+std::vector<GameState> GameNavigationController::UpcomingStates() const {
+    using S = GameState;
+    std::vector<S> next;
+    if (navigationStack.empty()) {
+        next.push_back(initialState);
+        return next;
+    }
+    const S front = navigationStack.back();
+    switch (front) {
+        case S::GDPRConsentPopup: next = {S::MainMenu}; break;
+        case S::MainMenu: next = {S::SelectionScene, S::RateUsPanel, S::PrivacyPolicyPanel}; break;
+        case S::SelectionScene: next = {S::DressSelectionPanel, S::RepairPanel}; break;
+        case S::DressSelectionPanel: next = {S::ColorSelectionPanel}; break;
+        case S::ColorSelectionPanel: next = {S::DressCuttingPanel}; break;
+        case S::DressCuttingPanel: next = {S::SewingPanel}; break;
+        case S::SewingPanel:
+        case S::RepairPanel: next = {S::RateUsPanel, S::MainMenu, S::SelectionScene}; break;
+        case S::GDPRConsentWithdrawalPopup: next = {S::GDPRConsentPopup}; break;
+        default: break;
+    }
+    // The play screens' settings menu offers the consent withdrawal.
+    if (front == S::SelectionScene || front == S::DressSelectionPanel || front == S::ColorSelectionPanel ||
+        front == S::DressCuttingPanel || front == S::SewingPanel || front == S::RepairPanel)
+        next.push_back(S::GDPRConsentWithdrawalPopup);
+    // Back one state (the back key pops from three states up): a screen under a popup is still shown, one under a screen comes afresh.
+    if (navigationStack.size() >= 3) next.push_back(navigationStack[navigationStack.size() - 2]);
+    std::vector<S> unique;
+    for (S s : next)
+        if (s != front && std::find(unique.begin(), unique.end(), s) == unique.end()) unique.push_back(s);
+    return unique;
+}
+
+void GameNavigationController::UpcomingScreens(std::vector<qe::WarmTree>& out) const {
+    out.clear();
+    qe::World* w = world();
+    if (mode != Mode::Prefabs || !w) return;
+    const qe::Object* cameraRoot = w->findWithTag(kCameraTag);
+    if (!cameraRoot) return;
+    const qe::Affine parent = cameraRoot->worldMatrix();
+    for (GameState s : UpcomingStates()) {
+        BasePanel* panel = GetMenuForState(s);
+        if (!panel || GetLiveCopy(s)) continue;
+        out.push_back({panel->object(), parent});
+    }
+}
+
 void GameNavigationController::ShowPanel(BasePanel* panel) {
     if (!panel) return;
     if (mode == Mode::Objects) {

@@ -16,6 +16,7 @@
 
 #include "core/BasePanel.h"
 #include "core/GameState.h"
+#include "engine/PictureWarmer.h"
 #include "engine/Reflect.h"
 
 using OnGameStateChange = std::function<void(GameState)>;
@@ -76,6 +77,13 @@ public:
     BasePanel* GetMenuForState(GameState state) const;
     // The live copy of a state's panel in mode Prefabs, or nullptr.
     BasePanel* GetLiveCopy(GameState state) const;
+
+    // The states the player can reach from the front one with a single move, the likeliest first
+    // (the moves its screen and its settings menu make, then the way back).
+    std::vector<GameState> UpcomingStates() const;
+    // In mode Prefabs, the templates of the upcoming states that are not shown, each with the
+    // canvas transform it will be shown under: what a screen's first frame will draw.
+    void UpcomingScreens(std::vector<qe::WarmTree>& out) const;
 
 private:
     void ShowPanel(BasePanel* panel);

@@ -53,7 +53,7 @@ bool PictureWidget::addLook(LookHash& h) const {
     return true;
 }
 
-bool PictureWidget::prepare(const Affine& world, float alpha, DrawPicture& d, Steadiness& next) const {
+bool PictureWidget::restingDraw(const Affine& world, float alpha, DrawPicture& d) const {
     if (!picture) return false;
     float a = alpha * opacity * tint.a;
     if (a <= 0.002f || fillAmount <= 0) return false;
@@ -66,6 +66,12 @@ bool PictureWidget::prepare(const Affine& world, float alpha, DrawPicture& d, St
     d.alpha = a;
     d.fill = fillAmount;
     d.fillDirection = fillDirection;
+    d.sizeChanging = false;
+    return true;
+}
+
+bool PictureWidget::prepare(const Affine& world, float alpha, DrawPicture& d, Steadiness& next) const {
+    if (!restingDraw(world, alpha, d)) return false;
     // Only a change between two frames drawn one after the other is an animation; pictures taken
     // now and then (headless screenshots) are always drawn at their exact size.
     next = {m_lastDrawnScale, m_steadyFrames, m_lastDrawnFrame};

@@ -31,6 +31,9 @@ public:
     bool addLook(LookHash& h) const override;
     bool opaqueBox(Video& video, const Affine& world, float alpha, Box& out) const override;
 
+    // What drawing this widget at rest would hand to the video; false: nothing would be drawn.
+    bool restingDraw(const Affine& world, float alpha, DrawPicture& d) const;
+
     void setPicture(Picture* p) { picture = p; }
     // Loads atlas/name as the picture (a missing one logs a warning and leaves no picture).
     void setSpriteName(const std::string& name);

@@ -85,6 +85,8 @@ public:
     std::size_t size() const { return m_order.size(); }
     std::size_t bytes() const { return m_bytes; }
     std::size_t budget() const { return m_budget; }
+    // Entries let go to keep within the budget, since the start.
+    std::size_t evictions() const { return m_evictions; }
 
 private:
     struct Entry {
@@ -100,11 +102,13 @@ private:
             m_bytes -= last.bytes;
             m_index.erase(last.key);
             m_order.pop_back();
+            ++m_evictions;
         }
     }
 
     std::size_t m_budget;
     std::size_t m_bytes = 0;
+    std::size_t m_evictions = 0;
     std::list<Entry> m_order;  // most recent first
     std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> m_index;
 };
@@ -702,6 +706,23 @@ bool Video::opaqueBox(const DrawPicture& item, Box& canvasBox) {
     return true;
 }
 
+Video::Warmed Video::warm(const DrawPicture& item) {
+    Impl& v = *m_impl;
+    if (!v.ok || !item.picture || !item.picture->isVector() || !(item.fill > 0)) return Warmed::Skipped;
+    const std::uint32_t tint = packTint(item.tint, item.alpha);
+    if ((tint >> 24) == 0) return Warmed::Skipped;
+    Landing l;
+    if (!land(item, v.place.scale, l) || v.failedPictures.count(item.picture)) return Warmed::Skipped;
+    if (v.textures.find(TextureKey{item.picture, l.pw, l.ph, tint})) return Warmed::Ready;
+    // What is shown now stays: the warm-up only fills room that is free.
+    const std::size_t bytes = std::size_t(l.pw) * l.ph * 4;
+    if (v.textures.bytes() + bytes > v.textures.budget()) return Warmed::NoRoom;
+    if (v.tintedPictures.count(item.picture) && !v.rasters.find(RasterKey{item.picture, l.pw, l.ph}) &&
+        v.rasters.bytes() + bytes > v.rasters.budget())
+        return Warmed::NoRoom;
+    return v.pictureTexture(*item.picture, l.pw, l.ph, tint) ? Warmed::Made : Warmed::Skipped;
+}
+
 void Video::draw(const DrawPicture& item) {
     Impl& v = *m_impl;
     if (!v.ok || !item.picture || !(item.fill > 0)) return;
@@ -880,7 +901,8 @@ SDL_Window* Video::window() const {
 VideoCacheStats Video::cacheStats() const {
     const Impl& v = *m_impl;
     VideoCacheStats s{v.textures.size(), v.textures.bytes(), v.rasters.size(), v.rasters.bytes(),
-                      v.texts.size(),    v.texts.bytes(),    v.rasterisations};
+                      v.texts.size(),    v.texts.bytes(),    v.rasterisations,
+                      v.textures.evictions() + v.rasters.evictions()};
     s.textureBudget = v.textures.budget();
     s.rasterBudget = v.rasters.budget();
     s.textBudget = v.texts.budget();

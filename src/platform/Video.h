@@ -60,6 +60,7 @@ struct VideoCacheStats {
     std::size_t rasters = 0, rasterBytes = 0;
     std::size_t texts = 0, textBytes = 0;
     std::size_t rasterisations = 0;  // vector rasterisations since the start
+    std::size_t evictions = 0;       // pictures let go to keep within the budgets, since the start
     std::size_t textureBudget = 0, rasterBudget = 0, textBudget = 0;
 };
 
@@ -97,6 +98,12 @@ public:
     // The frame's clear is not needed: opaque pictures will cover the whole canvas.
     void skipClear();
     void drawText(const DrawText& item);
+
+    // Readies what drawing `item` (at rest, unturned or not) will need, into the same caches, so
+    // that its first draw finds it: the vector picture rasterised at its drawn pixel size and its
+    // texture made. Nothing already cached is touched; nothing is evicted to make room.
+    enum class Warmed { Ready, Made, NoRoom, Skipped };
+    Warmed warm(const DrawPicture& item);
 
     // The current frame at the renderer's output pixel size (the window's pixel size, or 1280x720
     // headless) as 24-bit RGB. In a window call it after drawing and before endFrame(): what is

@@ -1,0 +1,142 @@
+// The pictures of the screens that may come next, readied while the current screen stands still:
+// the next screen's first frame finds them made, draws the same pixels as without them, and the
+// warm-up keeps within the picture caches' room without pushing out what is shown.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "app/FramePacer.h"
+#include "app/GameHooks.h"
+#include "app/Run.h"
+#include "core/GameNavigationController.h"
+#include "core/GameState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr std::size_t kMiB = 1024 * 1024;
+
+class WarmUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        prefsDir = fs::temp_directory_path() / ("quiltora-warm-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(prefsDir);
+        app::registerGame(hooks);
+        options.headless = true;
+    }
+    void TearDown() override { fs::remove_all(prefsDir); }
+
+    // A run on the main menu (consent given in an earlier run).
+    std::unique_ptr<app::Run> onMainMenu() {
+        auto run = std::make_unique<app::Run>(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+        run->prefs().setInt("ADS_ENABLED", 1);
+        std::string error;
+        EXPECT_TRUE(run->start(error)) << error;
+        for (int i = 0; i < 5; ++i) run->step(kFrame, false);
+        return run;
+    }
+
+    // The current screen sits still in a paced window loop until the warm-up is over.
+    static int sitStill(app::Run& run) {
+        app::FramePacer pacer;
+        double now = 0;
+        int frames = 0;
+        for (; frames < 1200 && !(frames > 1 && run.warmedUp()); ++frames) {
+            now += kFrame;
+            run.stepPaced(kFrame, pacer, false, now);
+        }
+        return frames;
+    }
+
+    static std::vector<unsigned char> frameOf(app::Run& run) {
+        run.drawFrame();
+        SDL_Surface* s = run.video().captureRgb();
+        std::vector<unsigned char> out;
+        if (!s) return out;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
+            out.insert(out.end(), row, row + s->w * 3);
+        }
+        SDL_FreeSurface(s);
+        return out;
+    }
+
+    fs::path prefsDir;
+    app::GameHooks hooks;
+    app::Options options;
+};
+
+TEST_F(WarmUpTest, TheNextScreensComeFromTheFrontStateWithTheWayBackLast) {
+    auto run = onMainMenu();
+    GameNavigationController* nav = GameNavigationController::Instance();
+    ASSERT_TRUE(nav);
+    using S = GameState;
+    EXPECT_EQ(nav->UpcomingStates(), (std::vector<S>{S::SelectionScene, S::RateUsPanel, S::PrivacyPolicyPanel}));
+    nav->PushPanel(S::SelectionScene);
+    run->step(kFrame, false);
+    EXPECT_EQ(nav->UpcomingStates(),
+              (std::vector<S>{S::DressSelectionPanel, S::RepairPanel, S::GDPRConsentWithdrawalPopup, S::MainMenu}));
+    // The trees to ready leave out what is shown already.
+    std::vector<qe::WarmTree> trees;
+    nav->UpcomingScreens(trees);
+    EXPECT_EQ(trees.size(), 4u);
+    for (const qe::WarmTree& t : trees) EXPECT_NE(t.root, nav->GetLiveCopy(S::SelectionScene)->object());
+}
+
+TEST_F(WarmUpTest, AfterTheMenuSatStillTheSelectionScreensFirstFrameRasterisesNothing) {
+    auto run = onMainMenu();
+    sitStill(*run);
+    ASSERT_TRUE(run->warmedUp());
+    const std::size_t before = run->video().cacheStats().rasterisations;
+    GameNavigationController::Instance()->PushPanel(GameState::SelectionScene);
+    run->step(kFrame, true);
+    EXPECT_EQ(run->video().cacheStats().rasterisations, before);
+}
+
+TEST_F(WarmUpTest, AWarmedScreenDrawsTheSamePixelsAsACold) {
+    std::vector<unsigned char> cold, warm;
+    {
+        auto run = onMainMenu();
+        GameNavigationController::Instance()->PushPanel(GameState::SelectionScene);
+        run->step(kFrame, false);
+        cold = frameOf(*run);
+    }
+    fs::remove_all(prefsDir);
+    {
+        auto run = onMainMenu();
+        sitStill(*run);
+        GameNavigationController::Instance()->PushPanel(GameState::SelectionScene);
+        run->step(kFrame, false);
+        warm = frameOf(*run);
+    }
+    ASSERT_FALSE(cold.empty());
+    EXPECT_TRUE(cold == warm);
+}
+
+TEST_F(WarmUpTest, TheWarmUpOnlyFillsFreeRoomAndPushesOutNothing) {
+    auto run = onMainMenu();
+    run->video().setCacheBudgets(6 * kMiB, 6 * kMiB, 16 * kMiB);
+    run->drawFrame();
+    run->video().endFrame();
+    const qe::VideoCacheStats shown = run->video().cacheStats();
+    // Idle time without drawing: only the warm-up works on the caches.
+    for (int i = 0; i < 200 && !run->warmedUp(); ++i) run->warmUp(app::Run::kWarmUpSliceMs);
+    ASSERT_TRUE(run->warmedUp());
+    const qe::VideoCacheStats after = run->video().cacheStats();
+    EXPECT_EQ(after.evictions, shown.evictions);
+    EXPECT_GT(after.textureBytes, shown.textureBytes);
+    EXPECT_LE(after.textureBytes, 6 * kMiB);
+    EXPECT_LE(after.rasterBytes, 6 * kMiB);
+}
+
+}  // namespace
