@@ -123,11 +123,13 @@ extern "C" void onSanitizerDeath() { reportCrash("stopped by a sanitizer report 
 #endif
 
 void installCrashHandlers() {
+#ifndef __EMSCRIPTEN__  // a browser page has no signal stack of its own
     static std::vector<char> altStack(1 << 16);
     stack_t ss{};
     ss.ss_sp = altStack.data();
     ss.ss_size = altStack.size();
     sigaltstack(&ss, nullptr);
+#endif
     struct sigaction sa {};
     sa.sa_handler = onCrashSignal;
     sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
