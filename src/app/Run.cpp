@@ -30,6 +30,9 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     qe::VideoConfig vc;
     vc.headless = options.headless;
     vc.fullscreen = options.fullscreen;
+#ifdef __EMSCRIPTEN__
+    vc.keepFrames = false;  // the browser paces the page and each frame is drawn whole
+#endif
     m_video = std::make_unique<qe::Video>(m_log, *m_assets, vc);
     m_audio = std::make_unique<qe::Audio>(m_log, dataDir / "assets", options.headless);
     m_links = std::make_unique<qe::Links>(m_log, options.headless);

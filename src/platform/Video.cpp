@@ -352,7 +352,7 @@ bool Video::Impl::start() {
 }
 
 bool Video::Impl::useKeptCanvas() {
-    if (!window || keptUnsupported) return false;
+    if (!window || keptUnsupported || !config.keepFrames) return false;
     if (kept && (keptW != place.outputWidth || keptH != place.outputHeight)) {
         SDL_DestroyTexture(kept);
         kept = nullptr;

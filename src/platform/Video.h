@@ -27,6 +27,10 @@ struct VideoConfig {
     bool fullscreen = false;
     int windowWidth = 1280, windowHeight = 720;
     std::string title = "Quiltora";
+    // A window draws into a kept canvas that it copies out, so that a frame may redraw only the
+    // part that changed. Where every frame is drawn whole (a browser page), the copy is only a
+    // second pass over every pixel: the frame goes straight to the window instead.
+    bool keepFrames = true;
 };
 
 struct DrawPicture {

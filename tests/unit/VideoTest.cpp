@@ -335,6 +335,23 @@ TEST_F(VideoTest, AWindowFrameMayRedrawOnlyAnAreaAndKeepsTheRest) {
     EXPECT_TRUE(isBlack(pixelAt(shot.get(), 900, 360))) << "cleared and not drawn again";
 }
 
+TEST_F(VideoTest, AWindowThatKeepsNoFramesDrawsEachFrameWhole) {
+    open(QUILTORA_TEST_DATA "/assets", {.headless = false, .windowWidth = 1280, .windowHeight = 720, .keepFrames = false});
+    ASSERT_NE(video->window(), nullptr);
+    DrawPicture left = centred("Box");
+    left.transform = Affine::trs({300, 360}, 0, {1, 1});
+    video->beginFrame(kBlack);
+    video->draw(left);
+    video->endFrame();
+    // An area asked for is the whole canvas: nothing of the last frame is kept to draw over.
+    const qe::Box redrawn = video->beginFrame(kBlack, qe::Box{840, 300, 960, 420});
+    EXPECT_EQ(redrawn, (qe::Box{0, 0, float(Video::kCanvasWidth), float(Video::kCanvasHeight)}));
+    auto shot = frame(video->captureRgb());
+    video->endFrame();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(isBlack(pixelAt(shot.get(), 300, 360))) << "the whole frame was cleared";
+}
+
 TEST_F(VideoTest, AVideoCanBeMadeAgainAfterTheFirstIsGone) {
     video.reset();
     open(QUILTORA_TEST_DATA "/assets");

@@ -237,6 +237,8 @@ class PagePlayer:
                 if not (1 <= to[0] <= w - 1 and 1 <= to[1] <= h - 1) and self.held:
                     self.touch("touchEnd")
                     self.frames()
+                    if attempt > 0 and self.ask("point", self.held).startswith("error"):
+                        break  # the tool has done its work and gone home (the chalk after its last dot)
                     self.finger = self.point(self.held)
                     self.touch("touchStart", *self.finger)
                     self.frames()
