@@ -63,14 +63,7 @@ bool Label::drawnBox(const Affine& world, Box& out) const {
     longest = std::max(longest, run);
     const float w = fontSize * float(longest) + 4, h = fontSize * 1.5f * float(lines) + 4;
     const float left = align < 0 ? -2.0f : align > 0 ? -w + 2 : -w * 0.5f;
-    const Vec2 corners[] = {world.apply({left, -h * 0.5f}), world.apply({left + w, -h * 0.5f}),
-                            world.apply({left + w, h * 0.5f}), world.apply({left, h * 0.5f})};
-    out = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const Vec2& c : corners) {
-        out.x0 = std::min(out.x0, c.x), out.y0 = std::min(out.y0, c.y);
-        out.x1 = std::max(out.x1, c.x), out.y1 = std::max(out.y1, c.y);
-    }
-    out.x0 -= 2, out.y0 -= 2, out.x1 += 2, out.y1 += 2;
+    out = placedBox(world, {left, -h * 0.5f}, {left + w, h * 0.5f});
     return true;
 }
 

@@ -39,6 +39,9 @@ public:
     // The canvas box that holds every pixel the widget draws under this transform; false when it
     // is not known.
     virtual bool drawnBox(const Affine& world, Box& out) const;
+    // The canvas box around the local rectangle lo..hi placed by `world`, with the couple of pixels
+    // that rounding and smoothed edges reach beyond it.
+    static Box placedBox(const Affine& world, Vec2 lo, Vec2 hi);
     // The canvas box in which this widget, drawn now, covers every pixel with full opacity;
     // false when it covers none for sure. What lies wholly beneath such a box is not drawn.
     virtual bool opaqueBox(Video&, const Affine&, float, Box&) const { return false; }
