@@ -112,6 +112,7 @@ class PagePlayer:
         self.report = report
         self.finger = None
         self.held = None  # what the finger pressed, to take hold of again
+        self.touching = False  # whether the page holds a finger down
         self.frame_report = None
         self.pictures = []  # (name, the page's, the desktop's)
         self.page.send("Page.enable")
@@ -175,6 +176,7 @@ class PagePlayer:
     def touch(self, kind, x=None, y=None):
         points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
         self.page.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+        self.touching = kind != "touchEnd"
 
     def move_finger(self, to, seconds):
         if self.finger is None:
@@ -247,7 +249,9 @@ class PagePlayer:
                 self.move_finger(to, seconds if attempt == 0 else 0.2)
                 attempt += 1
         elif cmd == "release":
-            self.touch("touchEnd")
+            # A bring may already have lifted the finger: a tool that went home after its last dot.
+            if self.touching:
+                self.touch("touchEnd")
             self.finger = None
             self.held = None
             self.frames()
@@ -338,7 +342,7 @@ class PagePlayer:
                 words = shlex.split(text, comments=True)
                 if words:
                     self.run(words, number)
-            except Failed as e:
+            except (Failed, RuntimeError, TimeoutError) as e:
                 raise Failed(f"{os.path.basename(script)}:{number}: {e}") from None
 
 

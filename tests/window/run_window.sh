@@ -43,21 +43,50 @@ for shot in garment repair; do
         fail "the window's $shot picture differs from the headless one"
 done
 
-# 2. Real X input: the game as a player starts it.
+# 2. Real X input: the game as a player starts it. A sanitizer build on a busy machine can take
+# seconds to start or to change screens, so each tap waits for the screen it is meant for, as the
+# game reports it to its log, and then for the screen's entrance to settle.
 mkdir -p "$WORK/x"
 "$QUILTORA" --prefs-dir "$WORK/x/prefs" >"$WORK/x/out.txt" 2>&1 &
 GAME=$!
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name Quiltora | head -n 1)
-[ -n "$WID" ] || fail "no game window came up"
-sleep 2
-click() {
-    xdotool mousemove --window "$WID" "$1" "$2" click 1
-    sleep "$3"
+game_gone() {
+    if kill -0 $GAME 2>/dev/null; then
+        echo "the game is still running; its last lines: $(tail -n 5 "$WORK/x/out.txt")"
+    else
+        wait $GAME
+        echo "the game ended with $?; its last lines: $(tail -n 5 "$WORK/x/out.txt")"
+    fi
 }
-click 640 520 1.6    # agree to the consent
-click 640 420 0.8    # play
-click 270 360 0.4    # the girl's section
-click 1185 622 2.5   # next: the pattern book opens
+wait_for_screen() {
+    for i in $(seq 1 600); do
+        grep -q "\"name\":\"$1\"" "$WORK/x/prefs/analytics-hits.jsonl" 2>/dev/null && { sleep "$2"; return; }
+        kill -0 $GAME 2>/dev/null || break
+        sleep 0.1
+    done
+    fail "the game never showed $1: $(game_gone)"
+}
+# The game's own window (SDL names its process on it), not whatever else is called Quiltora.
+WID=$(timeout 60 xdotool search --sync --onlyvisible --pid $GAME | head -n 1)
+[ -n "$WID" ] || fail "no game window came up: $(game_gone)"
+click() {
+    xdotool mousemove --window "$WID" "$1" "$2" click 1 || fail "the game window is gone: $(game_gone)"
+}
+# The consent popup comes first; its screen is counted only once the consent is given.
+for i in $(seq 1 600); do
+    grep -q "first frame presented" "$WORK/x/out.txt" && break
+    kill -0 $GAME 2>/dev/null || break
+    sleep 0.1
+done
+grep -q "first frame presented" "$WORK/x/out.txt" || fail "the game never drew its first frame: $(game_gone)"
+sleep 2
+click 640 520        # agree to the consent
+wait_for_screen "MainMenu" 0.8
+click 640 420        # play
+wait_for_screen "Selection Screen" 0.6
+click 270 360        # the girl's section
+sleep 0.4
+click 1185 622       # next: the pattern book opens
+wait_for_screen "Dress Selection Screen" 2.5
 # Drag the right-hand page over to the left.
 xdotool mousemove --window "$WID" 900 422 mousedown 1
 for x in 860 820 780 740 700 660 620 600; do
@@ -66,7 +95,7 @@ for x in 860 820 780 740 700 660 620 600; do
 done
 xdotool mouseup 1
 sleep 3
-python3 "$HERE/xwin.py" shot "$WID" "$WORK/x/window.ppm" || fail "the window could not be photographed"
+python3 "$HERE/xwin.py" shot "$WID" "$WORK/x/window.ppm" || fail "the window could not be photographed: $(game_gone)"
 SDL_VIDEODRIVER=dummy "$QUILTORA" --headless --script "$HERE/book_turn.txt" --prefs-dir "$WORK/x/reference" \
     --screenshot-dir "$WORK/x" >"$WORK/x/reference.txt" 2>&1 || fail "the headless reference: $(tail -n 3 "$WORK/x/reference.txt")"
 python3 "$HERE/xwin.py" compare "$WORK/x/window.ppm" "$WORK/x/book.png" 12 ||
