@@ -11,7 +11,6 @@
 #include "engine/TriggerArea.h"
 #include "engine/World.h"
 #include "platform/Log.h"
-#include "screens/making/DressCuttingPanel.h"
 #include "tools/ToolController.h"
 
 namespace {
@@ -30,7 +29,7 @@ SoundManager* soundService() {
 
 void Chalk::describe(qe::TypeBuilder<Chalk>& t) {
     t.field("chalkFX", &Chalk::chalkFX);
-    t.field("_panel", &Chalk::_panel);
+    t.field("onDone", &Chalk::onDone);
 }
 
 void Chalk::fail(const std::string& what) const {
@@ -88,9 +87,6 @@ qe::Task Chalk::WaitBeforeDeactive() {
     co_await wait(1.0);
     if (qe::Object* tool = object()->parent()) tool->setActive(false);
     // Hiding the chalk ends this sequence only after the step: the screen is still told.
-    if (!_panel) {
-        fail("_panel is not set");
-        co_return;
-    }
-    _panel->ActiveScissor();
+    if (onDone.empty()) fail("onDone is not bound");
+    onDone.fire({object()});
 }

@@ -5,6 +5,7 @@
 // cutting screen brings the scissors.
 #include <string>
 
+#include "engine/Event.h"
 #include "engine/Reflect.h"
 
 namespace qe {
@@ -12,12 +13,10 @@ class AudioClip;
 class Object;
 class TriggerArea;
 }  // namespace qe
-class DressCuttingPanel;
-
 class Chalk : public qe::Component {
 public:
     qe::AudioClip* chalkFX = nullptr;
-    DressCuttingPanel* _panel = nullptr;
+    qe::Event onDone;  // the outline is closed and the chalk has gone: the screen brings the scissors
 
     static void describe(qe::TypeBuilder<Chalk>& t);
     std::string_view typeName() const override { return "Chalk"; }

@@ -9,7 +9,6 @@
 #include "engine/TriggerArea.h"
 #include "engine/World.h"
 #include "platform/Log.h"
-#include "screens/repair/RepairPanel.h"
 #include "tools/RepairProgress.h"
 #include "tools/ToolController.h"
 
@@ -24,7 +23,7 @@ void Cleaner::describe(qe::TypeBuilder<Cleaner>& t) {
     t.field("dresStains", &Cleaner::dresStains);
     t.field("dropParticle", &Cleaner::dropParticle);
     t.field("spray", &Cleaner::spray);
-    t.field("_panel", &Cleaner::_panel);
+    t.field("onDone", &Cleaner::onDone);
     t.handler("OnPressed", &Cleaner::OnPressed);
     t.handler("OnReleased", &Cleaner::OnReleased);
 }
@@ -73,8 +72,8 @@ void Cleaner::complete() {
     sparkle->EmitTheParticles();
     if (!dropParticle) return fail("dropParticle is not set");
     dropParticle->setActive(false);
-    if (!_panel) return fail("_panel is not set");
-    _panel->ActiveNextTableItem(kTableItem);
+    if (onDone.empty()) return fail("onDone is not bound");
+    onDone.fire({object()});
     qe::Object* tool = object()->parent();
     auto* controller = tool ? tool->get<ToolController>() : nullptr;
     if (!controller) return fail("the cleaner tool has no ToolController");

@@ -4,6 +4,7 @@
 // bar and fades the stains. A full bar reports to the repair screen, which opens the iron step.
 #include <string>
 
+#include "engine/Event.h"
 #include "engine/Reflect.h"
 
 namespace qe {
@@ -12,18 +13,16 @@ class Object;
 class PictureWidget;
 class TriggerArea;
 }  // namespace qe
-class RepairPanel;
 
 class Cleaner : public qe::Component {
 public:
     static constexpr float kPressedTilt = 35.0f;  // degrees in the screen plane
-    static constexpr int kTableItem = 1;          // the repair screen's next step: the iron
 
     qe::PictureWidget* progress = nullptr;
     qe::PictureWidget* dresStains = nullptr;
     qe::Object* dropParticle = nullptr;
     qe::AudioClip* spray = nullptr;
-    RepairPanel* _panel = nullptr;
+    qe::Event onDone;  // the garment is washed: the repair screen brings its next step
 
     static void describe(qe::TypeBuilder<Cleaner>& t);
     std::string_view typeName() const override { return "Cleaner"; }

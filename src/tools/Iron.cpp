@@ -9,7 +9,6 @@
 #include "engine/TriggerArea.h"
 #include "engine/World.h"
 #include "platform/Log.h"
-#include "screens/repair/RepairPanel.h"
 #include "tools/RepairProgress.h"
 #include "tools/ToolController.h"
 
@@ -22,7 +21,7 @@ SoundManager* soundService() {
 void Iron::describe(qe::TypeBuilder<Iron>& t) {
     t.field("progress", &Iron::progress);
     t.field("dressWrinkles", &Iron::dressWrinkles);
-    t.field("_panel", &Iron::_panel);
+    t.field("onDone", &Iron::onDone);
     t.field("steam", &Iron::steam);
     t.field("steamParticles", &Iron::steamParticles);
     t.handler("OnPressed", &Iron::OnPressed);
@@ -79,8 +78,8 @@ void Iron::complete() {
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
     if (!sparkle) return fail("there is no sparkle effect in the scene");
     sparkle->EmitTheParticles();
-    if (!_panel) return fail("_panel is not set");
-    _panel->ActiveNextTableItem(kTableItem);
+    if (onDone.empty()) return fail("onDone is not bound");
+    onDone.fire({object()});
     qe::Object* tool = object()->parent();
     auto* controller = tool ? tool->get<ToolController>() : nullptr;
     if (!controller) return fail("the iron tool has no ToolController");

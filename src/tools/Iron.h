@@ -4,6 +4,7 @@
 // a full progress bar reports to the repair screen, which opens the buttons step.
 #include <string>
 
+#include "engine/Event.h"
 #include "engine/Reflect.h"
 
 namespace qe {
@@ -12,15 +13,13 @@ class Object;
 class PictureWidget;
 class TriggerArea;
 }  // namespace qe
-class RepairPanel;
 
 class Iron : public qe::Component {
 public:
-    static constexpr int kTableItem = 2;  // the repair screen's next step: the buttons
 
     qe::PictureWidget* progress = nullptr;
     qe::PictureWidget* dressWrinkles = nullptr;
-    RepairPanel* _panel = nullptr;
+    qe::Event onDone;  // the garment is ironed: the repair screen brings its next step
     qe::AudioClip* steam = nullptr;
     // The steam particles shown while the iron is pressed.
     qe::Object* steamParticles = nullptr;

@@ -15,7 +15,6 @@
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "platform/Log.h"
-#include "screens/making/DressCuttingPanel.h"
 #include "tools/ToolController.h"
 
 namespace {
@@ -45,7 +44,7 @@ void Scissors::describe(qe::TypeBuilder<Scissors>& t) {
     t.field("dottedLine", &Scissors::dottedLine);
     t.field("nextBtn", &Scissors::nextBtn);
     t.field("scissorFX", &Scissors::scissorFX);
-    t.field("_panel", &Scissors::_panel);
+    t.field("onDone", &Scissors::onDone);
     t.handler("OnPress", &Scissors::OnPress);
     t.handler("OnRelease", &Scissors::OnRelease);
 }
@@ -159,11 +158,11 @@ void Scissors::reachDot(qe::Object* dot) {
 qe::Task Scissors::WaitBeforeDeactive() {
     stopToolLoop();
     co_await wait(kDotsDoneDelay);
-    if (!_panel) {
-        fail("_panel is not set");
+    if (onDone.empty()) {
+        fail("onDone is not bound");
         co_return;
     }
-    _panel->ShowFinalDress();
+    onDone.fire({object()});
     if (qe::Object* tool = object()->parent()) tool->setActive(false);
     // Hiding the scissors ends this sequence only after the step: the button still shows.
     if (!nextBtn) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Reflect.h"
 
 namespace qe {
@@ -17,7 +18,6 @@ class TriggerArea;
 class TweenPosition;
 class TweenRotation;
 }  // namespace qe
-class DressCuttingPanel;
 
 class Scissors : public qe::Component {
 public:
@@ -27,7 +27,7 @@ public:
     qe::Object* dottedLine = nullptr;            // cloth mode: the cutting line on the cloth
     qe::Object* nextBtn = nullptr;               // the screen's next button, shown once the cut is done
     qe::AudioClip* scissorFX = nullptr;
-    DressCuttingPanel* _panel = nullptr;  // dot mode: the cutting screen
+    qe::Event onDone;  // dot mode: the outline is cut, the cutting screen uncovers the garment
 
     static constexpr double kClothCutTime = 3.0;
     static constexpr double kClothSeparateDelay = 0.9;

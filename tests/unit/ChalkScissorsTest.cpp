@@ -72,7 +72,8 @@ std::string cuttingScene() {
         { "type": "ToolController", "initial_pos_flag": true },
         { "type": "TouchArea", "size": [60, 60] }, { "type": "DragObject" } ],
       "children": [ { "name": "Tip", "components": [
-        { "type": "Chalk", "chalkFX": "Sounds/ChalkLoop", "_panel": "Panel" },
+        { "type": "Chalk", "chalkFX": "Sounds/ChalkLoop",
+          "onDone": { "target": "Panel", "call": "DressCuttingPanel.ActiveScissor" } },
         { "type": "TriggerArea", "size": [20, 20] } ] } ] },
     { "name": "Scissors", "position": [0, 250], "active": false, "components": [
         { "type": "ToolController", "initial_pos_flag": true },
@@ -85,7 +86,7 @@ std::string cuttingScene() {
               "duration": 0.2, "style": "PingPong", "enabled": false } ] },
         { "name": "Tip", "components": [
           { "type": "Scissors", "_scissor": "Scissors/Blades", "scissorFX": "Sounds/ScissorsLoop",
-            "_panel": "Panel", "nextBtn": "NextButton" },
+            "onDone": { "target": "Panel", "call": "DressCuttingPanel.ShowFinalDress" }, "nextBtn": "NextButton" },
           { "type": "TriggerArea", "size": [20, 20] } ] } ] } ] } })";
 }
 

@@ -66,7 +66,8 @@ const char* kScene = R"({ "root": { "name": "Scene", "position": [640, 360], "ch
         { "name": "Drops", "active": false },
         { "name": "Tip", "components": [
           { "type": "Cleaner", "progress": "ProgressBar/Fill", "dresStains": "Stains", "dropParticle": "Cleaner/Drops",
-            "spray": "Sounds/SprayLoop", "_panel": "Panel" },
+            "spray": "Sounds/SprayLoop",
+            "onDone": { "target": "Panel", "call": "RepairPanel.ActiveNextTableItem", "arg": 1 } },
           { "type": "TriggerArea", "size": [20, 20] } ] } ] },
     { "name": "Iron", "position": [200, 300], "active": false, "components": [
         { "type": "ToolController", "initial_pos_flag": true },
@@ -77,7 +78,8 @@ const char* kScene = R"({ "root": { "name": "Scene", "position": [640, 360], "ch
       "children": [
         { "name": "Steam", "active": false },
         { "name": "Tip", "components": [
-          { "type": "Iron", "progress": "ProgressBar/Fill", "dressWrinkles": "Wrinkles", "_panel": "Panel",
+          { "type": "Iron", "progress": "ProgressBar/Fill", "dressWrinkles": "Wrinkles",
+            "onDone": { "target": "Panel", "call": "RepairPanel.ActiveNextTableItem", "arg": 2 },
             "steam": "Sounds/SteamLoop", "steamParticles": "Iron/Steam" },
           { "type": "TriggerArea", "size": [20, 20] } ] } ] } ] } })";
 

@@ -74,6 +74,7 @@ void RepairPanel::describe(qe::TypeBuilder<RepairPanel>& t) {
     t.handler("OnDressSelection", &RepairPanel::OnDressSelection);
     t.handler("OnCleanerSelected", &RepairPanel::OnCleanerSelected);
     t.handler("OnIronSelected", &RepairPanel::OnIronSelected);
+    t.handler("ActiveNextTableItem", &RepairPanel::ActiveNextTableItem);
     t.handler("LoadSideGridItems", &RepairPanel::LoadSideGridItems);
     t.handler("OnButtonsGridItemsClicked", &RepairPanel::OnButtonsGridItemsClicked);
     t.handler("OnPatchGridItemsClicked", &RepairPanel::OnPatchGridItemsClicked);
