@@ -6,7 +6,6 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "services/BasicAdNetwork.h"
-#include "services/HouseAdNetwork.h"
 
 void AdvertisementManager::describe(qe::TypeBuilder<AdvertisementManager>& t) {
     t.field("bannerAdPosition", &AdvertisementManager::bannerAdPosition);
@@ -83,8 +82,7 @@ BasicAdNetwork* AdvertisementManager::activeBannerAdapter() const {
 bool AdvertisementManager::bannerShown() const {
     BasicAdNetwork* ad = activeBannerAdapter();
     if (!ad) return false;
-    if (auto* house = dynamic_cast<HouseAdNetwork*>(ad)) return house->bannerVisible();
-    return m_bannerRequested;
+    return ad->bannerOnScreen().value_or(m_bannerRequested);
 }
 
 void AdvertisementManager::ShowBannerAd() {

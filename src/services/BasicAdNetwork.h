@@ -1,6 +1,8 @@
 #pragma once
 // Base of every ad adapter. The ad manager only ever talks to adapters through these operations;
 // an adapter reports back with AdvertisementManager::SetInterstitialAdReady / SetBannerAdFailed.
+#include <optional>
+
 #include "engine/Reflect.h"
 #include "services/AdEnums.h"
 #include "services/AdNetworkConfiguration.h"
@@ -22,4 +24,6 @@ public:
     virtual bool isAdReady() { return false; }
     // The ad service this adapter serves.
     virtual eAdsNetwork GetAdNetworkInfo() { return eAdsNetwork::DEFAULT; }
+    // Whether this adapter's banner is on screen; an adapter that cannot tell says nothing (empty).
+    virtual std::optional<bool> bannerOnScreen() const { return std::nullopt; }
 };

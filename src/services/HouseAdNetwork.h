@@ -48,6 +48,7 @@ public:
 
     bool isBanner() const { return configuration.adType == eAdsType::BANNER; }
     bool bannerVisible() const;
+    std::optional<bool> bannerOnScreen() const override { return bannerVisible(); }
     bool interstitialVisible() const;
 
 private:
