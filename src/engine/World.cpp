@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/TouchArea.h"
 #include "engine/TriggerArea.h"
@@ -90,6 +91,12 @@ void World::onComponentAdded(Component* c) {
 void World::objectActivationChanged(Object* o, bool nowActive) {
     if (o->m_activeInHierarchy == nowActive) return;
     TouchScope scope(*this);
+    if (nowActive && o->m_deferred) {
+        // Its content comes in once, still switched off, and then wakes with the object as if it
+        // had always been there.
+        const DeferredContent* content = std::exchange(o->m_deferred, nullptr);
+        content->fill(*o);
+    }
     o->m_activeInHierarchy = nowActive;
     if (nowActive) {
         // Awake every component of the object first, then switch them on.
