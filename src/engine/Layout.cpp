@@ -531,40 +531,45 @@ Object* LayoutLibrary::prototype(const std::string& name) {
     return proto.get();
 }
 
-const CompiledLayout& LayoutLibrary::loadDeferred(const DeferredInclude& include) {
-    auto it = m_layouts.find(include.layout);
-    const CompiledLayout* layout = nullptr;
-    bool fresh = false;
-    if (it != m_layouts.end()) {
-        layout = it->second.get();
-    } else {
-        std::string shown;
-        json doc = readFile(include.layout, shown);
-        layout = &compile(include.layout, shown, doc, false);
-        fresh = true;
-    }
-    // A layout compiled here and refused is not kept, so the next copy tries its file again.
-    struct Refused {
-        LayoutLibrary& library;
-        const std::string& name;
-        bool armed;
-        ~Refused() {
-            if (armed) library.m_layouts.erase(name);
-        }
-    } refused{*this, include.layout, fresh};
-    const CompiledNode& root = layout->nodes.front();
-    if (!include.namedByInclude && root.name != include.name)
-        throw LayoutError(layout->file, "/root/name",
-                          "the root is named '" + root.name + "' but the deferred include expects '" + include.name + "'");
+namespace {
+// What the root of a deferred layout may carry: the placeholder stands in for it from the start.
+void checkDeferredRoot(const CompiledLayout& layout, const std::string& expectedName, bool namedByInclude) {
+    const CompiledNode& root = layout.nodes.front();
+    if (!namedByInclude && root.name != expectedName)
+        throw LayoutError(layout.file, "/root/name",
+                          "the root is named '" + root.name + "' but the deferred include expects '" + expectedName + "'");
     const bool placed = root.position.x != 0 || root.position.y != 0 || root.position.z != 0 || root.scale.x != 1 ||
                         root.scale.y != 1 || root.scale.z != 1 || root.rotation.x != 0 || root.rotation.y != 0 ||
                         root.rotation.z != 0 || root.rotation.w != 1 || root.groupAlpha != 1;
     if (placed || !root.tag.empty() || root.role || root.deferred)
-        throw LayoutError(layout->file, "/root",
+        throw LayoutError(layout.file, "/root",
                           "the root of a deferred layout has only a name, components and children (its place, tag, "
                           "role and alpha go on the include)");
-    refused.armed = false;
-    return *layout;
+}
+}  // namespace
+
+const CompiledLayout& LayoutLibrary::loadDeferred(const DeferredInclude& include) {
+    if (auto it = m_layouts.find(include.layout); it != m_layouts.end()) {
+        checkDeferredRoot(*it->second, include.name, include.namedByInclude);
+        return *it->second;
+    }
+    std::string shown;
+    json doc = readFile(include.layout, shown);
+    const CompiledLayout& layout = compile(include.layout, shown, doc, false);
+    try {
+        checkDeferredRoot(layout, include.name, include.namedByInclude);
+    } catch (...) {
+        m_layouts.erase(include.layout);  // refused: the next copy tries the file again
+        throw;
+    }
+    return layout;
+}
+
+Object* LayoutLibrary::deferredPrototype(const Object& placeholder) {
+    const auto* include = dynamic_cast<const DeferredInclude*>(placeholder.deferredContent());
+    if (!include || include->library != this) return nullptr;
+    loadDeferred(*include);
+    return prototype(include->layout);
 }
 
 void LayoutLibrary::fillDeferred(const DeferredInclude& include, Object& placeholder) noexcept {

@@ -118,6 +118,10 @@ public:
     const CompiledLayout& loadFromString(const std::string& name, const std::string& text);
     // A detached, never-started copy of the layout whose fields can be read (panel templates).
     Object* prototype(const std::string& name);
+    // The prototype of the layout a deferred include's placeholder (of any copy) waits for, compiled
+    // now if it was not, to read or to ready its pictures ahead; nullptr for an object that waits
+    // for nothing. Throws LayoutError.
+    Object* deferredPrototype(const Object& placeholder);
     // A fresh detached copy of a compiled layout; hand it to World::adopt() to bring it to life.
     std::unique_ptr<Object> instantiate(const CompiledLayout& layout) const;
     // Copies a layout into the world under parent (nullptr: a root).

@@ -600,6 +600,26 @@ TEST_F(LayoutTest, APlaceholderSwitchedOnByItsIncludeFillsWhenItsCopyOrItsParent
     EXPECT_EQ(library->prototype("Screen")->find("Choice")->childCount(), 0u);
 }
 
+TEST_F(LayoutTest, ADeferredLayoutCanBeCompiledAheadFromAnyPlaceholderOfIt) {
+    write("Screen", kScreen);
+    write("Choice", kChoice);
+    qe::Object* proto = library->prototype("Screen");
+    qe::Object* placeholder = proto->find("Choices/Choice");
+    qe::Object* ahead = library->deferredPrototype(*placeholder);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_NE(ahead->find("Dot"), nullptr);
+    EXPECT_EQ(ahead->world(), nullptr);
+    EXPECT_EQ(placeholder->childCount(), 0u) << "the placeholder itself still waits";
+    EXPECT_EQ(library->deferredPrototype(*proto), nullptr);
+    EXPECT_EQ(library->deferredPrototype(*proto->find("Choices")), nullptr);
+
+    fs::remove(dir / "Choice.json");  // compiled ahead: the live copy does not need the file
+    qe::Object* screen = library->instantiate(library->load("Screen"), run.world, nullptr);
+    screen->find("Choices/Choice")->setActive(true);
+    EXPECT_NE(screen->find("Choices/Choice/Dot"), nullptr);
+    EXPECT_FALSE(log.contains("stays empty"));
+}
+
 struct BadDeferred {
     const char* name;
     const char* choice;   // the deferred layout's text; nullptr: no such file
