@@ -91,7 +91,24 @@ def missing_font(data):
     shutil.rmtree(os.path.join(data, "assets", "Fonts"))
 
 
-# name, how to break the data, the file a stop must name (None: the game must play on)
+# The garment the cutting-screen script chooses; its template is read only when the chalk is taken.
+GARMENT = "Garments/Cutting/GirlShirts2"
+
+
+def truncated_garment(data):
+    fn = os.path.join(data, "layouts", GARMENT + ".json")
+    with open(fn) as fh:
+        text = fh.read()
+    with open(fn, "w") as fh:
+        fh.write(text[: len(text) // 2])
+
+
+def missing_garment(data):
+    os.remove(os.path.join(data, "layouts", GARMENT + ".json"))
+
+
+# name, how to break the data, the file a stop must name (None: the game must play on), and for a
+# file that only the cutting screen reads, the file a game that plays on must name in its log
 CASES = [
     ("layout-missing-field", missing_field, "layouts/MainMenu.json"),
     ("layout-wrong-type", wrong_type, "layouts/MainMenu.json"),
@@ -101,6 +118,8 @@ CASES = [
     ("svg-50000-px", huge_svg, None),
     ("sound-missing", missing_sound, None),
     ("font-missing", missing_font, None),
+    ("garment-template-truncated", truncated_garment, None, "layouts/%s.json" % GARMENT),
+    ("garment-template-missing", missing_garment, None, "layouts/%s.json" % GARMENT),
 ]
 
 
@@ -130,15 +149,18 @@ def run(game, data, script, work, measure):
 def main():
     game, data, script, work = sys.argv[1:5]
     plain = sys.argv[5] if len(sys.argv) > 5 and os.path.exists(sys.argv[5]) else None
+    # The cutting screen's script stands beside the first minute's.
+    cutting_script = os.path.join(os.path.dirname(script), "bad-files-cutting.txt")
     failures = []
-    for name, breaks, names in CASES:
+    for name, breaks, names, *logged in CASES:
+        case_script = cutting_script if logged else script
         case_dir = os.path.join(work, name)
         shutil.rmtree(case_dir, ignore_errors=True)
         broken = os.path.join(case_dir, "data")
         shutil.copytree(data, broken, symlinks=True)
         breaks(broken)
         for binary, measure in [(game, False)] + ([(plain, True)] if plain else []):
-            rc, text, peak = run(binary, broken, script, case_dir, measure)
+            rc, text, peak = run(binary, broken, case_script, case_dir, measure)
             what = "%s (%s)" % (name, os.path.basename(binary))
             if rc is None:
                 failures.append("%s: hung" % what)
@@ -151,6 +173,8 @@ def main():
                 failures.append("%s: ended with %d\n%s" % (what, rc, text[-2000:]))
             elif rc == 1 and (names is None or names not in text):
                 failures.append("%s: stopped without naming %s\n%s" % (what, names, text[-2000:]))
+            elif logged and logged[0] not in text:
+                failures.append("%s: played on without naming %s\n%s" % (what, logged[0], text[-2000:]))
             elif measure and peak > LIMIT_MB:
                 failures.append("%s: took %.0f MiB" % (what, peak))
             else:

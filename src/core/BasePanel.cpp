@@ -11,6 +11,8 @@ void BasePanel::describe(qe::TypeBuilder<BasePanel>& t) {
     t.handler("BackBtnPressed", &BasePanel::BackBtnPressed);
 }
 
+void BasePanel::extraPictures(const qe::Affine&, std::vector<qe::WarmTree>&) const {}
+
 void BasePanel::BackBtnPressed() {
     GameNavigationController* navigation = GameNavigationController::Instance();
     if (!navigation) {

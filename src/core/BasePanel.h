@@ -1,8 +1,15 @@
 #pragma once
 // Base of every screen and popup: the state it serves and whether it is shown over the panel
 // beneath it instead of replacing it.
+#include <vector>
+
 #include "core/GameState.h"
 #include "engine/Reflect.h"
+
+namespace qe {
+struct Affine;
+struct WarmTree;
+}  // namespace qe
 
 class BasePanel : public qe::Component {
 public:
@@ -14,4 +21,9 @@ public:
 
     // An on-screen back button: one step back on the navigation stack.
     virtual void BackBtnPressed();
+
+    // Pictures the panel shows in its first frame besides its own layout's (the chosen garment's),
+    // as trees under the canvas transform `root` of the panel's root object: while the screen
+    // before stands still they are readied with the panel's own. Called on the panel's template.
+    virtual void extraPictures(const qe::Affine& root, std::vector<qe::WarmTree>& out) const;
 };

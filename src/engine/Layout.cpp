@@ -28,6 +28,16 @@ struct PendingList {
     std::vector<std::unique_ptr<json>> keepAlive;  // included documents
 };
 
+// Where a deferred include stands and what it brings in; the placeholders of every copy point at it.
+struct LayoutLibrary::DeferredInclude final : DeferredContent {
+    LayoutLibrary* library = nullptr;
+    std::string layout;           // "Garments/Cutting/GirlFrocks1"
+    std::string name;             // the placeholder's name given by the include's last part
+    bool namedByInclude = false;  // the include has a "name" of its own
+    std::string where;            // "layouts/DressCuttingPanel.json at /root/children/2"
+    void fill(Object& placeholder) const noexcept override { library->fillDeferred(*this, placeholder); }
+};
+
 namespace {
 const char* const kMissingFile = "the layout file is missing";
 const char* const kRefusedName = "refused layout name";
@@ -303,7 +313,38 @@ void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int paren
     const json* body = &node;
     std::string bodyFile = file, bodyPath = path;
     std::unique_ptr<json> included;
-    if (node.contains("include")) {
+    const bool isInclude = node.contains("include");
+    bool deferred = false;
+    if (auto d = node.find("deferred"); d != node.end()) {
+        if (!isInclude) throw LayoutError(file, path + "/deferred", "\"deferred\" goes with an \"include\"");
+        if (!d->is_boolean()) throw LayoutError(file, path + "/deferred", "expected true or false");
+        deferred = d->get<bool>();
+    }
+    const DeferredInclude* deferredInclude = nullptr;
+    std::string placeholderName;
+    if (isInclude && deferred) {
+        // Only the name is looked at now; the file is read when a copy's placeholder is switched on.
+        const json& inc = node["include"];
+        if (!inc.is_string()) throw LayoutError(file, path + "/include", "expected the name of a layout");
+        std::string incName = inc.get<std::string>();
+        std::string why;
+        if (!staysInside(incName + ".json", &why))
+            throw LayoutError(file, path + "/include",
+                              std::string(kRefusedName) + " '" + incName.c_str() + "' (" + why + ")");
+        placeholderName = incName.substr(incName.rfind('/') + 1);
+        const bool named = node.contains("name");
+        std::string where = file + " at " + path;
+        auto& slot = m_deferred[where + "\n" + incName + (named ? "\n1" : "\n0")];
+        if (!slot) {
+            slot = std::make_unique<DeferredInclude>();
+            slot->library = this;
+            slot->layout = incName;
+            slot->name = placeholderName;
+            slot->namedByInclude = named;
+            slot->where = where;
+        }
+        deferredInclude = slot.get();
+    } else if (isInclude) {
         const json& inc = node["include"];
         if (!inc.is_string()) throw LayoutError(file, path + "/include", "expected the name of a layout");
         std::string incName = inc.get<std::string>();
@@ -363,16 +404,24 @@ void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int paren
                 n.scale = codec::vec3(v, at, 1);
             } else if (k == "alpha") {
                 n.groupAlpha = codec::number(v, at);
-            } else if (k == "include" && overrides) {
+            } else if ((k == "include" || k == "deferred") && overrides) {
                 // handled above
             } else if (k == "components" || k == "children") {
-                if (overrides && included) at.fail("an include can only change name, tag, role, active, position, rotation, scale and alpha");
+                if (overrides && isInclude) at.fail("an include can only change name, tag, role, active, position, rotation, scale and alpha");
             } else if (k == "comment" || k == "//") {
             } else {
                 at.fail("unknown key '" + k + "'");
             }
         }
     };
+    if (deferredInclude) {
+        CompiledNode& n = out.nodes[size_t(index)];
+        n.name = placeholderName;
+        n.active = false;  // a hidden choice, as the root of such a layout is
+        n.deferred = deferredInclude;
+        apply(node, file, path, true);
+        return;
+    }
     if (included) {
         apply(*body, bodyFile, bodyPath, false);
         apply(node, file, path, true);
@@ -398,7 +447,8 @@ void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int paren
     }
 }
 
-const CompiledLayout& LayoutLibrary::compile(const std::string& name, const std::string& file, const json& doc) {
+const CompiledLayout& LayoutLibrary::compile(const std::string& name, const std::string& file, const json& doc,
+                                             bool keepPrototype) {
     for (auto& s : m_loading)
         if (s == name) throw LayoutError(file, "", "the layout '" + name + "' refers to itself");
     m_loading.push_back(name);
@@ -459,9 +509,11 @@ const CompiledLayout& LayoutLibrary::compile(const std::string& name, const std:
     m_layouts[name] = std::move(layout);
     // A first copy checks what only a copy can show (the types behind references).
     try {
-        m_prototypes[name] = instantiate(ref);
-        m_prototypes[name]->setActive(false);
-        m_prototypes[name]->setSourceLayout(&ref);
+        std::unique_ptr<Object> first = instantiate(ref);
+        if (keepPrototype) {
+            first->setActive(false);
+            m_prototypes[name] = std::move(first);
+        }
     } catch (...) {
         m_layouts.erase(name);
         throw;
@@ -470,29 +522,105 @@ const CompiledLayout& LayoutLibrary::compile(const std::string& name, const std:
 }
 
 Object* LayoutLibrary::prototype(const std::string& name) {
-    load(name);
-    return m_prototypes.at(name).get();
+    const CompiledLayout& layout = load(name);
+    std::unique_ptr<Object>& proto = m_prototypes[name];
+    if (!proto) {  // compiled for a deferred include, which keeps no prototype
+        proto = instantiate(layout);
+        proto->setActive(false);
+    }
+    return proto.get();
+}
+
+namespace {
+// What the root of a deferred layout may carry: the placeholder stands in for it from the start.
+void checkDeferredRoot(const CompiledLayout& layout, const std::string& expectedName, bool namedByInclude) {
+    const CompiledNode& root = layout.nodes.front();
+    if (!namedByInclude && root.name != expectedName)
+        throw LayoutError(layout.file, "/root/name",
+                          "the root is named '" + root.name + "' but the deferred include expects '" + expectedName + "'");
+    const bool placed = root.position.x != 0 || root.position.y != 0 || root.position.z != 0 || root.scale.x != 1 ||
+                        root.scale.y != 1 || root.scale.z != 1 || root.rotation.x != 0 || root.rotation.y != 0 ||
+                        root.rotation.z != 0 || root.rotation.w != 1 || root.groupAlpha != 1;
+    if (placed || !root.tag.empty() || root.role || root.deferred)
+        throw LayoutError(layout.file, "/root",
+                          "the root of a deferred layout has only a name, components and children (its place, tag, "
+                          "role and alpha go on the include)");
+}
+}  // namespace
+
+const CompiledLayout& LayoutLibrary::loadDeferred(const DeferredInclude& include) {
+    if (auto it = m_layouts.find(include.layout); it != m_layouts.end()) {
+        checkDeferredRoot(*it->second, include.name, include.namedByInclude);
+        return *it->second;
+    }
+    std::string shown;
+    json doc = readFile(include.layout, shown);
+    const CompiledLayout& layout = compile(include.layout, shown, doc, false);
+    try {
+        checkDeferredRoot(layout, include.name, include.namedByInclude);
+    } catch (...) {
+        m_layouts.erase(include.layout);  // refused: the next copy tries the file again
+        throw;
+    }
+    return layout;
+}
+
+Object* LayoutLibrary::deferredPrototype(const Object& placeholder) {
+    const auto* include = dynamic_cast<const DeferredInclude*>(placeholder.deferredContent());
+    if (!include || include->library != this) return nullptr;
+    loadDeferred(*include);
+    return prototype(include->layout);
+}
+
+void LayoutLibrary::fillDeferred(const DeferredInclude& include, Object& placeholder) noexcept {
+    try {
+        build(loadDeferred(include), &placeholder);
+    } catch (const std::exception& e) {
+        try {
+            m_log.error("the deferred include of '" + include.layout + "' (" + include.where + ") stays empty: " +
+                        e.what());
+        } catch (...) {
+        }
+    }
 }
 
 std::unique_ptr<Object> LayoutLibrary::instantiate(const CompiledLayout& layout) const {
+    return build(layout, nullptr);
+}
+
+std::unique_ptr<Object> LayoutLibrary::build(const CompiledLayout& layout, Object* into) const {
     InstanceContext inst;
     inst.objects.reserve(layout.nodes.size());
     std::unique_ptr<Object> root;
+    // The children of `into` are made detached and join it once every field is set, so that a
+    // placeholder in the world takes its content in one piece.
+    std::vector<std::unique_ptr<Object>> joining;
+    const size_t intoBase = into ? into->components().size() : 0;
     for (const CompiledNode& n : layout.nodes) {
         Object* o;
         if (n.parent < 0) {
-            root = std::make_unique<Object>(n.name);
-            o = root.get();
+            if (into) {
+                o = into;
+            } else {
+                root = std::make_unique<Object>(n.name);
+                o = root.get();
+            }
+        } else if (into && n.parent == 0) {
+            joining.push_back(std::make_unique<Object>(n.name));
+            o = joining.back().get();
         } else {
             o = inst.objects[size_t(n.parent)]->adoptChild(std::make_unique<Object>(n.name));
         }
-        o->setTag(n.tag);
-        if (n.role) o->setRole(*n.role);
-        o->setActive(n.active);
-        o->setLocalPosition(n.position);
-        o->setLocalRotation(n.rotation);
-        o->setLocalScale(n.scale);
-        o->setGroupAlpha(n.groupAlpha);
+        if (o != into) {
+            o->setTag(n.tag);
+            if (n.role) o->setRole(*n.role);
+            o->setActive(n.active);
+            o->setLocalPosition(n.position);
+            o->setLocalRotation(n.rotation);
+            o->setLocalScale(n.scale);
+            o->setGroupAlpha(n.groupAlpha);
+            o->setDeferredContent(n.deferred);
+        }
         for (const CompiledComponent& cc : n.components) {
             Component* c = o->addComponent(cc.type->create());
             if (!cc.enabled) c->setEnabled(false);
@@ -502,10 +630,12 @@ std::unique_ptr<Object> LayoutLibrary::instantiate(const CompiledLayout& layout)
     for (size_t i = 0; i < layout.nodes.size(); ++i) {
         const CompiledNode& n = layout.nodes[i];
         Object* o = inst.objects[i];
+        const size_t base = o == into ? intoBase : 0;
         for (size_t k = 0; k < n.components.size(); ++k)
-            for (auto& set : n.components[k].setters) set(*o->components()[k], inst);
+            for (auto& set : n.components[k].setters) set(*o->components()[base + k], inst);
     }
-    root->setSourceLayout(&layout);
+    for (auto& child : joining) into->adoptChild(std::move(child));
+    if (root) root->setSourceLayout(&layout);
     return root;
 }
 

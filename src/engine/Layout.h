@@ -17,6 +17,19 @@
 // {"layout": "Name"} as the value of a component reference points at the prototype of that layout.
 // An object's "role" (Picture, Control, Hint, Ad) says what it is to the player when its components
 // do not: a pointing hand is given "Hint" (see ObjectRole).
+//
+// {"include": "Garments/Cutting/GirlFrocks1", "deferred": true} puts in a placeholder for a layout
+// that a screen holds as one of many hidden choices. The placeholder is named after the last part
+// of the include ("GirlFrocks1") or by the node's own "name", is switched off unless the node says
+// "active": true, and takes the node's tag, role, position, rotation, scale and alpha. The layout
+// itself is read, and its root's components and children come into a copy, only when that copy's
+// placeholder is first switched on in the world (a prototype never is), just before they wake; a
+// fresh copy of the outer layout starts with the placeholder empty again. References to the
+// placeholder work as to any object; references into its content cannot be written from outside.
+// A deferred layout is compiled on its own: "/" is its own root and its paths and handlers stay
+// inside it. Its root carries only its name (the placeholder's, unless the include names it),
+// "active" (the placeholder's own flag rules instead), components and children. One that is
+// missing or broken is written to the log with its file, and the placeholder stays empty.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -61,6 +74,7 @@ struct CompiledNode {
     int parent = -1;
     std::vector<int> children;
     std::vector<CompiledComponent> components;
+    const DeferredContent* deferred = nullptr;  // a deferred include: what the placeholder waits for
 };
 
 struct CompiledLayout {
@@ -104,6 +118,10 @@ public:
     const CompiledLayout& loadFromString(const std::string& name, const std::string& text);
     // A detached, never-started copy of the layout whose fields can be read (panel templates).
     Object* prototype(const std::string& name);
+    // The prototype of the layout a deferred include's placeholder (of any copy) waits for, compiled
+    // now if it was not, to read or to ready its pictures ahead; nullptr for an object that waits
+    // for nothing. Throws LayoutError.
+    Object* deferredPrototype(const Object& placeholder);
     // A fresh detached copy of a compiled layout; hand it to World::adopt() to bring it to life.
     std::unique_ptr<Object> instantiate(const CompiledLayout& layout) const;
     // Copies a layout into the world under parent (nullptr: a root).
@@ -115,7 +133,15 @@ public:
     Log& log() const { return m_log; }
 
 private:
-    const CompiledLayout& compile(const std::string& name, const std::string& file, const nlohmann::json& doc);
+    struct DeferredInclude;
+    const CompiledLayout& compile(const std::string& name, const std::string& file, const nlohmann::json& doc,
+                                  bool keepPrototype = true);
+    // The layout of a deferred include, compiled and checked once (no prototype is kept).
+    const CompiledLayout& loadDeferred(const DeferredInclude& include);
+    void fillDeferred(const DeferredInclude& include, Object& placeholder) noexcept;
+    // Makes the objects of a layout: a new detached root, or the layout's root components and
+    // children added to an existing object (`into`, whose own name, flag and pose stay).
+    std::unique_ptr<Object> build(const CompiledLayout& layout, Object* into) const;
     void compileNode(CompiledLayout& out, const nlohmann::json& node, int parent, const std::string& file,
                      const std::string& path, int scopeRoot, std::vector<std::string>& includeStack,
                      struct PendingList& pending, int depth);
@@ -129,6 +155,8 @@ private:
     Audio* m_audio;
     std::map<std::string, std::unique_ptr<CompiledLayout>> m_layouts;
     std::map<std::string, std::unique_ptr<Object>> m_prototypes;
+    // Deferred includes met while compiling, by where they stand; never dropped, as copies point at them.
+    std::map<std::string, std::unique_ptr<DeferredInclude>> m_deferred;
     std::vector<std::string> m_loading;  // names being compiled (to catch include cycles)
 };
 

@@ -11,6 +11,7 @@
 namespace qe {
 
 class Component;
+class Object;
 class World;
 struct CompiledLayout;
 
@@ -20,6 +21,18 @@ enum class ObjectRole : uint8_t { Picture = 0, Control = 1, Hint = 2, Ad = 3 };
 constexpr uint8_t roleBit(ObjectRole r) {
     return uint8_t(1u << uint8_t(r));
 }
+
+// What an object standing in for content not made yet (a deferred include of a layout) receives
+// the first time it is switched on in a world, before its components wake. Owned by whoever made
+// the object (the layout library) and alive as long as the object. fill() does not throw: content
+// that cannot be made is written to the log and the object stays as it is.
+class DeferredContent {
+public:
+    virtual void fill(Object& placeholder) const noexcept = 0;
+
+protected:
+    ~DeferredContent() = default;
+};
 
 class Object {
 public:
@@ -111,6 +124,10 @@ public:
     // The compiled layout this object is the root of (prototypes of panels keep it for copies).
     const CompiledLayout* sourceLayout() const { return m_sourceLayout; }
     void setSourceLayout(const CompiledLayout* l) { m_sourceLayout = l; }
+    // The content this object still waits for (the world fills it in on the first switch-on in a
+    // world; a detached copy such as a prototype keeps waiting), or nullptr.
+    const DeferredContent* deferredContent() const { return m_deferred; }
+    void setDeferredContent(const DeferredContent* content) { m_deferred = content; }
 
 private:
     friend class World;
@@ -134,6 +151,7 @@ private:
     float m_groupAlpha = 1;
     std::vector<std::unique_ptr<Component>> m_components;
     const CompiledLayout* m_sourceLayout = nullptr;
+    const DeferredContent* m_deferred = nullptr;
 };
 
 template <class T>

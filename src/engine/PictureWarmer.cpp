@@ -10,13 +10,16 @@ namespace qe {
 namespace {
 // The pictures of a tree that show when it goes live, as they will be drawn at rest: its switched
 // on objects (the root counts as on: a prototype's own flag is off), their enabled picture widgets.
-void gather(const Object& o, const Affine& parent, float alpha, std::vector<DrawPicture>& out) {
+void gather(const Object& o, const Affine& parent, float alpha, std::vector<DrawPicture>& out,
+            const std::optional<Color>& tint = std::nullopt) {
     const Affine m = parent * o.localMatrix();
     const float a = alpha * o.groupAlpha();
     for (auto& cp : o.components()) {
         auto* w = dynamic_cast<const PictureWidget*>(cp.get());
         DrawPicture d;
-        if (w && w->enabled() && w->restingDraw(m, a, d)) out.push_back(d);
+        if (!w || !w->enabled() || !w->restingDraw(m, a, d)) continue;
+        if (tint) d.tint = {tint->r, tint->g, tint->b, 1};
+        out.push_back(d);
     }
     for (auto& child : o.children())
         if (child->activeSelf()) gather(*child, m, a, out);
@@ -30,7 +33,7 @@ void PictureWarmer::plan(const std::vector<WarmTree>& trees) {
     m_queue.clear();
     m_next = 0;
     for (const WarmTree& t : trees)
-        if (t.root) gather(*t.root, t.parent, 1.0f, m_queue);
+        if (t.root) gather(*t.root, t.parent, 1.0f, m_queue, t.rootTint);
 }
 
 std::size_t PictureWarmer::step(Video& video, double budgetMs) {

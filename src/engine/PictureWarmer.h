@@ -3,6 +3,7 @@
 // picture of a layout prototype is rasterised at the pixel size it will be drawn at, into the
 // video's own caches, a few at a time, so that the screen's first frame finds them made.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/Math.h"
@@ -16,10 +17,17 @@ class Object;
 struct WarmTree {
     const Object* root = nullptr;
     Affine parent;
+    // The colour the root's own pictures take when shown, where the screen colours them as it
+    // opens (the chosen cloth); their opacity stays the layout's.
+    std::optional<Color> rootTint;
     bool operator==(const WarmTree& o) const {
         const Affine& a = parent;
         const Affine& b = o.parent;
-        return root == o.root && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+        auto sameTint = [](const std::optional<Color>& x, const std::optional<Color>& y) {
+            return x.has_value() == y.has_value() && (!x || (x->r == y->r && x->g == y->g && x->b == y->b && x->a == y->a));
+        };
+        return root == o.root && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx &&
+               a.ty == b.ty && sameTint(rootTint, o.rootTint);
     }
 };
 

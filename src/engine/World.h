@@ -212,7 +212,17 @@ private:
     // activation change or touch dispatch in progress.
     void pressLost();
     void deliverLostPress();
-    struct TouchScope;
+    // While an activation change or a touch dispatch is in progress, a press that ends waits for
+    // its cancelled release until the outermost one is over: the handlers then meet a settled scene.
+    struct TouchScope {
+        World& world;
+        explicit TouchScope(World& w) : world(w) { ++world.m_touchScopes; }
+        ~TouchScope() {
+            if (--world.m_touchScopes == 0 && world.m_lostPress) world.deliverLostPress();
+        }
+        TouchScope(const TouchScope&) = delete;
+        TouchScope& operator=(const TouchScope&) = delete;
+    };
     void runSequences();
     void resume(Sequence& s);
     void killSequencesOf(Object* o);

@@ -279,6 +279,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "layouts/Outer.json",
                   "/root/children/0/include",
                   "cannot include 'Gone'"},
+        BadLayout{"DeferredWithoutAnInclude",
+                  {{"Bad", R"({"root": {"name": "R", "children": [{"name": "C", "deferred": true}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/0/deferred",
+                  "\"deferred\" goes with an \"include\""},
+        BadLayout{"DeferredNotAFlag",
+                  {{"Bad", R"({"root": {"name": "R", "children": [{"include": "Choice", "deferred": 1}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/0/deferred",
+                  "expected true or false"},
+        BadLayout{"DeferredNameLeavesTheFolder",
+                  {{"Bad", R"({"root": {"name": "R", "children": [{"include": "../Choice", "deferred": true}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/0/include",
+                  "refused layout name '../Choice'"},
+        BadLayout{"DeferredIncludeWithChildren",
+                  {{"Bad", R"({"root": {"name": "R", "children": [
+                      {"include": "Choice", "deferred": true, "children": []}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/0/children",
+                  "an include can only change"},
         BadLayout{"InvalidJson",
                   {{"Broken", "{\"root\": {\"name\": \"R\",}\n"}},
                   "Broken",
@@ -457,5 +482,193 @@ TEST_F(LayoutTest, ASwitchedOffComponentInTheLayoutStaysOff) {
     EXPECT_FALSE(area->enabled());
     EXPECT_FALSE(area->live());
 }
+
+// ---------------------------------------------------------------- deferred includes
+
+// A hidden choice: its root's panel points at a dot whose tap calls that panel.
+const char* kChoice = R"({"root": {"name": "Choice", "active": false,
+    "components": [{"type": "Panel", "target": "Dot", "title": "inner"}],
+    "children": [
+      {"name": "Dot", "tag": "Dot", "position": [10, 0], "components": [
+          {"type": "PictureWidget", "picture": "Demo/Star", "size": [80, 80]},
+          {"type": "TouchArea", "size": [80, 80], "onClick": "Panel.OnTap"}]},
+      {"name": "Line", "active": false}]}})";
+
+// A screen holding two deferred copies of the choice, one renamed by its include.
+const char* kScreen = R"({"root": {"name": "Screen",
+    "components": [{"type": "Panel", "target": "Choices/Choice", "items": ["Choices/Choice", "Choices/Other"]}],
+    "children": [{"name": "Choices", "position": [100, 100], "children": [
+        {"include": "Choice", "deferred": true, "position": [5, 6]},
+        {"include": "Choice", "deferred": true, "name": "Other"}]}]}})";
+
+TEST_F(LayoutTest, ADeferredIncludeComesInOnlyWhenALiveCopySwitchesItOn) {
+    write("Screen", kScreen);  // the choice's file does not exist yet: compiling the screen does not read it
+    const qe::CompiledLayout& layout = library->load("Screen");
+    qe::Object* proto = library->prototype("Screen");
+    qe::Object* protoChoice = proto->find("Choices/Choice");
+    ASSERT_NE(protoChoice, nullptr) << "the placeholder is named after the include's last part";
+    EXPECT_FALSE(protoChoice->activeSelf());
+    EXPECT_EQ(protoChoice->childCount(), 0u);
+    EXPECT_EQ(proto->get<Panel>()->target, protoChoice);
+    EXPECT_NE(proto->find("Choices/Other"), nullptr) << "or by the include's own name";
+
+    write("Choice", kChoice);
+    qe::Object* screen = library->instantiate(layout, run.world, nullptr);
+    qe::Object* choice = screen->find("Choices/Choice");
+    qe::Object* other = screen->find("Choices/Other");
+    auto* panel = screen->get<Panel>();
+    EXPECT_EQ(panel->target, choice);
+    EXPECT_EQ(panel->items, (std::vector<qe::Object*>{choice, other}));
+    EXPECT_EQ(choice->childCount(), 0u);
+    EXPECT_TRUE(choice->components().empty());
+    EXPECT_FLOAT_EQ(choice->localPosition().x, 5);
+    run.frame();
+    EXPECT_EQ(choice->childCount(), 0u) << "a hidden placeholder stays empty in the world";
+
+    choice->setActive(true);
+    ASSERT_EQ(choice->childCount(), 2u);
+    qe::Object* dot = choice->find("Dot");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->path(), "Screen/Choices/Choice/Dot");
+    EXPECT_EQ(run.world.findWithTag("Dot"), dot);
+    EXPECT_EQ(run.world.findByName("Dot"), dot);
+    EXPECT_FLOAT_EQ(dot->worldPosition().x, 115);
+    EXPECT_FLOAT_EQ(dot->worldPosition().y, 106);
+    EXPECT_FALSE(choice->find("Line")->activeSelf());
+    EXPECT_TRUE(choice->activeSelf()) << "the included root's own flag does not switch the placeholder off";
+    auto* inner = choice->get<Panel>();
+    ASSERT_NE(inner, nullptr) << "the included root's components come onto the placeholder";
+    EXPECT_EQ(inner->target, dot);
+    EXPECT_EQ(inner->title, "inner");
+    EXPECT_TRUE(inner->live());
+    EXPECT_TRUE(dot->get<qe::TouchArea>()->live());
+    run.frame();
+    tap(dot);
+    EXPECT_EQ(inner->taps, 1);
+    EXPECT_EQ(panel->taps, 0);
+
+    // The other placeholder, the prototype's and a detached copy's still wait.
+    EXPECT_EQ(other->childCount(), 0u);
+    EXPECT_EQ(protoChoice->childCount(), 0u);
+    std::unique_ptr<qe::Object> detached = library->instantiate(layout);
+    detached->find("Choices/Choice")->setActive(true);
+    EXPECT_EQ(detached->find("Choices/Choice")->childCount(), 0u);
+
+    // Switched off and on again: nothing is copied a second time.
+    choice->setActive(false);
+    choice->setActive(true);
+    EXPECT_EQ(choice->childCount(), 2u);
+    EXPECT_EQ(choice->components().size(), 1u);
+    EXPECT_EQ(choice->find("Dot"), dot);
+
+    // The renamed copy takes the include's name, and its own content.
+    other->setActive(true);
+    ASSERT_NE(other->find("Dot"), nullptr);
+    EXPECT_EQ(other->get<Panel>()->target, other->find("Dot"));
+
+    // A fresh copy of the screen starts with its choices waiting again; the choice's layout was
+    // compiled once, so its file is not needed any more.
+    fs::remove(dir / "Choice.json");
+    qe::Object* again = library->instantiate(layout, run.world, nullptr);
+    qe::Object* againChoice = again->find("Choices/Choice");
+    EXPECT_EQ(againChoice->childCount(), 0u);
+    againChoice->setActive(true);
+    EXPECT_EQ(againChoice->childCount(), 2u);
+    EXPECT_NE(againChoice->find("Dot"), dot);
+    EXPECT_EQ(choice->childCount(), 2u);
+    EXPECT_FALSE(log.contains("stays empty"));
+
+    run.world.destroy(screen);
+    run.world.destroy(again);
+    run.frame();
+    EXPECT_TRUE(run.world.roots().empty());
+}
+
+TEST_F(LayoutTest, APlaceholderSwitchedOnByItsIncludeFillsWhenItsCopyOrItsParentGoesLive) {
+    write("Choice", kChoice);
+    write("Screen", R"({"root": {"name": "Screen", "children": [
+        {"include": "Choice", "deferred": true, "active": true},
+        {"name": "Folded", "active": false, "children": [{"include": "Choice", "deferred": true, "active": true}]}]}})");
+    qe::Object* screen = library->instantiate(library->load("Screen"), run.world, nullptr);
+    EXPECT_EQ(screen->find("Choice")->childCount(), 2u);
+    EXPECT_TRUE(screen->find("Choice/Dot")->activeInHierarchy());
+    qe::Object* folded = screen->find("Folded/Choice");
+    EXPECT_EQ(folded->childCount(), 0u);
+    screen->find("Folded")->setActive(true);
+    EXPECT_EQ(folded->childCount(), 2u);
+    EXPECT_TRUE(folded->find("Dot")->activeInHierarchy());
+    EXPECT_EQ(library->prototype("Screen")->find("Choice")->childCount(), 0u);
+}
+
+TEST_F(LayoutTest, ADeferredLayoutCanBeCompiledAheadFromAnyPlaceholderOfIt) {
+    write("Screen", kScreen);
+    write("Choice", kChoice);
+    qe::Object* proto = library->prototype("Screen");
+    qe::Object* placeholder = proto->find("Choices/Choice");
+    qe::Object* ahead = library->deferredPrototype(*placeholder);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_NE(ahead->find("Dot"), nullptr);
+    EXPECT_EQ(ahead->world(), nullptr);
+    EXPECT_EQ(placeholder->childCount(), 0u) << "the placeholder itself still waits";
+    EXPECT_EQ(library->deferredPrototype(*proto), nullptr);
+    EXPECT_EQ(library->deferredPrototype(*proto->find("Choices")), nullptr);
+
+    fs::remove(dir / "Choice.json");  // compiled ahead: the live copy does not need the file
+    qe::Object* screen = library->instantiate(library->load("Screen"), run.world, nullptr);
+    screen->find("Choices/Choice")->setActive(true);
+    EXPECT_NE(screen->find("Choices/Choice/Dot"), nullptr);
+    EXPECT_FALSE(log.contains("stays empty"));
+}
+
+struct BadDeferred {
+    const char* name;
+    const char* choice;   // the deferred layout's text; nullptr: no such file
+    const char* message;  // part of the logged error, after the file's name
+};
+
+class BadDeferredTest : public LayoutTest, public ::testing::WithParamInterface<BadDeferred> {};
+
+TEST_P(BadDeferredTest, IsLoggedWithItsFileAndThePlaceholderStaysEmptyWhileTheGamePlaysOn) {
+    const BadDeferred& c = GetParam();
+    write("Screen", kScreen);
+    if (c.choice) write("Choice", c.choice);
+    const qe::CompiledLayout& layout = library->load("Screen");
+    qe::Object* screen = library->instantiate(layout, run.world, nullptr);
+    qe::Object* choice = screen->find("Choices/Choice");
+    EXPECT_NO_THROW(choice->setActive(true));
+    EXPECT_TRUE(choice->activeInHierarchy());
+    EXPECT_EQ(choice->childCount(), 0u);
+    EXPECT_TRUE(choice->components().empty());
+    EXPECT_TRUE(log.contains("the deferred include of 'Choice' (layouts/Screen.json at /root/children/0/children/0)"));
+    EXPECT_TRUE(log.contains(c.message)) << (log.recorded().empty() ? "" : log.recorded().back());
+    EXPECT_NO_THROW(run.frames(2));
+
+    // Mended, the file comes into the next copy.
+    write("Choice", kChoice);
+    qe::Object* again = library->instantiate(layout, run.world, nullptr);
+    again->find("Choices/Choice")->setActive(true);
+    EXPECT_NE(again->find("Choices/Choice/Dot"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BadDeferredTest,
+    ::testing::Values(
+        BadDeferred{"Missing", nullptr, "layouts/Choice.json at /: the layout file is missing"},
+        BadDeferred{"InvalidJson", "{\"root\": {", "layouts/Choice.json at /: not valid JSON"},
+        BadDeferred{"UnknownComponentType",
+                    R"({"root": {"name": "Choice", "children": [{"name": "D", "components": [{"type": "Sparkler"}]}]}})",
+                    "layouts/Choice.json at /root/children/0/components/0/type: unknown component type 'Sparkler'"},
+        BadDeferred{"ReferenceToTheWrongKind",
+                    R"({"root": {"name": "Choice", "components": [{"type": "Panel", "picture": "D"}],
+                        "children": [{"name": "D"}]}})",
+                    "layouts/Choice.json at /root/components/0/picture: object 'D' has no PictureWidget"},
+        BadDeferred{"RootOfAnotherName", R"({"root": {"name": "Elsewhere"}})",
+                    "layouts/Choice.json at /root/name: the root is named 'Elsewhere' but the deferred include "
+                    "expects 'Choice'"},
+        BadDeferred{"RootWithAPlace", R"({"root": {"name": "Choice", "position": [3, 3]}})",
+                    "layouts/Choice.json at /root: the root of a deferred layout has only a name"},
+        BadDeferred{"RootThatIsDeferredItself", R"({"root": {"include": "Choice", "deferred": true}})",
+                    "layouts/Choice.json at /root: the root of a deferred layout has only a name"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,7 +7,12 @@
 
 #include "app/GameHooks.h"
 #include "app/Run.h"
+#include "core/GameManager.h"
 #include "core/Singleton.h"
+#include "engine/Layout.h"
+#include "engine/World.h"
+#include "platform/Log.h"
+#include "screens/making/DressCuttingPanel.h"
 #include "services/CaptureGalleryScreenshot.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +88,44 @@ TEST_F(RunTest, ABrokenSceneFailsToStartWithTheFileAndPathNamed) {
     std::string error;
     EXPECT_FALSE(run.start(error));
     EXPECT_NE(error.find("layouts/NoSuchScene.json"), std::string::npos) << error;
+}
+
+// Each of the forty garments comes into the cutting screen whole when it is chosen: its template,
+// read only then, has the chalk dots, the cutting dots with their pieces of cloth and the garment.
+TEST_F(RunTest, EveryGarmentsTemplateComesIntoTheCuttingScreenOnlyWhenChosen) {
+    app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+    std::string error;
+    ASSERT_TRUE(run.start(error)) << error;
+    qe::LayoutLibrary& layouts = *run.world().services().layouts;
+    qe::Object* screen = layouts.instantiate(layouts.load("DressCuttingPanel"), run.world(), nullptr);
+    run.step(1.0 / 60, false);
+    auto* panel = screen->get<DressCuttingPanel>();
+    GameManager* gm = Singleton<GameManager>::Instance();
+    ASSERT_TRUE(panel && gm);
+    struct Kind {
+        int section;
+        const char* type;
+        std::vector<qe::Object*>* templates;
+    } kinds[] = {{0, "Frocks", &panel->frocks}, {0, "Shirts", &panel->shirts},   {0, "Shorts", &panel->shorts},
+                 {0, "Pants", &panel->pants},   {1, "Tops", &panel->tops},       {1, "Shirts", &panel->boyShirts},
+                 {1, "Shorts", &panel->boyShorts}, {1, "Pants", &panel->boyPants}};
+    for (const Kind& k : kinds) {
+        ASSERT_EQ(k.templates->size(), 5u) << k.type;
+        for (int n = 1; n <= 5; ++n) {
+            qe::Object* chosen = (*k.templates)[size_t(n - 1)];
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_EQ(chosen->childCount(), 0u) << chosen->name() << " was made before it was chosen";
+            gm->sectionSelected = k.section;
+            gm->dressType = k.type;
+            gm->dressNum = std::to_string(n);
+            panel->OnChalkSelected();
+            EXPECT_EQ(panel->loadedTemplate(), chosen) << k.section << " " << k.type << " " << n;
+            chosen->setActive(false);
+        }
+    }
+    EXPECT_FALSE(run.log().contains("stays empty"));
+    run.world().destroy(screen);
+    run.step(1.0 / 60, false);
 }
 
 }  // namespace

@@ -13,8 +13,14 @@
 #include "app/FramePacer.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
+#include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/GameState.h"
+#include "core/Singleton.h"
+#include "engine/Object.h"
+#include "engine/PictureWarmer.h"
+#include "engine/PictureWidget.h"
+#include "platform/AssetLoader.h"
 
 namespace fs = std::filesystem;
 
@@ -101,6 +107,63 @@ TEST_F(WarmUpTest, AfterTheMenuSatStillTheSelectionScreensFirstFrameRasterisesNo
     GameNavigationController::Instance()->PushPanel(GameState::SelectionScene);
     run->step(kFrame, true);
     EXPECT_EQ(run->video().cacheStats().rasterisations, before);
+}
+
+// The sewing screen's cloth takes the chosen garment's pattern in its first frame: that pattern is
+// readied while the cutting screen stands still, with the screen's own pictures.
+TEST_F(WarmUpTest, AfterTheCuttingScreenSatStillTheSewingScreensFirstFrameRasterisesNothing) {
+    auto run = onMainMenu();
+    GameManager* gm = Singleton<GameManager>::Instance();
+    ASSERT_TRUE(gm);
+    gm->sectionSelected = 0;
+    gm->dressType = std::string("Frocks");
+    gm->dressNum = std::string("3");
+    gm->dressColor = 0;
+    GameNavigationController* nav = GameNavigationController::Instance();
+    nav->PushPanel(GameState::DressCuttingPanel);
+    run->step(kFrame, false);
+    sitStill(*run);
+    ASSERT_TRUE(run->warmedUp());
+    const std::size_t before = run->video().cacheStats().rasterisations;
+    nav->PushPanel(GameState::SewingPanel);
+    run->step(kFrame, true);
+    EXPECT_EQ(run->video().cacheStats().rasterisations, before);
+}
+
+// The chosen garment's pictures come with the screens that show them: its cutting template with
+// the cutting screen, its sewing pattern in the cloth's colour with the sewing screen.
+TEST_F(WarmUpTest, TheChosenGarmentsPicturesAreReadiedWithTheScreensThatShowThem) {
+    auto run = onMainMenu();
+    GameManager* gm = Singleton<GameManager>::Instance();
+    ASSERT_TRUE(gm);
+    gm->sectionSelected = 1;
+    gm->dressType = std::string("Pants");
+    gm->dressNum = std::string("4");
+    gm->dressColor = 2;
+    GameNavigationController* nav = GameNavigationController::Instance();
+    std::vector<qe::WarmTree> trees;
+    auto treeNamed = [&](const std::string& name) -> const qe::WarmTree* {
+        nav->UpcomingScreens(trees);
+        for (const qe::WarmTree& t : trees)
+            if (t.root->name() == name) return &t;
+        return nullptr;
+    };
+    nav->PushPanel(GameState::ColorSelectionPanel);
+    run->step(kFrame, false);
+    const qe::WarmTree* cutting = treeNamed("BoyPants4");
+    ASSERT_NE(cutting, nullptr);
+    EXPECT_NE(cutting->root->find("ChalkDots"), nullptr);
+    EXPECT_EQ(cutting->root->world(), nullptr);
+
+    nav->PushPanel(GameState::DressCuttingPanel);
+    run->step(kFrame, false);
+    const qe::WarmTree* sewing = treeNamed("Cloth");
+    ASSERT_NE(sewing, nullptr);
+    ASSERT_NE(sewing->root->get<qe::PictureWidget>(), nullptr);
+    EXPECT_EQ(sewing->root->get<qe::PictureWidget>()->picture->path(), "Garments/BoyPants4/SewCloth");
+    ASSERT_TRUE(sewing->rootTint.has_value());
+    EXPECT_FLOAT_EQ(sewing->rootTint->r, gm->clothColor[2].r);
+    EXPECT_FLOAT_EQ(sewing->rootTint->g, gm->clothColor[2].g);
 }
 
 TEST_F(WarmUpTest, AWarmedScreenDrawsTheSamePixelsAsACold) {

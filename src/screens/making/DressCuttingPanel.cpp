@@ -7,6 +7,7 @@
 #include "core/SoundManager.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
+#include "engine/PictureWarmer.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
@@ -66,13 +67,11 @@ void DressCuttingPanel::OnChalkSelected() {
     setItemTouch(0, false);
 }
 
-bool DressCuttingPanel::LoadDress() {
-    GameManager* gm = Singleton<GameManager>::Instance();
-    if (!gm) return false;
+qe::Object* DressCuttingPanel::chosenTemplate(const GameManager& gm, std::string& why) const {
     // 1. The template array of the section and garment type.
-    const std::string& type = gm->dressType;
+    const std::string& type = gm.dressType;
     const std::vector<qe::Object*>* templates = nullptr;
-    if (gm->sectionSelected == 0) {
+    if (gm.sectionSelected == 0) {
         if (type == "Frocks")
             templates = &frocks;
         else if (type == "Shirts")
@@ -91,20 +90,49 @@ bool DressCuttingPanel::LoadDress() {
         else if (type == "Pants")
             templates = &boyPants;
     }
-    // 2. Switch on the garment's template.
-    if (templates) {
-        const std::string& num = gm->dressNum;
-        int n = 0;
-        auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), n);
-        if (ec != std::errc() || end != num.data() + num.size() || num.empty()) {
-            logError(world(), "the garment number '" + num + "' is not a number");
-            return false;
-        }
-        if (n < 1 || size_t(n) > templates->size() || !(*templates)[size_t(n - 1)]) {
-            logError(world(), "no template for " + type + " " + num);
-            return false;
-        }
-        (*templates)[size_t(n - 1)]->setActive(true);
+    if (!templates) return nullptr;
+    // 2. The garment's template in it.
+    const std::string& num = gm.dressNum;
+    int n = 0;
+    auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), n);
+    if (ec != std::errc() || end != num.data() + num.size() || num.empty()) {
+        why = "the garment number '" + num + "' is not a number";
+        return nullptr;
+    }
+    if (n < 1 || size_t(n) > templates->size() || !(*templates)[size_t(n - 1)]) {
+        why = "no template for " + type + " " + num;
+        return nullptr;
+    }
+    return (*templates)[size_t(n - 1)];
+}
+
+void DressCuttingPanel::extraPictures(const qe::Affine& root, std::vector<qe::WarmTree>& out) const {
+    GameManager* gm = Singleton<GameManager>::Instance();
+    qe::World* w = qe::World::current();
+    if (!gm || !w || !w->services().layouts) return;
+    std::string why;
+    const qe::Object* chosen = chosenTemplate(*gm, why);
+    if (!chosen || chosen == m_templateRefused) return;
+    try {
+        // Compiled now, the template also comes in at once when the chalk is taken.
+        if (const qe::Object* proto = w->services().layouts->deferredPrototype(*chosen))
+            out.push_back({proto, root * chosen->worldMatrix(), std::nullopt});
+    } catch (const std::exception&) {
+        m_templateRefused = chosen;  // the screen says what is wrong with it when the chalk is taken
+    }
+}
+
+bool DressCuttingPanel::LoadDress() {
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (!gm) return false;
+    const std::string& type = gm->dressType;
+    // 1.-2. Switch on the garment's template.
+    std::string why;
+    if (qe::Object* chosen = chosenTemplate(*gm, why)) {
+        chosen->setActive(true);
+    } else if (!why.empty()) {
+        logError(world(), why);
+        return false;
     }
     // 3. The chalk dots of the template now switched on.
     chalkDots = world()->findByName("ChalkDots");

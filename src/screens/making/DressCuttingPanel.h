@@ -3,6 +3,7 @@
 // garment; the chalk marks its four dots in order, then the scissors button opens; the scissors cut
 // along the cutting dots, the pieces of cloth fall away and the cut-out garment is left. Next goes
 // on to the sewing screen.
+#include <string>
 #include <vector>
 
 #include "core/BasePanel.h"
@@ -12,6 +13,7 @@ namespace qe {
 class Object;
 class PictureWidget;
 }  // namespace qe
+class GameManager;
 
 class DressCuttingPanel : public BasePanel {
 public:
@@ -26,6 +28,8 @@ public:
     static void describe(qe::TypeBuilder<DressCuttingPanel>& t);
     std::string_view typeName() const override { return "DressCuttingPanel"; }
     void start() override;
+    // The chosen garment's template, which the chalk switches on.
+    void extraPictures(const qe::Affine& root, std::vector<qe::WarmTree>& out) const override;
 
     void OnChalkSelected();
     void OnScissorSelected();
@@ -41,6 +45,9 @@ public:
 private:
     // Switches on the chosen garment's template and colours it; false when a step failed.
     bool LoadDress();
+    // The template of the garment chosen in the game manager, or nullptr: with the reason in `why`,
+    // or none when the section and type have no templates here.
+    qe::Object* chosenTemplate(const GameManager& gm, std::string& why) const;
     void showGesture(size_t index, bool shown);
     void setItemTouch(size_t index, bool on);
     void showScreenItem(size_t index);
@@ -50,4 +57,5 @@ private:
     qe::Object* chalkDots = nullptr;
     qe::Object* cuttingDots = nullptr;
     qe::Object* finalDress = nullptr;
+    mutable const qe::Object* m_templateRefused = nullptr;  // a template that could not be loaded is not tried again
 };

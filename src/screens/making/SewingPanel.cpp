@@ -7,11 +7,13 @@
 #include "engine/AudioSource.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
+#include "engine/PictureWarmer.h"
 #include "engine/PictureWidget.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
+#include "screens/making/SewingClothPattern.h"
 #include "services/AdvertisementManager.h"
 #include "services/NativeShareTest.h"
 
@@ -59,6 +61,27 @@ void SewingPanel::start() {
     if (_cloth) _cloth->tint = gm->clothColor[size_t(gm->dressColor)];
     LoadDress();
     if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
+}
+
+void SewingPanel::extraPictures(const qe::Affine& root, std::vector<qe::WarmTree>& out) const {
+    GameManager* gm = Singleton<GameManager>::Instance();
+    qe::World* w = qe::World::current();
+    if (!gm || !_cloth || !w || !w->services().layouts) return;
+    const auto* pattern = _cloth->object()->get<SewingClothPattern>();
+    if (!pattern) return;
+    const std::string key = SewingClothPattern::GarmentKey(gm->sectionSelected, gm->dressType, gm->dressNum);
+    const std::string name = pattern->layoutFolder + key;
+    if (key.empty() || name == m_patternRefused) return;
+    try {
+        const qe::Object* proto = w->services().layouts->prototype(name);
+        // The pattern's root stands in for the cloth itself, in the cloth's colour.
+        qe::WarmTree tree{proto, root * _cloth->object()->worldMatrix(), std::nullopt};
+        if (gm->dressColor >= 0 && size_t(gm->dressColor) < gm->clothColor.size())
+            tree.rootTint = gm->clothColor[size_t(gm->dressColor)];
+        out.push_back(tree);
+    } catch (const std::exception&) {
+        m_patternRefused = name;  // the screen says what is wrong with it when it is shown
+    }
 }
 
 void SewingPanel::LoadDress() {

@@ -3,6 +3,9 @@
 // the fixed needle, seam after seam (the Needle on the machine decides the direction). At the end
 // the finished garment is shown in its bright colour, and a final screen offers share, feedback,
 // home and back to the section choice.
+#include <string>
+#include <vector>
+
 #include "core/BasePanel.h"
 #include "engine/Reflect.h"
 
@@ -25,6 +28,8 @@ public:
     static void describe(qe::TypeBuilder<SewingPanel>& t);
     std::string_view typeName() const override { return "SewingPanel"; }
     void start() override;
+    // The chosen garment's sewing pattern, which the cloth takes in the first frame.
+    void extraPictures(const qe::Affine& root, std::vector<qe::WarmTree>& out) const override;
 
     void OnClothPressed();
     void OnClothReleased();
@@ -38,6 +43,9 @@ public:
     void OnBacktoSelectionClicked();
     void OnButtonsEnable();
     void LoadDress();
+
+private:
+    mutable std::string m_patternRefused;  // a pattern that could not be loaded is not tried again
 
     // The folder of the finished garment pictures for a section and garment type, e.g.
     // "Sewing/Girl/Frocks/"; empty for a type that the section does not have.
