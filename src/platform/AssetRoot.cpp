@@ -1,6 +1,11 @@
 #include "platform/AssetRoot.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/PathGuard.h"
 
@@ -8,17 +13,58 @@ namespace fs = std::filesystem;
 
 namespace qe {
 
+namespace {
+
+// relPath as the listing names it: '/' between its parts, no empty or "." part. Only for a path
+// that keeps to the written rule already (no "..", no root).
+std::string listedName(std::string_view relPath) {
+    std::string out;
+    out.reserve(relPath.size());
+    while (!relPath.empty()) {
+        std::size_t slash = relPath.find('/');
+        std::string_view part = relPath.substr(0, slash);
+        relPath = slash == std::string_view::npos ? std::string_view() : relPath.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (!out.empty()) out += '/';
+        out += part;
+    }
+    return out;
+}
+
+}  // namespace
+
 AssetRoot::AssetRoot(fs::path root) : m_root(canonicalFolder(root)) {}
 
 void AssetRoot::list() const {
-    std::error_code ec;
-    // Symbolic links are not followed: what lies behind one is checked when it is asked for.
-    for (fs::recursive_directory_iterator it(m_root, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        // The kind of entry comes with the folder's listing: no system call per file.
-        std::error_code sec;
-        if (!it->is_symlink(sec) && !sec && it->is_regular_file(sec) && !sec)
-            m_files.insert(it->path().lexically_relative(m_root).generic_string());
+    std::string base = m_root.native();
+    if (base.empty() || base.back() != '/') base += '/';
+    // Folders still to read, relative to the root ("" is the root itself).
+    std::vector<std::string> folders{std::string()};
+    while (!folders.empty()) {
+        std::string folder = std::move(folders.back());
+        folders.pop_back();
+        DIR* dir = ::opendir((base + folder).c_str());
+        if (!dir) continue;  // an unreadable folder: its files go through the full rule when asked for
+        const std::string prefix = folder.empty() ? std::string() : folder + '/';
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+            std::string relative = prefix + name;
+            // The kind of entry comes with the folder's listing: a system call only for a file
+            // system that does not tell.
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st;
+                if (::lstat((base + relative).c_str(), &st) != 0) continue;
+                type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_LNK;
+            }
+            // Symbolic links are not followed: what lies behind one is checked when it is asked for.
+            if (type == DT_REG)
+                m_files.insert(std::move(relative));
+            else if (type == DT_DIR)
+                folders.push_back(std::move(relative));
+        }
+        ::closedir(dir);
     }
 }
 
@@ -34,7 +80,7 @@ std::optional<fs::path> AssetRoot::find(std::string_view relPath, std::initializ
         std::string name(relPath);
         if (!ext.empty() && ext.front() != '.') name += '.';
         name += ext;
-        if (m_files.count(fs::path(name).lexically_normal().generic_string())) return m_root / name;
+        if (m_files.count(listedName(name))) return m_root / name;
         std::error_code ec;
         // Not listed: a file made since, one behind a symbolic link, or (most often) none at all.
         if (!fs::exists(m_root / name, ec)) continue;

@@ -2,10 +2,18 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <utility>
 
 #include "platform/Log.h"
 
@@ -17,7 +25,10 @@ namespace {
 // The game's sounds are 22050 Hz; a device at the same rate spares resampling every clip at load.
 constexpr int kDeviceRate = 22050;
 constexpr int kDeviceSamples = 1024;  // 46 ms: no crackle on a busy tablet
-constexpr int kSilentSamples = 128;   // 6 ms
+// 1.5 ms. The silent driver sleeps this long between two mixes (in whole milliseconds: below 1 ms
+// it would spin), and closing it waits two of them for the sound to drain: 6 ms at 128 samples
+// came to 11 ms at every exit and restart, 32 samples to under 3 ms.
+constexpr int kSilentSamples = 32;
 
 constexpr int kFirstChannels = 32;
 constexpr int kChannelGrowth = 16;
@@ -39,20 +50,271 @@ double secondsOf(Uint32 bytes, SDL_AudioFormat format, int channels, int frequen
     return static_cast<double>(bytes / static_cast<Uint32>(frameBytes)) / frequency;
 }
 
+// A sound file up to this size is decoded where it is first played. An Ogg Vorbis file of 8 KiB
+// is a click or a pop of a fraction of a second; it decodes in about a millisecond on a desktop
+// (a few on a slow tablet): well inside one frame, and heard on the very frame that asked for
+// it. Longer ones (50 KiB of music take about 8 ms) go to the worker and are heard a frame late.
+constexpr std::uintmax_t kDecodeHereBytes = 8 * 1024;
+
+struct DeviceFormat {
+    int rate = 0;
+    SDL_AudioFormat format = 0;
+    int channels = 0;
+};
+
+// The bytes of a file as vorbisfile reads them.
+struct VorbisBytes {
+    const Uint8* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+std::size_t vorbisRead(void* to, std::size_t size, std::size_t count, void* source) {
+    auto* in = static_cast<VorbisBytes*>(source);
+    if (size == 0) return 0;
+    std::size_t n = std::min(count, (in->size - in->at) / size);
+    std::memcpy(to, in->data + in->at, n * size);
+    in->at += n * size;
+    return n;
+}
+
+int vorbisSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* in = static_cast<VorbisBytes*>(source);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(in->at) : ogg_int64_t(in->size);
+    ogg_int64_t to = base + offset;
+    if (to < 0 || to > ogg_int64_t(in->size)) return -1;
+    in->at = std::size_t(to);
+    return 0;
+}
+
+long vorbisTell(void* source) {
+    return long(static_cast<VorbisBytes*>(source)->at);
+}
+
+// A chunk the mixer frees with Mix_FreeChunk, holding pcm converted to the device's format.
+Mix_Chunk* chunkOf(const std::vector<Uint8>& pcm, SDL_AudioFormat format, int channels, int rate,
+                   const DeviceFormat& device, std::string& why) {
+    Uint8* samples = nullptr;
+    int bytes = 0;
+    if (format == device.format && channels == device.channels && rate == device.rate) {
+        bytes = int(pcm.size());
+        samples = static_cast<Uint8*>(SDL_malloc(std::max<std::size_t>(pcm.size(), 1)));
+        if (samples) std::memcpy(samples, pcm.data(), pcm.size());
+    } else {
+        // The same conversion the mixer makes for a sound it decodes itself.
+        SDL_AudioStream* stream =
+            SDL_NewAudioStream(format, Uint8(channels), rate, device.format, Uint8(device.channels), device.rate);
+        if (!stream) {
+            why = SDL_GetError();
+            return nullptr;
+        }
+        if (SDL_AudioStreamPut(stream, pcm.data(), int(pcm.size())) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+            bytes = SDL_AudioStreamAvailable(stream);
+            samples = static_cast<Uint8*>(SDL_malloc(std::size_t(std::max(bytes, 1))));
+            if (samples) bytes = SDL_AudioStreamGet(stream, samples, bytes);
+        }
+        SDL_FreeAudioStream(stream);
+    }
+    const int frameBytes = int(SDL_AUDIO_BITSIZE(device.format) / 8) * device.channels;
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (!samples || bytes <= 0 || frameBytes <= 0 || !chunk) {
+        SDL_free(samples);
+        SDL_free(chunk);
+        why = bytes <= 0 ? "no samples" : "out of memory";
+        return nullptr;
+    }
+    chunk->allocated = 1;
+    chunk->abuf = samples;
+    chunk->alen = Uint32(bytes - bytes % frameBytes);
+    chunk->volume = MIX_MAX_VOLUME;
+    return chunk;
+}
+
+// Ogg Vorbis decoded by vorbisfile. The mixer's own loader holds the lock of the audio device for
+// the whole decode, which would stall every playing sound (and every call into the mixer) for as
+// long; this takes no lock at all.
+// `vorbis` is set to false when the Ogg file holds something else.
+Mix_Chunk* decodeVorbis(const Uint8* data, std::size_t size, const DeviceFormat& device,
+                        const std::atomic<bool>& cancel, bool& vorbis, std::string& why) {
+    VorbisBytes in{data, size};
+    OggVorbis_File file;
+    if (int error = ov_open_callbacks(&in, &file, nullptr, 0, ov_callbacks{vorbisRead, vorbisSeek, nullptr, vorbisTell});
+        error != 0) {
+        vorbis = error != OV_ENOTVORBIS;
+        why = "not a readable Ogg Vorbis file";
+        return nullptr;
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    const int channels = info ? info->channels : 0;
+    const int rate = info ? int(info->rate) : 0;
+    std::vector<Uint8> pcm;
+    if (ogg_int64_t frames = ov_pcm_total(&file, -1); frames > 0 && channels > 0)
+        pcm.reserve(std::size_t(frames) * std::size_t(channels) * 2);
+    char buffer[8192];
+    int section = 0;
+    bool broken = false;
+    // Given up between two pieces (opening reads only the headers and the last page, from memory).
+    while (!cancel.load(std::memory_order_relaxed)) {
+        long got = ov_read(&file, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
+        if (got == OV_HOLE) continue;  // a gap in the stream: the samples go on after it
+        if (got < 0) broken = true;
+        if (got <= 0) break;
+        // A chained file whose next part has another format: what came before is the sound.
+        const vorbis_info* now = ov_info(&file, section);
+        if (!now || now->channels != channels || int(now->rate) != rate) break;
+        pcm.insert(pcm.end(), buffer, buffer + got);
+    }
+    ov_clear(&file);
+    if (cancel.load()) {
+        why = "cancelled";
+        return nullptr;
+    }
+    if (broken && pcm.empty()) {
+        why = "a broken Ogg Vorbis stream";
+        return nullptr;
+    }
+    return chunkOf(pcm, AUDIO_S16SYS, channels, rate, device, why);
+}
+
+// The sound in file as the device plays it, or nullptr with the reason in `why`. Safe on any
+// thread while the device plays: it touches no mixer channel.
+Mix_Chunk* decodeSound(const fs::path& file, const DeviceFormat& device, const std::atomic<bool>& cancel,
+                       std::string& why) {
+    std::size_t size = 0;
+    std::unique_ptr<Uint8, void (*)(void*)> bytes(static_cast<Uint8*>(SDL_LoadFile(file.c_str(), &size)), SDL_free);
+    if (!bytes) {
+        why = "cannot read the file";
+        return nullptr;
+    }
+    if (size >= 4 && std::memcmp(bytes.get(), "OggS", 4) == 0) {
+        bool vorbis = true;
+        Mix_Chunk* chunk = decodeVorbis(bytes.get(), size, device, cancel, vorbis, why);
+        if (vorbis) return chunk;
+    }
+    // WAV (and anything else the mixer knows, such as Opus) through the mixer's own loader; a WAV
+    // takes no lock. (An empty file is no sound.)
+    SDL_RWops* rw = size > 0 ? SDL_RWFromConstMem(bytes.get(), int(size)) : nullptr;
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) why = size > 0 ? Mix_GetError() : "the file is empty";
+    return chunk;
+}
+
 }  // namespace
+
+// Decodes long sounds one after another on a thread of its own. Its results wait until the game's
+// thread takes them (Audio::startDecoded): the clips and the mixer channels are only touched there.
+class ClipDecoder {
+public:
+    struct Result {
+        const AudioClip* clip = nullptr;
+        Mix_Chunk* chunk = nullptr;
+        std::string why;
+    };
+
+    explicit ClipDecoder(const DeviceFormat& device) : m_device(device) {}
+
+    // A decode half done is given up; decoded sounds nobody took are freed (the device is still open).
+    ~ClipDecoder() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_cancel = true;
+            m_queue.clear();
+        }
+        m_work.notify_all();
+        if (m_thread) SDL_WaitThread(m_thread, nullptr);
+        for (Result& r : m_done)
+            if (r.chunk) Mix_FreeChunk(r.chunk);
+    }
+
+    ClipDecoder(const ClipDecoder&) = delete;
+    ClipDecoder& operator=(const ClipDecoder&) = delete;
+
+    // False when no thread can be started (a build without threads): the caller decodes it itself.
+    bool add(const AudioClip* clip, fs::path file) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_thread) {
+            // An SDL thread: SDL frees what it keeps for the thread (its error text) when it ends.
+            m_thread = SDL_CreateThread(
+                [](void* self) {
+                    static_cast<ClipDecoder*>(self)->run();
+                    return 0;
+                },
+                "sound decoder", this);
+            if (!m_thread) return false;
+        }
+        m_queue.push_back(Job{clip, std::move(file)});
+        m_work.notify_one();
+        return true;
+    }
+
+    std::vector<Result> takeDone() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_done, {});
+    }
+
+    // Waits until clip's decode is done.
+    Result waitFor(const AudioClip* clip) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            auto it = std::find_if(m_done.begin(), m_done.end(), [&](const Result& r) { return r.clip == clip; });
+            if (it != m_done.end()) {
+                Result r = std::move(*it);
+                m_done.erase(it);
+                return r;
+            }
+            m_finished.wait(lock);
+        }
+    }
+
+private:
+    struct Job {
+        const AudioClip* clip;
+        fs::path file;
+    };
+
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_stop) return;
+            Job job = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            Result r;
+            r.clip = job.clip;
+            r.chunk = decodeSound(job.file, m_device, m_cancel, r.why);
+            lock.lock();
+            m_done.push_back(std::move(r));
+            m_finished.notify_all();
+        }
+    }
+
+    const DeviceFormat m_device;
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_finished;
+    std::deque<Job> m_queue;
+    std::vector<Result> m_done;
+    bool m_stop = false;
+    std::atomic<bool> m_cancel{false};
+    SDL_Thread* m_thread = nullptr;
+};
 
 AudioClip::~AudioClip() {
     if (m_chunk) Mix_FreeChunk(m_chunk);
 }
 
-Audio::Audio(Log& log, fs::path assetRoot, bool headless) : m_log(log), m_root(std::move(assetRoot)) {
+Audio::Audio(Log& log, fs::path assetRoot, bool headless)
+    : m_log(log), m_root(std::move(assetRoot)), m_waitForDecodes(headless) {
     m_deviceOpen = openDevice(headless);
     if (m_mixerOpen) {
-        if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-            m_log.warning(std::string("OGG sounds cannot be decoded: ") + Mix_GetError());
+        // Ogg Vorbis is decoded here (decodeVorbis); the mixer's decoders serve other formats only.
         m_mixInitDone = true;
         Mix_AllocateChannels(kFirstChannels);
         Mix_MasterVolume(MIX_MAX_VOLUME);
+        Uint16 format = 0;
+        Mix_QuerySpec(&m_deviceRate, &format, &m_deviceChannels);
+        m_deviceFormat = format;
     }
     m_channelCount = kFirstChannels;
     for (int c = kFirstChannels - 1; c >= 0; --c) m_freeChannels.push_back(c);
@@ -66,8 +328,8 @@ bool Audio::openDevice(bool headless) {
         }
         SDL_setenv("SDL_AUDIODRIVER", name, 1);
     };
-    // The silent driver sleeps a whole buffer's worth between two mixes, and closing it waits for
-    // that sleep: a short buffer lets a run (and every restart) end without a pause.
+    // The silent driver gets a short buffer (kSilentSamples), so that a run and every restart end
+    // without a pause.
     auto tryOpen = [&](int samples) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, samples) != 0) {
@@ -98,7 +360,8 @@ Audio::~Audio() {
     if (m_mixerOpen) Mix_HaltChannel(-1);
     m_oneShots.clear();
     m_sources.clear();
-    m_clips.clear();  // frees the chunks while the mixer is still open
+    m_decoder.reset();  // gives up a decode under way and joins the worker
+    m_clips.clear();    // frees the chunks while the mixer is still open
     if (m_mixerOpen) Mix_CloseAudio();
     if (m_mixInitDone) Mix_Quit();
     if (m_sdlAudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -123,40 +386,68 @@ std::unique_ptr<AudioClip> Audio::load(std::string_view path, const fs::path& fi
     auto clip = std::unique_ptr<AudioClip>(new AudioClip());
     clip->m_name = std::string(path);
     clip->m_file = file;
-    clip->m_log = &m_log;
-    clip->m_mixer = m_mixerOpen;
+    clip->m_audio = this;
     return clip;
 }
 
 double AudioClip::length() const {
-    decode();
+    if (m_state == State::NotYet) m_audio->decodeHere(*this);
+    if (m_state == State::OnWorker) m_audio->finishDecode(*this);
     return m_length;
 }
 
-void AudioClip::decode() const {
-    if (m_decoded) return;
-    m_decoded = true;
-    if (m_mixer) {
-        m_chunk = Mix_LoadWAV(m_file.c_str());
-        if (!m_chunk) {
-            if (m_log) m_log->warning("unreadable sound: " + m_name + " (" + Mix_GetError() + ")");
-            return;
-        }
-        int frequency = 0, channels = 0;
-        Uint16 format = 0;
-        Mix_QuerySpec(&frequency, &format, &channels);
-        m_length = secondsOf(m_chunk->alen, format, channels, frequency);
+void Audio::decodeHere(const AudioClip& clip) {
+    clip.m_state = AudioClip::State::Decoded;
+    if (m_mixerOpen) {
+        static const std::atomic<bool> kGoOn{false};
+        std::string why;
+        Mix_Chunk* chunk = decodeSound(clip.m_file, {m_deviceRate, m_deviceFormat, m_deviceChannels}, kGoOn, why);
+        decoded(clip, chunk, why);
         return;
     }
     // No mixer at all: only a WAV file's length can be known, from its header.
-    if (m_file.extension() == ".wav") {
+    if (clip.m_file.extension() == ".wav") {
         SDL_AudioSpec spec;
         Uint8* buffer = nullptr;
         Uint32 bytes = 0;
-        if (!SDL_LoadWAV(m_file.c_str(), &spec, &buffer, &bytes)) return;
-        m_length = secondsOf(bytes, spec.format, spec.channels, spec.freq);
+        if (!SDL_LoadWAV(clip.m_file.c_str(), &spec, &buffer, &bytes)) return;
+        clip.m_length = secondsOf(bytes, spec.format, spec.channels, spec.freq);
         SDL_FreeWAV(buffer);
     }
+}
+
+bool Audio::startDecode(AudioClip& clip) {
+    if (clip.m_state == AudioClip::State::Decoded) return true;
+    if (clip.m_state == AudioClip::State::OnWorker) return false;
+    std::error_code ec;
+    const std::uintmax_t bytes = fs::file_size(clip.m_file, ec);
+    if (!m_mixerOpen || ec || bytes <= kDecodeHereBytes) {
+        decodeHere(clip);
+        return true;
+    }
+    if (!m_decoder) m_decoder = std::make_unique<ClipDecoder>(DeviceFormat{m_deviceRate, m_deviceFormat, m_deviceChannels});
+    if (!m_decoder->add(&clip, clip.m_file)) {
+        decodeHere(clip);
+        return true;
+    }
+    clip.m_state = AudioClip::State::OnWorker;
+    return false;
+}
+
+void Audio::decoded(const AudioClip& clip, Mix_Chunk* chunk, const std::string& why) {
+    clip.m_state = AudioClip::State::Decoded;
+    clip.m_chunk = chunk;
+    if (!chunk) {
+        m_log.warning("unreadable sound: " + clip.m_name + " (" + why + ")");
+        return;
+    }
+    clip.m_length = secondsOf(chunk->alen, m_deviceFormat, m_deviceChannels, m_deviceRate);
+}
+
+void Audio::finishDecode(const AudioClip& clip) {
+    if (clip.m_state != AudioClip::State::OnWorker) return;
+    ClipDecoder::Result r = m_decoder->waitFor(&clip);
+    decoded(clip, r.chunk, r.why);
 }
 
 AudioClip* Audio::clip(std::string_view path) {
@@ -196,9 +487,7 @@ void Audio::releaseChannel(int channel) {
 }
 
 void Audio::startChannel(int channel, AudioClip* clip, bool loop, float volume) {
-    if (!m_mixerOpen || channel < 0 || !clip) return;
-    clip->decode();
-    if (!clip->m_chunk) return;
+    if (!m_mixerOpen || channel < 0 || !clip || !clip->m_chunk) return;
     Mix_Volume(channel, mixerVolume(volume));
     Mix_PlayChannel(channel, clip->m_chunk, loop ? -1 : 0);
     // Starting a channel unpauses it; in the background it waits for resume().
@@ -307,15 +596,25 @@ void Audio::play(SourceId id) {
     s->playing = true;
     s->position = 0;
     s->channelLoops = s->loop;
-    startChannel(s->channel, s->clip, s->loop, clipVolume(*s));
+    s->waiting = !startDecode(*s->clip);
+    if (s->waiting)
+        haltChannel(s->channel);  // what it played before ends now, as with any new start
+    else
+        startChannel(s->channel, s->clip, s->loop, clipVolume(*s));
 }
 
 void Audio::stop(SourceId id) {
     Source* s = find(id);
     if (!s) return;
     s->playing = false;
+    s->waiting = false;
     s->position = 0;
     haltChannel(s->channel);
+}
+
+bool Audio::waitsForDecode(SourceId id) const {
+    const Source* s = find(id);
+    return s && s->playing && s->waiting;
 }
 
 bool Audio::isPlaying(SourceId id) const {
@@ -352,8 +651,9 @@ void Audio::playOneShot(SourceId id, AudioClip* clip) {
     if (!s || !clip) return;
     if (m_oneShots.size() >= kMaxOneShots) endOneShot(0);
     OneShot o{id, clip, 0, takeChannel()};
+    o.waiting = !startDecode(*clip);
     m_oneShots.push_back(o);
-    startChannel(o.channel, clip, false, shotVolume(*s));
+    if (!o.waiting) startChannel(o.channel, clip, false, shotVolume(*s));
 }
 
 // ---- volume, time, background ----
@@ -363,10 +663,33 @@ void Audio::setMasterVolume(float volume) {
     if (m_mixerOpen) Mix_MasterVolume(mixerVolume(m_masterVolume));
 }
 
-void Audio::advance(double seconds) {
-    if (m_paused || !(seconds > 0)) return;
+void Audio::startDecoded(bool wait) {
+    if (m_decoder)
+        for (ClipDecoder::Result& r : m_decoder->takeDone()) decoded(*r.clip, r.chunk, r.why);
+    auto ready = [&](const AudioClip& clip) {
+        if (wait) finishDecode(clip);
+        return clip.decoded();
+    };
+    // From the clip's start: a loop starts at its beginning, a sound played once is heard whole.
     for (auto& [id, s] : m_sources) {
-        if (!s.playing) continue;
+        if (!s.playing || !s.waiting || !ready(*s.clip)) continue;
+        s.waiting = false;
+        s.channelLoops = s.loop;
+        startChannel(s.channel, s.clip, s.loop, clipVolume(s));
+    }
+    for (OneShot& o : m_oneShots) {
+        if (!o.waiting || !ready(*o.clip)) continue;
+        o.waiting = false;
+        if (const Source* s = find(o.source)) startChannel(o.channel, o.clip, false, shotVolume(*s));
+    }
+}
+
+void Audio::advance(double seconds) {
+    if (m_paused) return;
+    startDecoded(m_waitForDecodes);
+    if (!(seconds > 0)) return;
+    for (auto& [id, s] : m_sources) {
+        if (!s.playing || s.waiting) continue;
         double length = s.clip->length();
         s.position += seconds;
         if (s.position < length) continue;
@@ -386,6 +709,7 @@ void Audio::advance(double seconds) {
     }
     for (std::size_t i = m_oneShots.size(); i-- > 0;) {
         OneShot& o = m_oneShots[i];
+        if (o.waiting) continue;
         o.position += seconds;
         if (o.position >= o.clip->length()) {
             // Its channel finishes the last few samples on its own.

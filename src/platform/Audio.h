@@ -7,6 +7,13 @@
 // our own, moved on by advance() with game-loop time, never from the audio thread; so headless
 // runs are deterministic. When no audio device can be opened the model goes on, silently.
 //
+// A sound is decoded the first time it is played. A short one (a click) is decoded there and then;
+// a longer one (music, a tool's loop) on a worker thread, while the game goes on: its source counts
+// as playing, at 0 seconds, and its channel starts on the first advance() after the decode is done,
+// from the clip's start. A headless run waits for the decode in that first advance(), so what it
+// reads back never depends on the worker's speed. Every call into the mixer's channels stays on
+// the game's thread.
+//
 // SDL_mixer is process-wide: one Audio at a time, but a new one can be made after the last one
 // is gone.
 #include <cstddef>
@@ -25,6 +32,7 @@ struct Mix_Chunk;
 
 namespace qe {
 
+class Audio;
 class Log;
 
 // What a sound is, for the grown-ups' two switches: a source's own clip is music or an effect;
@@ -39,24 +47,28 @@ public:
 
     // The asset path it was loaded by, without extension ("Sounds/Click").
     const std::string& name() const { return m_name; }
-    // Seconds; decodes the sound if it was not yet (0 when it cannot be decoded).
+    // Seconds; decodes the sound if it was not yet, waiting for the worker if it is decoding it
+    // (0 when it cannot be decoded).
     double length() const;
+    // Whether its samples (or the knowledge that there are none) are here.
+    bool decoded() const { return m_state == State::Decoded; }
 
 private:
     friend class Audio;
     AudioClip() = default;
     // Sounds are decoded on their first use, not when a layout names them: a run starts sooner
-    // and keeps only the sounds it plays. A click decodes in well under a millisecond.
-    void decode() const;
+    // and keeps only the sounds it plays.
+    enum class State { NotYet, OnWorker, Decoded };
 
     std::string m_name;
     std::filesystem::path m_file;
-    Log* m_log = nullptr;
-    bool m_mixer = false;  // decoded by the mixer (else only a WAV header is read for the length)
-    mutable bool m_decoded = false;
+    Audio* m_audio = nullptr;  // the one that decodes it
+    mutable State m_state = State::NotYet;
     mutable double m_length = 0;
     mutable Mix_Chunk* m_chunk = nullptr;  // nullptr when there is no audio device
 };
+
+class ClipDecoder;
 
 class Audio {
 public:
@@ -85,8 +97,10 @@ public:
     void play(SourceId id);
     void stop(SourceId id);
     bool isPlaying(SourceId id) const;
-    // Seconds into the current clip; 0 when stopped.
+    // Seconds into the current clip; 0 when stopped, and while its clip is still being decoded.
     double position(SourceId id) const;
+    // Playing, but its clip is still being decoded (so nothing is heard yet).
+    bool waitsForDecode(SourceId id) const;
     // A muted source (and its one-shots) goes on playing, unheard.
     void setMute(SourceId id, bool mute);
     bool isMuted(SourceId id) const;
@@ -104,7 +118,8 @@ public:
     void setMasterVolume(float volume);
     float masterVolume() const { return m_masterVolume; }
 
-    // Moves every source and one-shot on by seconds of game-loop time; nothing while paused.
+    // Starts the channels whose clips were decoded since, then moves every source and one-shot on
+    // by seconds of game-loop time; nothing while paused.
     void advance(double seconds);
     // The app went to the background / came back: every channel paused / resumed.
     void pause();
@@ -115,6 +130,7 @@ public:
     bool deviceOpen() const { return m_deviceOpen; }
 
 private:
+    friend class AudioClip;
     struct Source {
         AudioClip* clip = nullptr;
         bool loop = false;
@@ -125,17 +141,30 @@ private:
         double position = 0;
         int channel = -1;
         bool channelLoops = false;  // how the mixer channel was last started
+        bool waiting = false;       // playing, its channel not started until its clip is decoded
     };
     struct OneShot {
         SourceId source;
         AudioClip* clip;
         double position = 0;
         int channel = -1;
+        bool waiting = false;
     };
 
     bool openDevice(bool headless);
     std::optional<std::filesystem::path> resolve(std::string_view path, bool& refused) const;
     std::unique_ptr<AudioClip> load(std::string_view path, const std::filesystem::path& file);
+    // A clip is decoded at once when that takes less than a fraction of a frame, else on the
+    // worker; true when it is decoded now.
+    bool startDecode(AudioClip& clip);
+    // Waits for the worker's decode of clip if it has one going.
+    void finishDecode(const AudioClip& clip);
+    void decodeHere(const AudioClip& clip);
+    // The samples of clip are here (nullptr: it cannot be decoded, for the reason `why`).
+    void decoded(const AudioClip& clip, Mix_Chunk* chunk, const std::string& why);
+    // The worker's finished decodes go to their clips (wait: also those that a source waits for),
+    // and the channels that waited for them start.
+    void startDecoded(bool wait);
     Source* find(SourceId id);
     const Source* find(SourceId id) const;
     int takeChannel();
@@ -157,7 +186,12 @@ private:
     std::optional<std::string> m_savedDriverEnv;
     bool m_driverEnvChanged = false;
 
+    bool m_waitForDecodes = false;  // headless: the decode a source waits for is awaited in advance()
+    int m_deviceRate = 0, m_deviceChannels = 0;
+    unsigned short m_deviceFormat = 0;
+
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> m_clips;
+    std::unique_ptr<ClipDecoder> m_decoder;  // made for the first sound it decodes
     std::map<SourceId, Source> m_sources;
     SourceId m_nextSource = 1;
     std::vector<OneShot> m_oneShots;  // oldest first

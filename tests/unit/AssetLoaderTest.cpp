@@ -103,6 +103,33 @@ TEST_F(AssetLoaderTest, FindsFilesMadeAfterTheFirstLookUpAndLinksThatStayInside)
     EXPECT_TRUE(log.contains("asset path refused: Buttons/Leak"));
 }
 
+TEST_F(AssetLoaderTest, TheListingHoldsTheFilesUnderRealFoldersHoweverThePathIsSpelt) {
+    writeText(root / "A" / "B" / "C" / "D" / "E.svg", svg("width=\"5\" height=\"5\""));
+    writeText(root / ".Hidden" / "Dot.svg", svg("width=\"5\" height=\"5\""));
+    fs::create_directory_symlink(root / "Sewing", root / "Inside");
+    fs::create_directory_symlink(base / "outside", root / "Escape");
+    fs::create_symlink(base / "outside" / "Secret.svg", root / "A" / "Leak.svg");
+    AssetLoader loader(log, root);
+    ASSERT_TRUE(loader.resolve("Buttons/Round", {".png"}).has_value());  // lists the root
+    // A listed file is found from the listing, without asking the file system again.
+    fs::remove(root / "A" / "B" / "C" / "D" / "E.svg");
+    for (const char* path : {"A/B/C/D/E", "A//B/./C/D/E", "./A/B/C/D/E", ".Hidden/Dot"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(loader.resolve(path, {".svg"}).has_value());
+    }
+    // What lies behind a link is not listed: it goes through the full rule.
+    EXPECT_TRUE(loader.resolve("Inside/Girl/Frocks/3", {".svg"}).has_value());
+    EXPECT_FALSE(log.contains("refused"));
+    for (const char* path : {"Escape/Secret", "A/Leak"}) {
+        SCOPED_TRACE(path);
+        log.clearRecord();
+        EXPECT_FALSE(loader.resolve(path, {".svg"}).has_value());
+        EXPECT_TRUE(log.contains(std::string("asset path refused: ") + path));
+    }
+    // A folder is not a file.
+    EXPECT_FALSE(loader.resolve("A/B", {""}).has_value());
+}
+
 TEST_F(AssetLoaderTest, ResolvesInsideTheRootAndIsQuietWhenMissing) {
     AssetLoader loader(log, root);
     auto file = loader.resolve("Buttons/Round", {"svg", ".png"});

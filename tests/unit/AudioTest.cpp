@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/Audio.h"
 #include "platform/Log.h"
@@ -47,6 +49,18 @@ void writeWav(const fs::path& file, double seconds) {
     for (std::uint32_t i = 0; i < frames; ++i) u16(0);
 }
 
+// How many mixer channels really play (the dummy driver mixes them in real time), and at what
+// volume the loudest of them does.
+int channelsPlaying() {
+    return Mix_Playing(-1);
+}
+int loudestPlayingVolume() {
+    int loudest = -1;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        if (Mix_Playing(c)) loudest = std::max(loudest, Mix_Volume(c, -1));
+    return loudest;
+}
+
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,6 +71,7 @@ protected:
         root = base / "assets";
         writeWav(root / "Sounds" / "Music.wav", 1.0);
         writeWav(root / "Sounds" / "Click.wav", 0.25);
+        writeWav(root / "Sounds" / "Tick.wav", 0.05);  // 4 KiB: decoded where it is played
         writeWav(base / "outside" / "Secret.wav", 0.5);
         audio = std::make_unique<Audio>(log, root, true);
         music = audio->clip("Sounds/Music");
@@ -258,6 +273,207 @@ TEST_F(AudioTest, WithoutADeviceTheGameGoesOnSilently) {
     }
     EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), "no-such-driver");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// ---- sounds decoded on a worker ----
+
+TEST_F(AudioTest, ALongSoundPlaysAtZeroUntilItsDecodeIsDone) {
+    audio->setClip(main, music);
+    audio->setLoop(main, true);
+    audio->play(main);
+    // 86 KiB: it goes to the worker, and the game sees a source that has just started.
+    EXPECT_TRUE(audio->waitsForDecode(main));
+    EXPECT_TRUE(audio->isPlaying(main));
+    EXPECT_EQ(audio->position(main), 0.0);
+    EXPECT_EQ(channelsPlaying(), 0);
+
+    // Headless, the next frame waits for it: it starts there and counts that frame.
+    audio->advance(0.25);
+    EXPECT_FALSE(audio->waitsForDecode(main));
+    EXPECT_EQ(channelsPlaying(), 1);
+    EXPECT_NEAR(audio->position(main), 0.25, 1e-9);
+
+    // Decoded once: playing it again starts at once.
+    audio->stop(main);
+    audio->play(main);
+    EXPECT_FALSE(audio->waitsForDecode(main));
+    EXPECT_EQ(channelsPlaying(), 1);
+}
+
+TEST_F(AudioTest, AShortSoundIsDecodedWhereItIsPlayed) {
+    AudioClip* tick = audio->clip("Sounds/Tick");
+    ASSERT_NE(tick, nullptr);
+    EXPECT_FALSE(tick->decoded());  // naming a sound decodes nothing
+    audio->playOneShot(main, tick);
+    EXPECT_TRUE(tick->decoded());
+    EXPECT_EQ(channelsPlaying(), 1);
+    EXPECT_NEAR(tick->length(), 0.05, 1e-3);
+}
+
+TEST_F(AudioTest, WhatChangesBeforeTheDecodeIsDoneStartsNothingLate) {
+    struct Case {
+        const char* what;
+        void (*change)(Audio&, Audio::SourceId, AudioClip* other);
+    };
+    const Case cases[] = {
+        {"stopped", [](Audio& a, Audio::SourceId s, AudioClip*) { a.stop(s); }},
+        {"another clip", [](Audio& a, Audio::SourceId s, AudioClip* other) { a.setClip(s, other); }},
+        {"source destroyed", [](Audio& a, Audio::SourceId s, AudioClip*) { a.destroySource(s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio = std::make_unique<Audio>(log, root, true);
+        AudioClip* song = audio->clip("Sounds/Music");
+        AudioClip* other = audio->clip("Sounds/Click");
+        Audio::SourceId s = audio->createSource();
+        audio->setClip(s, song);
+        audio->setLoop(s, true);
+        audio->play(s);
+        audio->playOneShot(s, song);
+        ASSERT_TRUE(audio->waitsForDecode(s));
+        c.change(*audio, s, other);
+        EXPECT_FALSE(audio->isPlaying(s));
+        EXPECT_FALSE(audio->waitsForDecode(s));
+        audio->advance(0.1);
+        audio->advance(0.1);
+        // Only the one-shot, which nothing stopped, is heard (a destroyed source takes it along).
+        EXPECT_EQ(channelsPlaying(), audio->activeOneShots());
+        EXPECT_FALSE(audio->isPlaying(s));
+        EXPECT_EQ(audio->position(s), 0.0);
+    }
+}
+
+TEST_F(AudioTest, TheAudioGoingAwayGivesUpADecodeUnderWay) {
+    // Under the leak and address sanitizers: no chunk is left behind, no clip is touched after.
+    for (int run = 0; run < 3; ++run) {
+        audio = std::make_unique<Audio>(log, root, true);
+        Audio::SourceId s = audio->createSource();
+        audio->setClip(s, audio->clip("Sounds/Music"));
+        audio->play(s);
+        audio->playOneShot(s, audio->clip("Sounds/Click"));
+        audio.reset();
+    }
+    EXPECT_FALSE(log.contains("unreadable sound"));
+}
+
+TEST_F(AudioTest, AWaitingSourceStartsAsItStandsWhenItsDecodeIsDone) {
+    audio->setClip(main, music);
+    audio->play(main);
+    audio->setMute(main, true);
+    audio->setLoop(main, true);
+    audio->advance(0.1);
+    EXPECT_EQ(loudestPlayingVolume(), 0);  // muted meanwhile: it plays on, unheard
+    EXPECT_TRUE(audio->loops(main));
+    audio->advance(1.0);  // and loops, as it was told before it started
+    EXPECT_TRUE(audio->isPlaying(main));
+    EXPECT_NEAR(audio->position(main), 0.1, 1e-6);
+    EXPECT_EQ(channelsPlaying(), 1);
+
+    // In the background nothing starts; back in front, it does.
+    Audio::SourceId other = audio->createSource();
+    audio->setClip(other, audio->clip("Sounds/Click"));
+    audio->pause();
+    audio->play(other);
+    audio->advance(0.1);
+    EXPECT_TRUE(audio->waitsForDecode(other));
+    audio->resume();
+    audio->advance(0.1);
+    EXPECT_FALSE(audio->waitsForDecode(other));
+    EXPECT_NEAR(audio->position(other), 0.1, 1e-9);
+}
+
+TEST_F(AudioTest, InAWindowTheGameGoesOnWhileASoundIsDecoded) {
+    audio.reset();
+    Audio windowed(log, root, false);
+    AudioClip* song = windowed.clip("Sounds/Music");
+    Audio::SourceId s = windowed.createSource();
+    windowed.setClip(s, song);
+    windowed.setLoop(s, true);
+    windowed.play(s);
+    // Frames go by without waiting for the worker; until it is done the source stands at 0.
+    int frames = 0;
+    while (windowed.waitsForDecode(s) && frames < 10000) {
+        EXPECT_EQ(windowed.position(s), 0.0);
+        EXPECT_TRUE(windowed.isPlaying(s));
+        windowed.advance(0.02);
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(windowed.waitsForDecode(s));
+    windowed.advance(0.02);
+    EXPECT_GT(windowed.position(s), 0.0);
+    EXPECT_NEAR(song->length(), 1.0, 1e-3);
+}
+
+TEST_F(AudioTest, TheLengthOfASoundBeingDecodedWaitsForIt) {
+    audio->setClip(main, music);
+    audio->play(main);
+    ASSERT_TRUE(audio->waitsForDecode(main));
+    EXPECT_NEAR(music->length(), 1.0, 1e-3);
+    EXPECT_TRUE(music->decoded());
+    audio->advance(0.5);
+    EXPECT_NEAR(audio->position(main), 0.5, 1e-9);
+}
+
+// ---- the game's own sounds ----
+
+TEST(GameSounds, OggVorbisDecodesToTheLengthOfEverySample) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Log log;
+    Audio audio(log, fs::path(QUILTORA_DATA_DIR) / "assets", true);
+    // Mono at 22050 Hz, as every one of the game's sounds.
+    struct Case {
+        const char* path;
+        double seconds;
+    };
+    for (const Case& c : {Case{"Sounds/Click", 4412 / 4 / 22050.0}, Case{"Sounds/MenuMusic", 846720 / 4 / 22050.0}}) {
+        SCOPED_TRACE(c.path);
+        AudioClip* clip = audio.clip(c.path);
+        ASSERT_NE(clip, nullptr);
+        Audio::SourceId s = audio.createSource();
+        audio.setClip(s, clip);
+        audio.play(s);
+        EXPECT_NEAR(clip->length(), c.seconds, 1e-9);
+    }
+    EXPECT_FALSE(log.contains("unreadable sound"));
+}
+
+TEST(GameSounds, ABrokenOrCutOggFileIsNoSoundButNoCrash) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path base = fs::temp_directory_path() / ("quiltora-badogg-" + std::to_string(getpid()));
+    fs::create_directories(base / "Sounds");
+    std::ifstream in(fs::path(QUILTORA_DATA_DIR) / "assets" / "Sounds" / "MenuMusic.ogg", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 40000u);
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(base / "Sounds" / name, std::ios::binary) << bytes;
+    };
+    write("Cut.ogg", whole.substr(0, whole.size() / 2));
+    write("Headless.ogg", whole.substr(0, 200) + std::string(20000, '\x55'));
+    write("Garbage.ogg", "OggS" + std::string(20000, '\0'));
+    write("Empty.ogg", "");
+    {
+        Log log;
+        Audio audio(log, base, true);
+        for (const char* name : {"Sounds/Cut", "Sounds/Headless", "Sounds/Garbage", "Sounds/Empty"}) {
+            SCOPED_TRACE(name);
+            AudioClip* clip = audio.clip(name);
+            ASSERT_NE(clip, nullptr);
+            Audio::SourceId s = audio.createSource();
+            audio.setClip(s, clip);
+            audio.play(s);
+            audio.advance(0.02);
+            EXPECT_TRUE(clip->decoded());
+        }
+        // The first half of a song is half a song.
+        EXPECT_GT(audio.clip("Sounds/Cut")->length(), 2.0);
+        EXPECT_LT(audio.clip("Sounds/Cut")->length(), 9.0);
+        EXPECT_EQ(audio.clip("Sounds/Garbage")->length(), 0.0);
+        EXPECT_TRUE(log.contains("unreadable sound: Sounds/Garbage"));
+        EXPECT_EQ(audio.clip("Sounds/Empty")->length(), 0.0);
+    }
+    std::error_code ec;
+    fs::remove_all(base, ec);
 }
 
 }  // namespace
