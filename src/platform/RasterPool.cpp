@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace qe {
 
 RasterPool::RasterPool(int threads) {
@@ -41,6 +45,12 @@ void RasterPool::work() {
         drain(lock);
         if (m_running == 0) m_done.notify_all();
     }
+}
+
+void RasterPool::release() {
+#ifdef __GLIBC__
+    if (!m_threads.empty()) malloc_trim(0);
+#endif
 }
 
 void RasterPool::run(const std::vector<std::function<void()>>& jobs) {

@@ -24,6 +24,9 @@ public:
     int workers() const { return int(m_threads.size()); }
     // Runs every job (in any order, on any of the threads) and returns when all are done.
     void run(const std::vector<std::function<void()>>& jobs);
+    // Gives back to the system the memory the workers' jobs used and freed (the C library keeps a
+    // heap for each thread, which would otherwise stay as large as their busiest moment).
+    void release();
 
 private:
     void work();

@@ -819,6 +819,8 @@ void Video::prepare(const std::vector<DrawPicture>& items, bool freeRoomOnly) {
     for (Job& j : jobs) work.push_back([&j] { j.surface = j.picture->rasterise(j.w, j.h); });
     v.pool->run(work);
     for (Job& j : jobs) v.keepRaster(*j.picture, j.w, j.h, j.surface);
+    // What the rasteriser used and freed on the workers goes back to the system.
+    v.pool->release();
 }
 
 void Video::draw(const DrawPicture& item) {
