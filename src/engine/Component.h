@@ -8,6 +8,7 @@
 //   onDisable()  each time it stops being live;  onDestroy() once, at the end of the frame of destroy()
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +24,13 @@ class TriggerArea;
 class Picture;
 class PictureWidget;
 
-// A picture a component will put on one of the picture widgets of its tree once it is shown.
+// What a component will change on one of the picture widgets of its tree once it is shown; what
+// it leaves unset stays as it is (several components may each set a part).
 struct ComingPicture {
     const PictureWidget* widget = nullptr;
-    Picture* picture = nullptr;
-    Vec2 size{0, 0};  // the size the widget will be given with it; 0: the widget's own
+    Picture* picture = nullptr;                // nullptr: the widget's own
+    Vec2 size{0, 0};                           // the size it will be given with it; 0: its own
+    std::optional<Color> tint = std::nullopt;  // the colour it will be tinted with
 };
 
 class Component {

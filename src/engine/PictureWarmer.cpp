@@ -1,5 +1,6 @@
 #include "engine/PictureWarmer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_map>
 
@@ -59,12 +60,34 @@ void gather(const Object& root, const Affine& parent, std::vector<std::variant<D
     std::vector<const Object*> comingObjects;
     gather(root, parent, parent, false, 1.0f, out, placed, coming, comingObjects);
     // The pictures coming first (a screen's own opening), then the objects switched on later.
+    // Parts that components set on one widget make one look; a widget that will show one picture
+    // after another keeps one look for each.
+    std::vector<ComingPicture> merged;
     for (const ComingPicture& c : coming) {
+        auto same = std::find_if(merged.begin(), merged.end(), [&](const ComingPicture& m) {
+            const bool bothSized = m.size.x > 0 && c.size.x > 0;
+            return m.widget == c.widget && !(m.picture && c.picture) && !bothSized && !(m.tint && c.tint);
+        });
+        if (same == merged.end()) {
+            merged.push_back(c);
+            continue;
+        }
+        if (c.picture) same->picture = c.picture;
+        if (c.size.x > 0 && c.size.y > 0) same->size = c.size;
+        if (c.tint) same->tint = c.tint;
+    }
+    for (const ComingPicture& c : merged) {
         if (!c.widget || !c.widget->enabled()) continue;
         auto at = placed.find(c.widget->object());
+        if (at == placed.end()) continue;
         DrawPicture d;
-        if (at != placed.end() && c.widget->restingDraw(c.picture, c.size, at->second.matrix, at->second.alpha, d))
-            out.push_back(d);
+        Picture* shown = c.picture ? c.picture : c.widget->picture;
+        if (!c.widget->restingDraw(shown, c.size, at->second.matrix, at->second.alpha, d)) continue;
+        if (c.tint) {
+            d.tint = {c.tint->r, c.tint->g, c.tint->b, 1};
+            d.alpha = at->second.alpha * c.widget->opacity * c.tint->a;
+        }
+        out.push_back(d);
     }
     // Objects switched on later, under a parent that shows (each once).
     for (size_t i = 0; i < comingObjects.size(); ++i) {

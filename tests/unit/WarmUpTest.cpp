@@ -110,14 +110,12 @@ TEST_F(WarmUpTest, AScreensOwnOpeningPicturesAreReadiedBeforeItShows) {
     struct Road {
         GameState before, panel;
         int frames;  // frames of the panel's opening that must find every picture made
-        std::size_t made = 0;  // pictures they may still make
     };
     using S = GameState;
     const Road roads[] = {
         {S::SelectionScene, S::DressSelectionPanel, 100},  // the book, its riffle and its pointing hand
-        // The chosen garment's cloth and seams; the cloth's colour, which the screen sets as it opens,
-        // is baked on its first frame.
-        {S::DressCuttingPanel, S::SewingPanel, 1, 1},
+        {S::ColorSelectionPanel, S::DressCuttingPanel, 1},  // the cloth in the chosen colour
+        {S::DressCuttingPanel, S::SewingPanel, 1},          // the chosen garment's cloth, coloured, and seams
         {S::MainMenu, S::RateUsPanel, 60},                 // over the menu's pulsing play button
         {S::MainMenu, S::PrivacyPolicyPanel, 60},          // its texts
     };
@@ -141,7 +139,7 @@ TEST_F(WarmUpTest, AScreensOwnOpeningPicturesAreReadiedBeforeItShows) {
         const std::size_t before = run->video().cacheStats().rasterisations;
         nav->PushPanel(road.panel);
         for (int i = 0; i < road.frames; ++i) run->step(kFrame, true);
-        EXPECT_LE(run->video().cacheStats().rasterisations, before + road.made);
+        EXPECT_EQ(run->video().cacheStats().rasterisations, before);
     }
 }
 

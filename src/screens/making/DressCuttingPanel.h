@@ -26,6 +26,8 @@ public:
     static void describe(qe::TypeBuilder<DressCuttingPanel>& t);
     std::string_view typeName() const override { return "DressCuttingPanel"; }
     void start() override;
+    // The plain cloth in the chosen colour.
+    void comingPictures(std::vector<qe::ComingPicture>& out) const override;
 
     void OnChalkSelected();
     void OnScissorSelected();

@@ -25,6 +25,8 @@ public:
     static void describe(qe::TypeBuilder<SewingPanel>& t);
     std::string_view typeName() const override { return "SewingPanel"; }
     void start() override;
+    // The cloth in the chosen colour.
+    void comingPictures(std::vector<qe::ComingPicture>& out) const override;
 
     void OnClothPressed();
     void OnClothReleased();
