@@ -13,11 +13,6 @@ RasterPool::RasterPool(int threads) {
     threads = 0;  // the page is built without threads
 #else
     if (threads == kAuto) threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 4);
-#ifdef __GLIBC__
-    // The C library would give each worker a heap of its own, each as large as its busiest
-    // moment: the workers share one instead (the main thread keeps its own).
-    if (threads > 0) mallopt(M_ARENA_MAX, 2);
-#endif
 #endif
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
 }
