@@ -410,7 +410,7 @@ void BM_ShowPanelAfterIdle(benchmark::State& state, Road road) {
     };
     comeTo(road.before);
     double now = 0;
-    size_t idleFrames = 0;
+    size_t idleFrames = 0, missed = 0;
     for (auto _ : state) {
         emptyPictureCaches(game.run());
         app::FramePacer pacer;
@@ -423,11 +423,15 @@ void BM_ShowPanelAfterIdle(benchmark::State& state, Road road) {
             state.SkipWithError("the pictures of the next screens were not readied in 20 s");
             return;
         }
+        const qe::VideoCacheStats before = game.run().video().cacheStats();
         auto t0 = std::chrono::steady_clock::now();
         nav->PushPanel(road.panel);
         game.run().step(kFrame, true);
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        const qe::VideoCacheStats after = game.run().video().cacheStats();
+        // Pictures the first frame still had to rasterise itself (the warm-up missed them).
+        missed += after.rasterisations - before.rasterisations;
         if (!game.front(road.panel)) {
             state.SkipWithError(game.error());
             return;
@@ -436,6 +440,7 @@ void BM_ShowPanelAfterIdle(benchmark::State& state, Road road) {
         game.frames(2);
     }
     state.counters["idleFrames"] = double(idleFrames) / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["missed"] = double(missed) / double(std::max<int64_t>(1, state.iterations()));
 }
 #define SHOW_AFTER_IDLE(name, panel, before)                                                      \
     BENCHMARK_CAPTURE(BM_ShowPanelAfterIdle, name, Road{GameState::panel, GameState::before, true}) \

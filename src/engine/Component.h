@@ -8,8 +8,10 @@
 //   onDisable()  each time it stops being live;  onDestroy() once, at the end of the frame of destroy()
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Task.h"
@@ -19,6 +21,17 @@ namespace qe {
 class Object;
 class World;
 class TriggerArea;
+class Picture;
+class PictureWidget;
+
+// What a component will change on one of the picture widgets of its tree once it is shown; what
+// it leaves unset stays as it is (several components may each set a part).
+struct ComingPicture {
+    const PictureWidget* widget = nullptr;
+    Picture* picture = nullptr;                // nullptr: the widget's own
+    Vec2 size{0, 0};                           // the size it will be given with it; 0: its own
+    std::optional<Color> tint = std::nullopt;  // the colour it will be tinted with
+};
 
 class Component {
 public:
@@ -57,6 +70,14 @@ public:
     virtual void onPointerPress(bool /*pressed*/) {}
     virtual void onPointerMove(Vec2 /*canvasDelta*/) {}
     virtual void onPointerClick() {}
+
+    // The pictures this component will put on widgets of its tree by itself soon after it is shown
+    // (a screen that sets its own pictures as it opens), the soonest first, so that they can be
+    // readied before it shows.
+    virtual void comingPictures(std::vector<ComingPicture>& /*out*/) const {}
+    // The objects of its tree, switched off now, that this component will switch on by itself soon
+    // after it is shown (a pointing hand that comes after a while).
+    virtual void comingObjects(std::vector<const Object*>& /*out*/) const {}
 
     // A token that expires when the component is destroyed; event bindings hold it weakly.
     std::weak_ptr<void> lifeToken() const { return m_token; }

@@ -67,17 +67,27 @@ bool Label::drawnBox(const Affine& world, Box& out) const {
     return true;
 }
 
-void Label::draw(Video& video, const Affine& world, float alpha) {
-    refreshText();
-    if (text.empty()) return;
-    DrawText d;
+bool Label::restingDraw(const Affine& world, float alpha, DrawText& d) const {
     d.text = text;
+    if (!key.empty()) {
+        // A label not shown yet may not have read its text.
+        World* w = this->world() ? this->world() : World::current();
+        Strings* strings = w ? w->services().strings : nullptr;
+        if (strings && strings->generation() != m_textGeneration) d.text = strings->get(key);
+    }
+    if (d.text.empty()) return false;
     d.transform = world;
     d.fontSize = fontSize;
     d.color = color;
     d.color.a *= alpha * opacity;
     d.align = align;
-    if (d.color.a > 0.002f) video.drawText(d);
+    return d.color.a > 0.002f;
+}
+
+void Label::draw(Video& video, const Affine& world, float alpha) {
+    refreshText();
+    DrawText d;
+    if (restingDraw(world, alpha, d)) video.drawText(d);
 }
 
 }  // namespace qe

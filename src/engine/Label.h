@@ -8,6 +8,8 @@
 
 namespace qe {
 
+struct DrawText;
+
 class Label : public Widget {
 public:
     std::string text;
@@ -31,6 +33,9 @@ public:
     bool drawnBox(const Affine& world, Box& out) const override;
     // Reads the text of `key` again when the language changed since the last read.
     void refreshText();
+    // What drawing this label at rest would hand to the video (its text in the language in use);
+    // false: nothing would be drawn.
+    bool restingDraw(const Affine& world, float alpha, DrawText& d) const;
 
 private:
     uint64_t m_textGeneration = 0;

@@ -1,9 +1,11 @@
 #pragma once
 // Readies the pictures of screens that may come next while the current one stands still: each
-// picture of a layout prototype is rasterised at the pixel size it will be drawn at, into the
-// video's own caches, a few at a time, so that the screen's first frame finds them made.
+// picture of a layout prototype is rasterised at the pixel size it will be drawn at (and each text
+// set at its size), into the video's own caches, a few at a time, so that the screen's first frame
+// finds them made.
 #include <cstddef>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "engine/Math.h"
@@ -46,8 +48,10 @@ public:
     std::size_t planned() const { return m_queue.size(); }
 
 private:
+    // Queue entries looked at together (their pictures rasterised side by side).
+    static constexpr std::size_t kBatch = 5;
     std::vector<WarmTree> m_trees;
-    std::vector<DrawPicture> m_queue;
+    std::vector<std::variant<DrawPicture, DrawText>> m_queue;
     std::size_t m_next = 0;
     bool m_planned = false;
     std::size_t m_evictions = 0;  // the video's count when the queue was last begun

@@ -1,7 +1,12 @@
 #include "engine/PictureWidget.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Layout.h"
+#include "engine/Object.h"
 #include "engine/RenderList.h"
+#include "engine/Tween.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Video.h"
@@ -54,11 +59,17 @@ bool PictureWidget::addLook(LookHash& h) const {
 }
 
 bool PictureWidget::restingDraw(const Affine& world, float alpha, DrawPicture& d) const {
-    if (!picture) return false;
+    return restingDraw(picture, size, world, alpha, d);
+}
+
+bool PictureWidget::restingDraw(Picture* shown, Vec2 shownSize, const Affine& world, float alpha,
+                                DrawPicture& d) const {
+    if (!shown) return false;
     float a = alpha * opacity * tint.a;
     if (a <= 0.002f || fillAmount <= 0) return false;
-    Vec2 box = boxSize();
-    d.picture = picture;
+    if (!(shownSize.x > 0 && shownSize.y > 0)) shownSize = size;
+    Vec2 box = shownSize.x > 0 && shownSize.y > 0 ? shownSize : Vec2{float(shown->width()), float(shown->height())};
+    d.picture = shown;
     d.transform = world;
     d.width = box.x;
     d.height = box.y;
@@ -87,6 +98,24 @@ bool PictureWidget::prepare(const Affine& world, float alpha, DrawPicture& d, St
     }
     next.frame = frame;
     d.sizeChanging = next.steadyFrames < kSteadyAfter;
+    // Under a scale tween the size it reaches at most is known: one raster at that size serves
+    // every frame of it.
+    if (const Object* o = object()) {
+        Affine largest, current;
+        bool tweened = false;
+        for (const Object* at = o; at; at = at->parent()) {
+            Affine local;
+            tweened = largestLocalMatrix(*at, local) || tweened;
+            largest = local * largest;
+            current = at->localMatrix() * current;
+        }
+        const Vec2 now = current.scale(), most = largest.scale();
+        auto same = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(std::fabs(a), std::fabs(b)); };
+        // Drawn under another parent than its own (a tree pictured elsewhere), the same share of it.
+        if (tweened && now.x >= 1e-4f && now.y >= 1e-4f)
+            d.largestScale = same(s.x, now.x) && same(s.y, now.y) ? most
+                                                                   : Vec2{s.x * most.x / now.x, s.y * most.y / now.y};
+    }
     return true;
 }
 
@@ -98,6 +127,11 @@ void PictureWidget::draw(Video& video, const Affine& world, float alpha) {
     m_steadyFrames = next.steadyFrames;
     m_lastDrawnFrame = next.frame;
     video.draw(d);
+}
+
+bool PictureWidget::pictureDraw(const Affine& world, float alpha, DrawPicture& d) const {
+    Steadiness next;
+    return prepare(world, alpha, d, next);
 }
 
 bool PictureWidget::opaqueBox(Video& video, const Affine& world, float alpha, Box& out) const {

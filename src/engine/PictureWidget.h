@@ -30,9 +30,13 @@ public:
     void draw(Video& video, const Affine& world, float alpha) override;
     bool addLook(LookHash& h) const override;
     bool opaqueBox(Video& video, const Affine& world, float alpha, Box& out) const override;
+    bool pictureDraw(const Affine& world, float alpha, DrawPicture& d) const override;
 
     // What drawing this widget at rest would hand to the video; false: nothing would be drawn.
     bool restingDraw(const Affine& world, float alpha, DrawPicture& d) const;
+    // The same with another picture put on it, at another size (0: the widget's own; the
+    // picture's own when the widget has none).
+    bool restingDraw(Picture* shown, Vec2 shownSize, const Affine& world, float alpha, DrawPicture& d) const;
 
     void setPicture(Picture* p) { picture = p; }
     // Loads atlas/name as the picture (a missing one logs a warning and leaves no picture).

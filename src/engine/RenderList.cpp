@@ -126,8 +126,41 @@ bool inside(const Box& inner, const Box& outer) {
 // Draws back to front what is not wholly hidden under an opaque picture drawn later, and only
 // what meets the area (all of it without one). With an opaque picture over the whole area the
 // frame's clear is skipped too. The result is the same, pixel for pixel.
+// The pictures the frame lacks are rasterised side by side first: those sure to show (no widget
+// drawn later reaches over them); the drawing finds out about the others, one by one.
+void prepareLacking(Video& video, const std::vector<DrawItem>& items, const Box& region) {
+    std::vector<DrawPicture> lacking;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < items.size(); ++i) {
+        DrawPicture d;
+        if (items[i].widget->pictureDraw(items[i].transform, items[i].alpha, d) && video.lacks(d)) {
+            lacking.push_back(d);
+            at.push_back(i);
+        }
+    }
+    if (lacking.size() < 2) return;
+    std::vector<DrawPicture> sure;
+    for (size_t k = 0; k < lacking.size(); ++k) {
+        const DrawItem& it = items[at[k]];
+        Box box;
+        bool shows = true;
+        if (it.widget->drawnBox(it.transform, box)) {
+            const Box seen{std::max(box.x0, region.x0), std::max(box.y0, region.y0), std::min(box.x1, region.x1),
+                           std::min(box.y1, region.y1)};
+            shows = !seen.empty();
+            for (size_t j = at[k] + 1; shows && j < items.size(); ++j) {
+                Box over;
+                shows = !items[j].widget->drawnBox(items[j].transform, over) || !inside(seen, over);
+            }
+        }
+        if (shows) sure.push_back(lacking[k]);
+    }
+    video.prepare(sure);
+}
+
 void drawVisible(Video& video, const std::vector<DrawItem>& items, const Box* area) {
     const Box region = area ? *area : kCanvas;
+    prepareLacking(video, items, region);
     std::vector<Box> covers;
     std::vector<char> shown(items.size(), 1);
     for (size_t i = items.size(); i-- > 0;) {

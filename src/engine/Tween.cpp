@@ -1,6 +1,7 @@
 #include "engine/Tween.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Label.h"
 #include "engine/Layout.h"
@@ -112,6 +113,30 @@ void TweenScale::describe(TypeBuilder<TweenScale>& t) {
     t.field("to", &TweenScale::to);
 }
 void TweenScale::apply(float e) { object()->setLocalScale(lerp(from, to, e)); }
+
+Vec2 TweenScale::largest() const {
+    // The curves are smooth between their few turning points: a fine sampling finds the peak.
+    constexpr int kSamples = 256;
+    Vec2 out{std::max(std::fabs(from.x), std::fabs(to.x)), std::max(std::fabs(from.y), std::fabs(to.y))};
+    for (int i = 1; i < kSamples; ++i) {
+        const Vec3 s = lerp(from, to, easing::apply(curve, float(i) / kSamples));
+        out.x = std::max(out.x, std::fabs(s.x));
+        out.y = std::max(out.y, std::fabs(s.y));
+    }
+    return out;
+}
+
+bool largestLocalMatrix(const Object& o, Affine& out) {
+    for (auto& cp : o.components()) {
+        auto* t = dynamic_cast<const TweenScale*>(cp.get());
+        if (!t || !t->enabled()) continue;
+        const Vec2 s = t->largest();
+        out = Affine::trs({o.localPosition().x, o.localPosition().y}, o.localRotation().zDegrees(), s);
+        return true;
+    }
+    out = o.localMatrix();
+    return false;
+}
 
 void TweenAlpha::describe(TypeBuilder<TweenAlpha>& t) {
     t.inherits<Tween>();

@@ -79,6 +79,9 @@ public:
     Vec3 from{1, 1, 1}, to{1, 1, 1};
     static void describe(TypeBuilder<TweenScale>& t);
     std::string_view typeName() const override { return "TweenScale"; }
+    // The largest size (per axis, as a scale) it gives its object over its course, overshoot of
+    // its curve included.
+    Vec2 largest() const;
 
 protected:
     void apply(float e) override;
@@ -94,5 +97,10 @@ public:
 protected:
     void apply(float e) override;
 };
+
+class Object;
+// The local matrix of `o` at the largest size a scale tween switched on on it will give it, and
+// true; its own local matrix and false when no scale tween is on.
+bool largestLocalMatrix(const Object& o, Affine& out);
 
 }  // namespace qe

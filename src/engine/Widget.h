@@ -10,6 +10,7 @@ namespace qe {
 
 class Video;
 class LookHash;
+struct DrawPicture;
 
 struct Material {
     int renderQueue = 3000;
@@ -45,6 +46,8 @@ public:
     // The canvas box in which this widget, drawn now, covers every pixel with full opacity;
     // false when it covers none for sure. What lies wholly beneath such a box is not drawn.
     virtual bool opaqueBox(Video&, const Affine&, float, Box&) const { return false; }
+    // The picture drawing this widget now would hand to the video; false when it draws none.
+    virtual bool pictureDraw(const Affine&, float, DrawPicture&) const { return false; }
 
 private:
     Material* m_shared = nullptr;

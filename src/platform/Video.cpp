@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,6 +20,7 @@
 
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
+#include "platform/RasterPool.h"
 
 namespace qe {
 
@@ -253,6 +255,10 @@ struct Video::Impl {
     bool useKeptCanvas();
     void updatePlacement();
     SDL_Surface* raster(Picture& picture, int width, int height);
+    // Keeps a raster made for the picture at that size (nullptr: it could not be made).
+    SDL_Surface* keepRaster(Picture& picture, int width, int height, SDL_Surface* surface);
+    // Worker threads for rasterising side by side, started when first needed.
+    std::unique_ptr<RasterPool> pool;
     static constexpr const char* kIconPicture = "UI/Icon";
     static constexpr int kIconPixels = 128;
     SDL_Window* createWindow();
@@ -420,14 +426,17 @@ SDL_Surface* Video::Impl::raster(Picture& picture, int width, int height) {
     if (!picture.isVector()) return picture.bitmap();
     RasterKey key{&picture, width, height};
     if (SDL_Surface** hit = rasters.find(key)) return *hit;
-    SDL_Surface* surface = picture.rasterise(width, height);
+    return keepRaster(picture, width, height, picture.rasterise(width, height));
+}
+
+SDL_Surface* Video::Impl::keepRaster(Picture& picture, int width, int height, SDL_Surface* surface) {
     ++rasterisations;
     if (!surface) {
         if (failedPictures.insert(&picture).second)
             log.warning("cannot draw picture " + picture.path() + ": " + SDL_GetError());
         return nullptr;
     }
-    return rasters.insert(key, surface, std::size_t(surface->w) * surface->h * 4);
+    return rasters.insert(RasterKey{&picture, width, height}, surface, std::size_t(surface->w) * surface->h * 4);
 }
 
 const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int height, std::uint32_t tint) {
@@ -630,10 +639,10 @@ int sizeStep(int pixels) {
 }
 }  // namespace
 
-// A vector picture whose drawn size is animated: rasterised at a stepped size and scaled to the box.
+// A vector picture whose drawn size is animated: drawn from a raster of rw x rh pixels (a larger
+// one) scaled to its box, `smooth`ly (mixing neighbouring pixels) or pixel by pixel.
 void Video::drawResized(Impl& v, const DrawPicture& item, Picture& picture, std::uint32_t tint, int pw, int ph,
-                        float angle, bool mirrored) {
-    const int rw = std::min(sizeStep(pw), kMaxRasterSide), rh = std::min(sizeStep(ph), kMaxRasterSide);
+                        int rw, int rh, bool smooth, float angle, bool mirrored) {
     const SizedTexture* tex = v.pictureTexture(picture, rw, rh, tint);
     if (!tex) return;
     const Vec2 centre = item.transform.apply({0, 0});
@@ -657,9 +666,12 @@ void Video::drawResized(Impl& v, const DrawPicture& item, Picture& picture, std:
         }
     }
     SDL_FPoint pivot{cx - dst.x, cy - dst.y};
-    // Scaled pixels at the edges of an opaque picture must still blend with what lies beneath.
+    // Scaled pixels at the edges of an opaque picture must still blend with what lies beneath;
+    // scaled down by more than a step, the edges stay smooth when neighbouring pixels are mixed.
     if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
+    if (smooth) SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeLinear);
     SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    if (smooth) SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeNearest);
     if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
 }
 
@@ -685,6 +697,38 @@ bool land(const DrawPicture& item, float canvasScale, Landing& out) {
     out.ph = std::clamp(int(std::lround(pixelH)), 1, kMaxRasterSide);
     return true;
 }
+
+// The raster a vector picture under a scale animation of known course is drawn from: the one at
+// the largest size the animation gives it (at the peak its own size). False without one.
+bool largestRaster(const DrawPicture& item, float canvasScale, const Landing& l, int& rw, int& rh) {
+    if (!(item.largestScale.x > 0 && item.largestScale.y > 0) || !item.picture->isVector()) return false;
+    const float localW = item.width > 0 ? item.width : float(item.picture->width());
+    const float localH = item.height > 0 ? item.height : float(item.picture->height());
+    rw = std::clamp(int(std::lround(localW * item.largestScale.x * canvasScale)), 1, kMaxRasterSide);
+    rh = std::clamp(int(std::lround(localH * item.largestScale.y * canvasScale)), 1, kMaxRasterSide);
+    // Beyond the largest size (moved by other means than the animation) it is drawn as ever.
+    return rw >= l.pw && rh >= l.ph;
+}
+
+// The raster a picture landing so is drawn from (w x h pixels): its own size, the largest size
+// its animation reaches (scaled down smoothly), or a stepped size near it (an animated size of
+// unknown course, scaled pixel by pixel).
+enum class Fit { Exact, Largest, Stepped };
+Fit rasterFor(const DrawPicture& item, float canvasScale, const Landing& l, int& w, int& h) {
+    w = l.pw, h = l.ph;
+    int rw = 0, rh = 0;
+    const bool largest = largestRaster(item, canvasScale, l, rw, rh);
+    if (largest && (rw > l.pw || rh > l.ph)) {
+        w = rw, h = rh;
+        return Fit::Largest;
+    }
+    // At its peak it is drawn from the same raster at its own size.
+    if (item.sizeChanging && item.picture->isVector() && !largest) {
+        w = std::min(sizeStep(l.pw), kMaxRasterSide), h = std::min(sizeStep(l.ph), kMaxRasterSide);
+        return Fit::Stepped;
+    }
+    return Fit::Exact;
+}
 }  // namespace
 
 bool Video::opaqueBox(const DrawPicture& item, Box& canvasBox) {
@@ -694,6 +738,8 @@ bool Video::opaqueBox(const DrawPicture& item, Box& canvasBox) {
     if ((tint >> 24) != 0xFFu) return false;
     Landing l;
     if (!land(item, v.place.scale, l) || l.mirrored || std::fabs(l.angle) >= 0.01f) return false;
+    // Scaled down from a larger raster, its edges blend.
+    if (int rw = 0, rh = 0; rasterFor(item, v.place.scale, l, rw, rh) != Fit::Exact) return false;
     const SizedTexture* tex = v.pictureTexture(*item.picture, l.pw, l.ph, tint);
     if (!tex || !tex->opaque) return false;
     // The same whole output pixels as draw() puts it on.
@@ -713,14 +759,68 @@ Video::Warmed Video::warm(const DrawPicture& item) {
     if ((tint >> 24) == 0) return Warmed::Skipped;
     Landing l;
     if (!land(item, v.place.scale, l) || v.failedPictures.count(item.picture)) return Warmed::Skipped;
-    if (v.textures.find(TextureKey{item.picture, l.pw, l.ph, tint})) return Warmed::Ready;
+    int w = 0, h = 0;
+    rasterFor(item, v.place.scale, l, w, h);
+    if (v.textures.find(TextureKey{item.picture, w, h, tint})) return Warmed::Ready;
     // What is shown now stays: the warm-up only fills room that is free.
-    const std::size_t bytes = std::size_t(l.pw) * l.ph * 4;
+    const std::size_t bytes = std::size_t(w) * h * 4;
     if (v.textures.bytes() + bytes > v.textures.budget()) return Warmed::NoRoom;
-    if (v.tintedPictures.count(item.picture) && !v.rasters.find(RasterKey{item.picture, l.pw, l.ph}) &&
+    if (v.tintedPictures.count(item.picture) && !v.rasters.find(RasterKey{item.picture, w, h}) &&
         v.rasters.bytes() + bytes > v.rasters.budget())
         return Warmed::NoRoom;
-    return v.pictureTexture(*item.picture, l.pw, l.ph, tint) ? Warmed::Made : Warmed::Skipped;
+    return v.pictureTexture(*item.picture, w, h, tint) ? Warmed::Made : Warmed::Skipped;
+}
+
+bool Video::lacks(const DrawPicture& item) {
+    Impl& v = *m_impl;
+    if (!v.ok || !item.picture || !item.picture->isVector() || !(item.fill > 0)) return false;
+    const std::uint32_t tint = packTint(item.tint, item.alpha);
+    Landing l;
+    if ((tint >> 24) == 0 || !land(item, v.place.scale, l) || v.failedPictures.count(item.picture)) return false;
+    int w = 0, h = 0;
+    rasterFor(item, v.place.scale, l, w, h);
+    return !v.textures.find(TextureKey{item.picture, w, h, tint}) && !v.rasters.find(RasterKey{item.picture, w, h});
+}
+
+void Video::prepare(const std::vector<DrawPicture>& items, bool freeRoomOnly) {
+    Impl& v = *m_impl;
+    if (!v.ok) return;
+    struct Job {
+        Picture* picture;
+        int w, h;
+        SDL_Surface* surface = nullptr;
+    };
+    std::vector<Job> jobs;
+    std::size_t textureRoom = v.textures.budget() > v.textures.bytes() ? v.textures.budget() - v.textures.bytes() : 0;
+    std::size_t rasterRoom = v.rasters.budget() > v.rasters.bytes() ? v.rasters.budget() - v.rasters.bytes() : 0;
+    for (const DrawPicture& item : items) {
+        if (!lacks(item)) continue;
+        Landing l;
+        land(item, v.place.scale, l);
+        int w = 0, h = 0;
+        rasterFor(item, v.place.scale, l, w, h);
+        bool twice = false;
+        for (const Job& j : jobs) twice = twice || (j.picture == item.picture && j.w == w && j.h == h);
+        if (twice) continue;
+        const std::size_t bytes = std::size_t(w) * h * 4;
+        if (freeRoomOnly) {
+            if (bytes > textureRoom || bytes > rasterRoom) continue;
+            textureRoom -= bytes;
+            rasterRoom -= bytes;
+        }
+        jobs.push_back({item.picture, w, h});
+    }
+    // A single picture is made as quickly where it is drawn.
+    if (jobs.size() < 2) return;
+    if (!v.pool) v.pool = std::make_unique<RasterPool>();
+    if (v.pool->workers() == 0) return;
+    std::vector<std::function<void()>> work;
+    work.reserve(jobs.size());
+    for (Job& j : jobs) work.push_back([&j] { j.surface = j.picture->rasterise(j.w, j.h); });
+    v.pool->run(work);
+    for (Job& j : jobs) v.keepRaster(*j.picture, j.w, j.h, j.surface);
+    // What the rasteriser used and freed on the workers goes back to the system.
+    v.pool->release();
 }
 
 void Video::draw(const DrawPicture& item) {
@@ -738,8 +838,9 @@ void Video::draw(const DrawPicture& item) {
     const int pw = l.pw, ph = l.ph;
     v.flushClear();
 
-    if (item.sizeChanging && picture.isVector()) {
-        drawResized(v, item, picture, tint, pw, ph, angle, mirrored);
+    int rw = 0, rh = 0;
+    if (const Fit fit = rasterFor(item, v.place.scale, l, rw, rh); fit != Fit::Exact) {
+        drawResized(v, item, picture, tint, pw, ph, rw, rh, fit == Fit::Largest, angle, mirrored);
         return;
     }
     const SizedTexture* tex = v.pictureTexture(picture, pw, ph, tint);
@@ -787,11 +888,30 @@ void Video::draw(const DrawPicture& item) {
     }
 }
 
+namespace {
+// The font size in output pixels a text is drawn at.
+int textPixels(const DrawText& item, float canvasScale) {
+    return std::clamp(int(std::lround(item.fontSize * item.transform.scale().y * canvasScale)), 1, kMaxFontPixels);
+}
+}  // namespace
+
+Video::Warmed Video::warm(const DrawText& item) {
+    Impl& v = *m_impl;
+    if (!v.ok || item.text.empty() || !(item.fontSize > 0) || v.fontMissing || !v.ttfStarted) return Warmed::Skipped;
+    const int pixels = textPixels(item, v.place.scale);
+    if (v.texts.find(TextKey{item.text, pixels, packTint(item.color, 1.0f), item.align})) return Warmed::Ready;
+    // A generous guess of its size: no glyph is wider than the font's size.
+    std::size_t lines = 1 + std::size_t(std::count(item.text.begin(), item.text.end(), '\n'));
+    const std::size_t bytes = std::size_t(pixels) * item.text.size() / lines * std::size_t(pixels) * 3 / 2 * lines * 4;
+    if (v.texts.bytes() + bytes > v.texts.budget()) return Warmed::NoRoom;
+    return v.textTexture(item, pixels) ? Warmed::Made : Warmed::Skipped;
+}
+
 void Video::drawText(const DrawText& item) {
     Impl& v = *m_impl;
     if (!v.ok || item.text.empty() || !(item.fontSize > 0)) return;
     const Affine& m = item.transform;
-    const int pixels = std::clamp(int(std::lround(item.fontSize * m.scale().y * v.place.scale)), 1, kMaxFontPixels);
+    const int pixels = textPixels(item, v.place.scale);
     const SizedTexture* tex = v.textTexture(item, pixels);
     if (!tex) return;
     v.flushClear();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -49,6 +50,10 @@ struct DrawPicture {
     // picture may then be rasterised at a nearby size of a few fixed steps and scaled, instead of
     // anew at every size it passes through.
     bool sizeChanging = false;
+    // The transform's scale at the largest size an animation of known course (a scale tween)
+    // gives the picture; 0 when there is none. The picture is then drawn, while the animation
+    // plays, from one raster made at that largest size and scaled down.
+    Vec2 largestScale{0, 0};
 };
 
 struct DrawText {
@@ -108,6 +113,16 @@ public:
     // texture made. Nothing already cached is touched; nothing is evicted to make room.
     enum class Warmed { Ready, Made, NoRoom, Skipped };
     Warmed warm(const DrawPicture& item);
+    // The same for a text: its texture made at its drawn font size.
+    Warmed warm(const DrawText& item);
+
+    // Drawing `item` now would have to rasterise its vector picture first.
+    bool lacks(const DrawPicture& item);
+    // Rasterises side by side, on a few worker threads, the vector pictures that drawing these
+    // items would rasterise one after another, so that their drawing (or warming) finds them made.
+    // `freeRoomOnly`: only what fits in the caches' free room (nothing is pushed out). Everything
+    // that touches the renderer stays on this thread; without worker threads it does nothing.
+    void prepare(const std::vector<DrawPicture>& items, bool freeRoomOnly = false);
 
     // The current frame at the renderer's output pixel size (the window's pixel size, or 1280x720
     // headless) as 24-bit RGB. In a window call it after drawing and before endFrame(): what is
@@ -134,7 +149,7 @@ public:
 private:
     struct Impl;
     static void drawResized(Impl& v, const DrawPicture& item, Picture& picture, std::uint32_t tint, int pw, int ph,
-                            float angle, bool mirrored);
+                            int rw, int rh, bool smooth, float angle, bool mirrored);
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,111 @@ TEST_F(OcclusionTest, WhatShowsThroughOrBesideIsStillDrawn) {
         EXPECT_EQ(reds, expected) << c.what;
         EXPECT_EQ(withCover, 2u) << c.what << ": the picture under it was drawn";
         (void)under;
+    }
+}
+
+// A picture whose size a scale tween animates is drawn from one raster at the largest size the
+// tween gives it, scaled down, instead of a raster for each size it passes through.
+class AnimatedSizeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        log.setEchoLevel(qe::LogLevel::Error);
+        assets = std::make_unique<qe::AssetLoader>(log, QUILTORA_TEST_DATA "/assets");
+        video = std::make_unique<qe::Video>(log, *assets, qe::VideoConfig{.headless = true});
+        ASSERT_TRUE(video->ok());
+        qe::Services services;
+        services.log = &log;
+        services.assets = assets.get();
+        services.video = video.get();
+        services.headless = true;
+        world = std::make_unique<qe::World>(services);
+        qe::Object* pulse = world->createObject("Pulse");
+        pulse->setLocalPosition({640, 360, 0});
+        tween = pulse->add<qe::TweenScale>();
+        tween->from = {1, 1, 1};
+        tween->to = {1.5f, 1.5f, 1};
+        tween->duration = 0.5f;
+        tween->style = qe::TweenStyle::PingPong;
+        tween->curve = qe::easing::Curve::EaseInOut;
+        widget = world->createObject("Picture")->add<qe::PictureWidget>();
+        widget->object()->setParent(pulse);
+        widget->picture = assets->picture("Box");
+        widget->size = {100, 100};
+        world->startPending();
+    }
+    // Plays and draws frames; the rasterisations they took.
+    size_t play(int frames, double step = 1.0 / 60) {
+        const size_t before = video->cacheStats().rasterisations;
+        for (int i = 0; i < frames; ++i) {
+            world->frame(step);
+            video->beginFrame({0, 0, 0, 1});
+            world->draw(*video);
+            video->endFrame();
+            world->endFrame();
+        }
+        return video->cacheStats().rasterisations - before;
+    }
+    // The width of the white box across the middle row of the last frame.
+    int drawnWidth() {
+        video->beginFrame({0, 0, 0, 1});
+        world->draw(*video);
+        SDL_Surface* shot = video->captureRgb();
+        video->endFrame();
+        int white = 0;
+        for (int x = 0; x < shot->w; ++x) {
+            const auto* p = static_cast<const Uint8*>(shot->pixels) + 360 * shot->pitch + x * 3;
+            if (p[0] > 127) ++white;
+        }
+        SDL_FreeSurface(shot);
+        return white;
+    }
+
+    qe::Log log;
+    std::unique_ptr<qe::AssetLoader> assets;
+    std::unique_ptr<qe::Video> video;
+    std::unique_ptr<qe::World> world;
+    qe::TweenScale* tween = nullptr;
+    qe::PictureWidget* widget = nullptr;
+};
+
+TEST_F(AnimatedSizeTest, AScaleTweenIsDrawnFromOneRasterAtItsLargestSize) {
+    // Two whole swings, at every frame and at the paced rate of an idle screen.
+    EXPECT_EQ(play(60), 1u);
+    EXPECT_EQ(play(20, 0.1), 0u);
+    EXPECT_EQ(video->cacheStats().rasterBytes + video->cacheStats().textureBytes, 150u * 150u * 4u);
+    // Scaled down, it still fills its own box.
+    world->frame(0);
+    const float scale = widget->object()->parent()->localScale().x;
+    EXPECT_NEAR(drawnWidth(), 100 * scale, 2);
+}
+
+TEST_F(AnimatedSizeTest, OnceTheTweenStopsThePictureIsDrawnAtItsOwnSize) {
+    play(10);
+    tween->setEnabled(false);
+    // Still as it came to rest, then at its own size, pixel for pixel.
+    EXPECT_LE(play(30), 2u);
+    EXPECT_EQ(play(30), 0u);
+    const float scale = widget->object()->parent()->localScale().x;
+    EXPECT_EQ(drawnWidth(), int(std::lround(100 * scale)));
+}
+
+TEST(TweenScaleLargest, TheLargestSizeIncludesTheCurvesOvershoot) {
+    struct Case {
+        qe::easing::Curve curve;
+        float from, to, largest;
+    } cases[] = {
+        {qe::easing::Curve::EaseInOut, 1, 1.07f, 1.07f},
+        {qe::easing::Curve::Linear, 1.5f, 0.5f, 1.5f},     // shrinking: its start
+        {qe::easing::Curve::Back, 0.2f, 1, 1.0799f},        // overshoots its end by about 10 %
+        {qe::easing::Curve::BounceOut, 0.7f, 1.35f, 1.35f},
+    };
+    for (const Case& c : cases) {
+        qe::TweenScale t;
+        t.curve = c.curve;
+        t.from = {c.from, c.from, 1};
+        t.to = {c.to, c.to, 1};
+        EXPECT_NEAR(t.largest().x, c.largest, 1e-3f) << int(c.curve);
     }
 }
 

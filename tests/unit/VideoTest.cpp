@@ -424,3 +424,60 @@ TEST_F(VideoTest, ASectionCoverIsAnEvenVeilWithNoSymbol) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures rasterised side by side on the worker threads: the same pixels as one by one, each
+// made once, and the warm-up's share only in the room that is free.
+class PreparedPicturesTest : public VideoTest {
+protected:
+    std::vector<DrawPicture> scene() {
+        std::vector<DrawPicture> items;
+        const char* paths[] = {"Quarters", "Box", "Bar", "Quarters", "Box"};
+        for (int i = 0; i < 5; ++i) {
+            DrawPicture d = centred(paths[i], float(i * 20), {1.0f + 0.3f * float(i), 1.2f});
+            d.transform.tx = 150.0f + 220.0f * float(i);
+            d.tint = {1, 1 - 0.1f * float(i), 1, 1};
+            if (i == 2) d.largestScale = {2.2f, 1.5f};  // drawn scaled down from a larger raster
+            items.push_back(d);
+        }
+        return items;
+    }
+    std::vector<unsigned char> drawn(const std::vector<DrawPicture>& items, bool prepared) {
+        if (prepared) video->prepare(items);
+        video->beginFrame(kBlack);
+        for (const DrawPicture& d : items) video->draw(d);
+        auto shot = frame(video->captureRgb());
+        video->endFrame();
+        std::vector<unsigned char> out;
+        for (int y = 0; y < shot->h; ++y) {
+            const auto* row = static_cast<const unsigned char*>(shot->pixels) + y * shot->pitch;
+            out.insert(out.end(), row, row + shot->w * 3);
+        }
+        return out;
+    }
+};
+
+TEST_F(PreparedPicturesTest, PicturesMadeSideBySideDrawTheSamePixelsAndAreMadeOnce) {
+    const std::vector<DrawPicture> items = scene();
+    const std::vector<unsigned char> oneByOne = drawn(items, false);
+    const std::size_t made = video->cacheStats().rasterisations;
+    open(QUILTORA_TEST_DATA "/assets");
+    const std::vector<DrawPicture> again = scene();
+    for (const DrawPicture& d : again) EXPECT_TRUE(video->lacks(d));
+    video->prepare(again);
+    for (const DrawPicture& d : again) EXPECT_FALSE(video->lacks(d));
+    EXPECT_EQ(video->cacheStats().rasterisations, made);
+    EXPECT_TRUE(drawn(again, false) == oneByOne);
+    EXPECT_EQ(video->cacheStats().rasterisations, made) << "drawing found every picture made";
+}
+
+TEST_F(PreparedPicturesTest, OnlyTheFreeRoomIsFilledWhenAsked) {
+    const std::vector<DrawPicture> items = scene();
+    video->setCacheBudgets(150 * 1024, 150 * 1024, 1024 * 1024);
+    video->prepare(items, true);
+    EXPECT_LE(video->cacheStats().rasterBytes, 150u * 1024u);
+    EXPECT_EQ(video->cacheStats().evictions, 0u);
+}
+
+}  // namespace

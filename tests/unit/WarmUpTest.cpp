@@ -166,6 +166,45 @@ TEST_F(WarmUpTest, TheChosenGarmentsPicturesAreReadiedWithTheScreensThatShowThem
     EXPECT_FLOAT_EQ(sewing->rootTint->g, gm->clothColor[2].g);
 }
 
+// A screen that sets its own pictures as it opens (the pattern book opening on its first frame,
+// then riffling its pages) has those readied too, not only the pictures of its layout.
+TEST_F(WarmUpTest, AScreensOwnOpeningPicturesAreReadiedBeforeItShows) {
+    struct Road {
+        GameState before, panel;
+        int frames;  // frames of the panel's opening that must find every picture made
+    };
+    using S = GameState;
+    const Road roads[] = {
+        {S::SelectionScene, S::DressSelectionPanel, 100},  // the book, its riffle and its pointing hand
+        {S::ColorSelectionPanel, S::DressCuttingPanel, 1},  // the cloth in the chosen colour
+        {S::DressCuttingPanel, S::SewingPanel, 1},          // the chosen garment's cloth, coloured, and seams
+        {S::MainMenu, S::RateUsPanel, 60},                 // over the menu's pulsing play button
+        {S::MainMenu, S::PrivacyPolicyPanel, 60},          // its texts
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(gameStateName(road.panel));
+        fs::remove_all(prefsDir);
+        auto run = onMainMenu();
+        // No banner: it belongs to the scene, not to the screen.
+        run->prefs().setInt("ADS_ENABLED", 0);
+        GameManager* gm = Singleton<GameManager>::Instance();
+        ASSERT_TRUE(gm);
+        gm->sectionSelected = 0;
+        gm->dressType = std::string("Frocks");
+        gm->dressNum = std::string("3");
+        gm->dressColor = 2;
+        GameNavigationController* nav = GameNavigationController::Instance();
+        if (road.before != GameState::MainMenu) nav->PushPanel(road.before);
+        run->step(kFrame, false);
+        sitStill(*run);
+        ASSERT_TRUE(run->warmedUp());
+        const std::size_t before = run->video().cacheStats().rasterisations;
+        nav->PushPanel(road.panel);
+        for (int i = 0; i < road.frames; ++i) run->step(kFrame, true);
+        EXPECT_EQ(run->video().cacheStats().rasterisations, before);
+    }
+}
+
 TEST_F(WarmUpTest, AWarmedScreenDrawsTheSamePixelsAsACold) {
     std::vector<unsigned char> cold, warm;
     {

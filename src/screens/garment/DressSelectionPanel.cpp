@@ -55,6 +55,26 @@ void DressSelectionPanel::awake() {
     if (nextBtn) nextBtn->setActive(holdsGarmentOfThisBook());
 }
 
+void DressSelectionPanel::comingPictures(std::vector<qe::ComingPicture>& out) const {
+    for (size_t i = 1; i < bookTex.size(); ++i) out.push_back({_book, bookTex[i]});
+    GameManager* gm = gameManager();
+    const bool boy = gm && gm->sectionSelected == 1;
+    const std::vector<qe::Picture*>& F = boy ? boyfirstPageTex : firstPageTex;
+    const std::vector<qe::Picture*>& S = boy ? boysecondPageTex : secondPageTex;
+    const std::vector<qe::Picture*>& H = boy ? boyhalfText : halfText;
+    // The riffle's order: right frames 12 down to 0, the left pages and their turning halves.
+    for (int r = 12; r >= 0; --r) {
+        if (size_t(r) < S.size()) out.push_back({secondPage, S[size_t(r)]});
+        if (r % 4 == 3 && size_t(r / 4) < H.size()) out.push_back({firstPage, H[size_t(r / 4)]});
+        if (r % 4 == 1 && size_t(r / 4) < F.size()) out.push_back({firstPage, F[size_t(r / 4)]});
+    }
+}
+
+void DressSelectionPanel::comingObjects(std::vector<const qe::Object*>& out) const {
+    for (qe::Object* g : gestures)
+        if (g) out.push_back(g);
+}
+
 // ------------------------------------------------------------------ handlers
 
 void DressSelectionPanel::FirstPageDrag() {

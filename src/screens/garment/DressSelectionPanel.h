@@ -52,6 +52,10 @@ public:
     static void describe(qe::TypeBuilder<DressSelectionPanel>& t);
     std::string_view typeName() const override { return "DressSelectionPanel"; }
     void awake() override;
+    // The opening book, then the first spread the riffle ends on and the pages it riffles through.
+    void comingPictures(std::vector<qe::ComingPicture>& out) const override;
+    // The pointing hands.
+    void comingObjects(std::vector<const qe::Object*>& out) const override;
 
     void FirstPageDrag();
     void SecondPageDrag();

@@ -60,6 +60,12 @@ void DressCuttingPanel::start() {
     if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
 }
 
+void DressCuttingPanel::comingPictures(std::vector<qe::ComingPicture>& out) const {
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (gm && bgCloth && gm->dressColor >= 0 && size_t(gm->dressColor) < gm->clothColor.size())
+        out.push_back({bgCloth, nullptr, {0, 0}, gm->clothColor[size_t(gm->dressColor)]});
+}
+
 void DressCuttingPanel::OnChalkSelected() {
     showScreenItem(0);
     showGesture(0, false);

@@ -30,6 +30,8 @@ public:
     void start() override;
     // The chosen garment's template, which the chalk switches on.
     void extraPictures(const qe::Affine& root, std::vector<qe::WarmTree>& out) const override;
+    // The plain cloth in the chosen colour.
+    void comingPictures(std::vector<qe::ComingPicture>& out) const override;
 
     void OnChalkSelected();
     void OnScissorSelected();

@@ -7,6 +7,7 @@
 #include "engine/PictureWidget.h"
 #include "engine/TriggerArea.h"
 #include "engine/World.h"
+#include "platform/AssetLoader.h"
 #include "platform/Log.h"
 
 namespace {
@@ -26,21 +27,43 @@ std::string SewingClothPattern::GarmentKey(int sectionSelected, const std::strin
     return std::string(sectionSelected == 0 ? "Girl" : "Boy") + dressType + dressNum;
 }
 
-void SewingClothPattern::start() {
+const qe::Object* SewingClothPattern::chosenPattern(bool report) const {
     GameManager* gm = Singleton<GameManager>::Instance();
-    if (!gm) return;
+    if (!gm) return nullptr;
     const std::string key = GarmentKey(gm->sectionSelected, gm->dressType, gm->dressNum);
-    if (key.empty()) return;  // nothing chosen yet: the cloth keeps the layout's own pattern
-    qe::LayoutLibrary* layouts = world()->services().layouts;
-    if (!layouts) return;
-    const qe::Object* pattern = nullptr;
+    if (key.empty()) return nullptr;  // nothing chosen yet: the cloth keeps the layout's own pattern
+    qe::World* w = world() ? world() : qe::World::current();
+    qe::LayoutLibrary* layouts = w ? w->services().layouts : nullptr;
+    if (!layouts) return nullptr;
     try {
-        pattern = layouts->prototype(layoutFolder + key);
+        return layouts->prototype(layoutFolder + key);
     } catch (const std::exception& e) {
-        logError(world(), std::string("no sewing pattern for ") + key + ": " + e.what());
-        return;
+        if (report) logError(w, std::string("no sewing pattern for ") + key + ": " + e.what());
+        return nullptr;
     }
-    if (pattern) applyPattern(*pattern);
+}
+
+void SewingClothPattern::start() {
+    if (const qe::Object* pattern = chosenPattern(true)) applyPattern(*pattern);
+}
+
+void SewingClothPattern::comingPictures(std::vector<qe::ComingPicture>& out) const {
+    const qe::Object* pattern = chosenPattern(false);
+    if (!pattern) return;
+    // The widget takes the pattern's picture and size (none: the picture's own).
+    auto add = [&](const qe::Object* mine, const qe::Object* theirs) {
+        const auto* own = mine ? mine->get<qe::PictureWidget>() : nullptr;
+        const auto* from = theirs ? theirs->get<qe::PictureWidget>() : nullptr;
+        if (!own || !from || !from->picture) return;
+        qe::Vec2 size = from->size;
+        if (!(size.x > 0 && size.y > 0)) size = {float(from->picture->width()), float(from->picture->height())};
+        out.push_back({own, from->picture, size});
+    };
+    add(object(), pattern);
+    const qe::Object* seams = object()->find("Seams");
+    const qe::Object* patternSeams = pattern->find("Seams");
+    if (!seams || !patternSeams) return;
+    for (int k = 1; k <= kStitchCount; ++k) add(seams->find(std::to_string(k)), patternSeams->find(std::to_string(k)));
 }
 
 bool SewingClothPattern::applyPattern(const qe::Object& pattern) {

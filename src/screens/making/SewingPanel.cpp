@@ -84,6 +84,12 @@ void SewingPanel::extraPictures(const qe::Affine& root, std::vector<qe::WarmTree
     }
 }
 
+void SewingPanel::comingPictures(std::vector<qe::ComingPicture>& out) const {
+    GameManager* gm = Singleton<GameManager>::Instance();
+    if (gm && _cloth && gm->dressColor >= 0 && size_t(gm->dressColor) < gm->clothColor.size())
+        out.push_back({_cloth, nullptr, {0, 0}, gm->clothColor[size_t(gm->dressColor)]});
+}
+
 void SewingPanel::LoadDress() {
     GameManager* gm = Singleton<GameManager>::Instance();
     if (!gm || !finalDress) return;

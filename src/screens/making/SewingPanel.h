@@ -30,6 +30,8 @@ public:
     void start() override;
     // The chosen garment's sewing pattern, which the cloth takes in the first frame.
     void extraPictures(const qe::Affine& root, std::vector<qe::WarmTree>& out) const override;
+    // The cloth in the chosen colour.
+    void comingPictures(std::vector<qe::ComingPicture>& out) const override;
 
     void OnClothPressed();
     void OnClothReleased();
