@@ -9,7 +9,7 @@
 
 #include "app/GameHooks.h"
 #include "app/Options.h"
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "engine/World.h"
 
 namespace qe {

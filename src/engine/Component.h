@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "engine/Task.h"
 
 namespace qe {

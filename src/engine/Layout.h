@@ -42,7 +42,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "engine/Object.h"
 #include "engine/Reflect.h"
 

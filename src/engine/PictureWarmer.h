@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "platform/Video.h"
 
 namespace qe {

@@ -3,7 +3,7 @@
 // finger; the area raises its events and tells the other components of its object.
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "engine/Math.h"
+#include "platform/Math.h"
 
 namespace qe {
 

@@ -2,7 +2,7 @@
 // A physics trigger area: a box (or a circle) whose overlaps with other areas are tested at the
 // fixed physics step and reported to the components of both objects.
 #include "engine/Component.h"
-#include "engine/Math.h"
+#include "platform/Math.h"
 
 namespace qe {
 

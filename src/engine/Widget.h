@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/Component.h"
-#include "engine/Math.h"
+#include "platform/Math.h"
 
 namespace qe {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "engine/Object.h"
 #include "engine/RenderList.h"
 #include "engine/Task.h"

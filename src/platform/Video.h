@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "platform/Math.h"
 
 struct SDL_Window;
 struct SDL_Surface;

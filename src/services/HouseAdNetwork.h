@@ -6,7 +6,7 @@
 // "Loading" is a short delayed call, after which the adapter reports to the ad manager.
 #include <string>
 
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "services/BasicAdNetwork.h"
 
 namespace qe {

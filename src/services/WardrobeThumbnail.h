@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "services/WardrobeStore.h"
 
 namespace qe {

@@ -3,7 +3,7 @@
 // The toolkit's drag component moves the tool while the finger holds it; this component records
 // the tool's rest pose, glides the tool home frame by frame whenever it is not held, and hides the
 // tool's pointing hint on the first touch. Tip scripts clear isPress to send the tool home.
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "engine/Reflect.h"
 
 namespace qe {

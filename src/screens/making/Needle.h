@@ -4,7 +4,7 @@
 // seams alternate between up-down and sideways); the seventh dot finishes the garment.
 #include <vector>
 
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "engine/Reflect.h"
 
 namespace qe {

@@ -4,7 +4,7 @@
 // cloth must be dragged to bring the next stitch dot (the lowest-numbered dot whose trigger area
 // is still on) under the needle, and starts again. The rest point is its position animation's
 // `from` in the layout.
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "engine/Reflect.h"
 
 namespace qe {

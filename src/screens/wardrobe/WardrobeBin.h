@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "engine/Reflect.h"
 #include "services/WardrobeStore.h"
 

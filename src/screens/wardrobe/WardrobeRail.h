@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Math.h"
+#include "platform/Math.h"
 #include "engine/Reflect.h"
 #include "services/WardrobeStore.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Small value types shared by the engine, the toolkit and the game.
+// Small value types (vectors, colours, transforms) for every layer of the game.
 #include <algorithm>
 #include <cmath>
 
