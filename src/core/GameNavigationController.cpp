@@ -234,7 +234,7 @@ void GameNavigationController::UpcomingScreens(std::vector<qe::WarmTree>& out) c
     for (GameState s : UpcomingStates()) {
         BasePanel* panel = GetMenuForState(s);
         if (!panel || GetLiveCopy(s)) continue;
-        out.push_back({panel->object(), parent, std::nullopt});
+        out.push_back({panel->object(), parent});
         panel->extraPictures(parent, out);
     }
 }

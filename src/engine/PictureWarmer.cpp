@@ -23,11 +23,9 @@ struct Placed {
 // and the pictures its components say they will put on those widgets.
 // `largestParent`: the parent's transform at the largest size the scale tweens switched on above
 // give it (`tweened`: there are some); a picture below one is drawn from a raster at that size.
-// `tint`: the colour the tree's pictures take when the screen colours them (the chosen cloth).
 void gather(const Object& o, const Affine& parent, const Affine& largestParent, bool tweened, float alpha,
             std::vector<std::variant<DrawPicture, DrawText>>& out, std::unordered_map<const Object*, Placed>& placed,
-            std::vector<ComingPicture>& coming, std::vector<const Object*>& comingObjects,
-            const std::optional<Color>& tint) {
+            std::vector<ComingPicture>& coming, std::vector<const Object*>& comingObjects) {
     const Affine m = parent * o.localMatrix();
     Affine largestLocal;
     tweened = largestLocalMatrix(o, largestLocal) || tweened;
@@ -38,7 +36,6 @@ void gather(const Object& o, const Affine& parent, const Affine& largestParent, 
         auto* w = dynamic_cast<const PictureWidget*>(cp.get());
         DrawPicture d;
         if (w && w->enabled() && w->restingDraw(m, a, d)) {
-            if (tint) d.tint = {tint->r, tint->g, tint->b, 1};
             out.push_back(d);
             if (tweened) {
                 d.largestScale = largest.scale();
@@ -54,15 +51,14 @@ void gather(const Object& o, const Affine& parent, const Affine& largestParent, 
         }
     }
     for (auto& child : o.children())
-        if (child->activeSelf()) gather(*child, m, largest, tweened, a, out, placed, coming, comingObjects, tint);
+        if (child->activeSelf()) gather(*child, m, largest, tweened, a, out, placed, coming, comingObjects);
 }
 
-void gather(const Object& root, const Affine& parent, const std::optional<Color>& tint,
-            std::vector<std::variant<DrawPicture, DrawText>>& out) {
+void gather(const Object& root, const Affine& parent, std::vector<std::variant<DrawPicture, DrawText>>& out) {
     std::unordered_map<const Object*, Placed> placed;
     std::vector<ComingPicture> coming;
     std::vector<const Object*> comingObjects;
-    gather(root, parent, parent, false, 1.0f, out, placed, coming, comingObjects, tint);
+    gather(root, parent, parent, false, 1.0f, out, placed, coming, comingObjects);
     // The pictures coming first (a screen's own opening), then the objects switched on later.
     // Parts that components set on one widget make one look; a widget that will show one picture
     // after another keeps one look for each.
@@ -99,7 +95,7 @@ void gather(const Object& root, const Affine& parent, const std::optional<Color>
         auto at = o && o->parent() ? placed.find(o->parent()) : placed.end();
         if (at == placed.end() || placed.count(o)) continue;
         const Placed p = at->second;
-        gather(*o, p.matrix, p.largest, p.tweened, p.alpha, out, placed, coming, comingObjects, std::nullopt);
+        gather(*o, p.matrix, p.largest, p.tweened, p.alpha, out, placed, coming, comingObjects);
     }
 }
 }  // namespace
@@ -111,7 +107,7 @@ void PictureWarmer::plan(const std::vector<WarmTree>& trees) {
     m_queue.clear();
     m_next = 0;
     for (const WarmTree& t : trees)
-        if (t.root) gather(*t.root, t.parent, t.rootTint, m_queue);
+        if (t.root) gather(*t.root, t.parent, m_queue);
 }
 
 std::size_t PictureWarmer::step(Video& video, double budgetMs) {

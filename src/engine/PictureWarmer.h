@@ -4,7 +4,6 @@
 // set at its size), into the video's own caches, a few at a time, so that the screen's first frame
 // finds them made.
 #include <cstddef>
-#include <optional>
 #include <variant>
 #include <vector>
 
@@ -19,17 +18,11 @@ class Object;
 struct WarmTree {
     const Object* root = nullptr;
     Affine parent;
-    // The colour the root's own pictures take when shown, where the screen colours them as it
-    // opens (the chosen cloth); their opacity stays the layout's.
-    std::optional<Color> rootTint;
     bool operator==(const WarmTree& o) const {
         const Affine& a = parent;
         const Affine& b = o.parent;
-        auto sameTint = [](const std::optional<Color>& x, const std::optional<Color>& y) {
-            return x.has_value() == y.has_value() && (!x || (x->r == y->r && x->g == y->g && x->b == y->b && x->a == y->a));
-        };
         return root == o.root && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx &&
-               a.ty == b.ty && sameTint(rootTint, o.rootTint);
+               a.ty == b.ty;
     }
 };
 

@@ -109,8 +109,9 @@ TEST_F(WarmUpTest, AfterTheMenuSatStillTheSelectionScreensFirstFrameRasterisesNo
     EXPECT_EQ(run->video().cacheStats().rasterisations, before);
 }
 
-// The sewing screen's cloth takes the chosen garment's pattern in its first frame: that pattern is
-// readied while the cutting screen stands still, with the screen's own pictures.
+// The sewing screen's cloth takes the chosen garment's pattern in the cloth's colour in its first
+// frame: the pattern's pictures and their coloured textures are made while the cutting screen
+// stands still, with the screen's own pictures, so that frame makes neither.
 TEST_F(WarmUpTest, AfterTheCuttingScreenSatStillTheSewingScreensFirstFrameRasterisesNothing) {
     auto run = onMainMenu();
     GameManager* gm = Singleton<GameManager>::Instance();
@@ -124,14 +125,17 @@ TEST_F(WarmUpTest, AfterTheCuttingScreenSatStillTheSewingScreensFirstFrameRaster
     run->step(kFrame, false);
     sitStill(*run);
     ASSERT_TRUE(run->warmedUp());
-    const std::size_t before = run->video().cacheStats().rasterisations;
+    const qe::VideoCacheStats before = run->video().cacheStats();
     nav->PushPanel(GameState::SewingPanel);
     run->step(kFrame, true);
-    EXPECT_EQ(run->video().cacheStats().rasterisations, before);
+    const qe::VideoCacheStats after = run->video().cacheStats();
+    EXPECT_EQ(after.rasterisations, before.rasterisations);
+    EXPECT_EQ(after.textures, before.textures);
+    EXPECT_EQ(after.evictions, before.evictions);
 }
 
-// The chosen garment's pictures come with the screens that show them: its cutting template with
-// the cutting screen, its sewing pattern in the cloth's colour with the sewing screen.
+// The chosen garment's cutting template comes with the cutting screen's pictures (its sewing
+// pattern, in the cloth's colour, with the sewing screen's: the test above).
 TEST_F(WarmUpTest, TheChosenGarmentsPicturesAreReadiedWithTheScreensThatShowThem) {
     auto run = onMainMenu();
     GameManager* gm = Singleton<GameManager>::Instance();
@@ -154,16 +158,6 @@ TEST_F(WarmUpTest, TheChosenGarmentsPicturesAreReadiedWithTheScreensThatShowThem
     ASSERT_NE(cutting, nullptr);
     EXPECT_NE(cutting->root->find("ChalkDots"), nullptr);
     EXPECT_EQ(cutting->root->world(), nullptr);
-
-    nav->PushPanel(GameState::DressCuttingPanel);
-    run->step(kFrame, false);
-    const qe::WarmTree* sewing = treeNamed("Cloth");
-    ASSERT_NE(sewing, nullptr);
-    ASSERT_NE(sewing->root->get<qe::PictureWidget>(), nullptr);
-    EXPECT_EQ(sewing->root->get<qe::PictureWidget>()->picture->path(), "Garments/BoyPants4/SewCloth");
-    ASSERT_TRUE(sewing->rootTint.has_value());
-    EXPECT_FLOAT_EQ(sewing->rootTint->r, gm->clothColor[2].r);
-    EXPECT_FLOAT_EQ(sewing->rootTint->g, gm->clothColor[2].g);
 }
 
 // A screen that sets its own pictures as it opens (the pattern book opening on its first frame,

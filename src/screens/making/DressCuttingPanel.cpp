@@ -122,7 +122,7 @@ void DressCuttingPanel::extraPictures(const qe::Affine& root, std::vector<qe::Wa
     try {
         // Compiled now, the template also comes in at once when the chalk is taken.
         if (const qe::Object* proto = w->services().layouts->deferredPrototype(*chosen))
-            out.push_back({proto, root * chosen->worldMatrix(), std::nullopt});
+            out.push_back({proto, root * chosen->worldMatrix()});
     } catch (const std::exception&) {
         m_templateRefused = chosen;  // the screen says what is wrong with it when the chalk is taken
     }

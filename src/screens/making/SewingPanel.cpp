@@ -63,27 +63,6 @@ void SewingPanel::start() {
     if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
 }
 
-void SewingPanel::extraPictures(const qe::Affine& root, std::vector<qe::WarmTree>& out) const {
-    GameManager* gm = Singleton<GameManager>::Instance();
-    qe::World* w = qe::World::current();
-    if (!gm || !_cloth || !w || !w->services().layouts) return;
-    const auto* pattern = _cloth->object()->get<SewingClothPattern>();
-    if (!pattern) return;
-    const std::string key = SewingClothPattern::GarmentKey(gm->sectionSelected, gm->dressType, gm->dressNum);
-    const std::string name = pattern->layoutFolder + key;
-    if (key.empty() || name == m_patternRefused) return;
-    try {
-        const qe::Object* proto = w->services().layouts->prototype(name);
-        // The pattern's root stands in for the cloth itself, in the cloth's colour.
-        qe::WarmTree tree{proto, root * _cloth->object()->worldMatrix(), std::nullopt};
-        if (gm->dressColor >= 0 && size_t(gm->dressColor) < gm->clothColor.size())
-            tree.rootTint = gm->clothColor[size_t(gm->dressColor)];
-        out.push_back(tree);
-    } catch (const std::exception&) {
-        m_patternRefused = name;  // the screen says what is wrong with it when it is shown
-    }
-}
-
 void SewingPanel::comingPictures(std::vector<qe::ComingPicture>& out) const {
     GameManager* gm = Singleton<GameManager>::Instance();
     if (gm && _cloth && gm->dressColor >= 0 && size_t(gm->dressColor) < gm->clothColor.size())

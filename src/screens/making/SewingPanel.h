@@ -28,8 +28,6 @@ public:
     static void describe(qe::TypeBuilder<SewingPanel>& t);
     std::string_view typeName() const override { return "SewingPanel"; }
     void start() override;
-    // The chosen garment's sewing pattern, which the cloth takes in the first frame.
-    void extraPictures(const qe::Affine& root, std::vector<qe::WarmTree>& out) const override;
     // The cloth in the chosen colour.
     void comingPictures(std::vector<qe::ComingPicture>& out) const override;
 
@@ -47,7 +45,6 @@ public:
     void LoadDress();
 
 private:
-    mutable std::string m_patternRefused;  // a pattern that could not be loaded is not tried again
 
     // The folder of the finished garment pictures for a section and garment type, e.g.
     // "Sewing/Girl/Frocks/"; empty for a type that the section does not have.
