@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <thread>
 
 #include "engine/EngineTypes.h"
-#include <optional>
+#include "engine/RenderList.h"
+#include "platform/Memory.h"
 
 namespace app {
 
@@ -16,6 +19,7 @@ constexpr qe::Color kClearColor{1.0f, 0.957f, 0.878f, 1};
 Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::path& dataDir,
          const std::filesystem::path& prefsDir)
     : m_options(options), m_hooks(hooks), m_dataDir(dataDir) {
+    qe::giveBigBlocksBackWhenFreed();
     for (auto& reset : m_hooks.resetStatics) reset();
     // A new preference folder is made durable at once: the first save must not vanish with it.
     std::string folderError;
@@ -27,13 +31,6 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     // A later run reads every preference (consent, the rating): each change goes to disk at once.
     m_prefs->setWriteOnChange(true);
     m_assets = std::make_unique<qe::AssetLoader>(m_log, dataDir / "assets");
-    qe::VideoConfig vc;
-    vc.headless = options.headless;
-    vc.fullscreen = options.fullscreen;
-#ifdef __EMSCRIPTEN__
-    vc.keepFrames = false;  // the browser paces the page and each frame is drawn whole
-#endif
-    m_video = std::make_unique<qe::Video>(m_log, *m_assets, vc);
     m_audio = std::make_unique<qe::Audio>(m_log, dataDir / "assets", options.headless);
     m_links = std::make_unique<qe::Links>(m_log, options.headless);
     m_clipboard = std::make_unique<qe::Clipboard>(options.headless);
@@ -42,6 +39,34 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     qe::registerEngineTypes(m_registry);
     for (auto& reg : m_hooks.registerTypes) reg(m_registry);
     m_layouts = std::make_unique<qe::LayoutLibrary>(m_registry, m_log, dataDir / "layouts", m_assets.get(), m_audio.get());
+    qe::VideoConfig vc;
+    vc.headless = options.headless;
+    vc.fullscreen = options.fullscreen;
+#ifdef __EMSCRIPTEN__
+    vc.keepFrames = false;  // the browser paces the page and each frame is drawn whole
+#endif
+    // Compiling the scene's layouts takes about as long as opening a window: the two go side by
+    // side. Nothing else touches the layouts, pictures or sounds meanwhile; a layout that fails is
+    // compiled again, and reported, when the scene is built.
+    {
+        std::thread compiling;
+#ifndef __EMSCRIPTEN__  // the page is built without threads
+        if (!options.headless)
+            compiling = std::thread([this] {
+                try {
+                    m_layouts->load(sceneLayout());
+                } catch (...) {  // met again, and reported, on the game's thread
+                }
+            });
+#endif
+        struct Join {
+            std::thread& thread;
+            ~Join() {
+                if (thread.joinable()) thread.join();
+            }
+        } join{compiling};
+        m_video = std::make_unique<qe::Video>(m_log, *m_assets, vc);
+    }
 
     qe::Services s;
     s.log = &m_log;
@@ -81,6 +106,8 @@ Run::~Run() {
     for (auto& reset : m_hooks.resetStatics) reset();
 }
 
+std::string Run::sceneLayout() const { return m_options.demo ? std::string("Demo") : m_hooks.sceneLayout; }
+
 void Run::chooseLanguage() {
     // The command line wins, then the grown-ups' own choice, then the system's locales.
     if (!m_options.lang.empty()) {
@@ -97,13 +124,23 @@ bool Run::start(std::string& error) {
         error = "the screen could not be opened";
         return false;
     }
-    std::string scene = m_options.demo ? std::string("Demo") : m_hooks.sceneLayout;
     try {
-        const qe::CompiledLayout& layout = m_layouts->load(scene);
+        const qe::CompiledLayout& layout = m_layouts->load(sceneLayout());
         m_layouts->instantiate(layout, *m_world, nullptr);
         m_world->startPending();
     } catch (const qe::LayoutError& e) {
         error = e.what();
+        return false;
+    }
+    // A window's renderer takes longer to start than anything else: the first screen's pictures
+    // are made on the worker threads meanwhile.
+    if (!m_options.headless) {  // off screen the renderer is there at once
+        m_world->collectDrawables(m_items);
+        qe::RenderList::prepareInBackground(*m_video, m_items);
+        m_items.clear();
+    }
+    if (!m_video->startRenderer()) {
+        error = "the screen could not be opened";
         return false;
     }
     return true;

@@ -71,6 +71,7 @@ public:
 
 private:
     void chooseLanguage();
+    std::string sceneLayout() const;
     void presented(std::chrono::steady_clock::time_point began);
 
     Options m_options;

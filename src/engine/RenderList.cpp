@@ -127,8 +127,10 @@ bool inside(const Box& inner, const Box& outer) {
 // what meets the area (all of it without one). With an opaque picture over the whole area the
 // frame's clear is skipped too. The result is the same, pixel for pixel.
 // The pictures the frame lacks are rasterised side by side first: those sure to show (no widget
-// drawn later reaches over them); the drawing finds out about the others, one by one.
-void prepareLacking(Video& video, const std::vector<DrawItem>& items, const Box& region) {
+// drawn later reaches over them); the drawing finds out about the others, one by one. In the
+// background (while a window's renderer starts) all are begun: one that turns out hidden has cost
+// no waiting.
+void prepareLacking(Video& video, const std::vector<DrawItem>& items, const Box& region, bool inBackground) {
     std::vector<DrawPicture> lacking;
     std::vector<size_t> at;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -138,7 +140,8 @@ void prepareLacking(Video& video, const std::vector<DrawItem>& items, const Box&
             at.push_back(i);
         }
     }
-    if (lacking.size() < 2) return;
+    if (lacking.size() < (inBackground ? 1u : 2u)) return;
+    if (inBackground) return video.prepareInBackground(lacking);
     std::vector<DrawPicture> sure;
     for (size_t k = 0; k < lacking.size(); ++k) {
         const DrawItem& it = items[at[k]];
@@ -160,7 +163,7 @@ void prepareLacking(Video& video, const std::vector<DrawItem>& items, const Box&
 
 void drawVisible(Video& video, const std::vector<DrawItem>& items, const Box* area) {
     const Box region = area ? *area : kCanvas;
-    prepareLacking(video, items, region);
+    prepareLacking(video, items, region, false);
     std::vector<Box> covers;
     std::vector<char> shown(items.size(), 1);
     for (size_t i = items.size(); i-- > 0;) {
@@ -199,6 +202,10 @@ void drawVisible(Video& video, const std::vector<DrawItem>& items, const Box* ar
 }  // namespace
 
 void RenderList::draw(Video& video, const std::vector<DrawItem>& items) { drawVisible(video, items, nullptr); }
+
+void RenderList::prepareInBackground(Video& video, const std::vector<DrawItem>& items) {
+    prepareLacking(video, items, kCanvas, true);
+}
 
 void RenderList::draw(Video& video, const std::vector<DrawItem>& items, const Box& area) {
     drawVisible(video, items, &area);

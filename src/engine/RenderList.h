@@ -93,6 +93,9 @@ public:
     static void draw(Video& video, const std::vector<DrawItem>& items);
     // The same for a frame that redraws only `area` (canvas units): what lies outside is left out.
     static void draw(Video& video, const std::vector<DrawItem>& items, const Box& area);
+    // Begins making, on the worker threads, the pictures that drawing these items would make
+    // first, and returns at once (Video::prepareInBackground).
+    static void prepareInBackground(Video& video, const std::vector<DrawItem>& items);
 };
 
 }  // namespace qe

@@ -38,6 +38,7 @@ void Log::closeFile() {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+    std::lock_guard<std::mutex> lock(m_writing);
     m_recorded.emplace_back(text);
     m_recordBytes += text.size();
     while (m_recordBytes > kRecordLimit && m_recorded.size() > 1) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,7 @@ public:
     // Lines below this level are recorded but not echoed to stderr.
     void setEchoLevel(LogLevel level) { m_echoLevel = level; }
 
+    // Safe from any thread; the rest from the game's thread only.
     void write(LogLevel level, std::string_view text);
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
@@ -54,6 +56,7 @@ private:
     LogLevel m_echoLevel = LogLevel::Info;
     std::deque<std::string> m_recorded;
     std::size_t m_recordBytes = 0;
+    std::mutex m_writing;  // lines may come from more than one thread
 };
 
 }  // namespace qe

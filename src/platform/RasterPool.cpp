@@ -18,6 +18,7 @@ RasterPool::RasterPool(int threads) {
 }
 
 RasterPool::~RasterPool() {
+    finish();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -27,8 +28,8 @@ RasterPool::~RasterPool() {
 }
 
 void RasterPool::drain(std::unique_lock<std::mutex>& lock) {
-    while (m_jobs && m_next < m_jobs->size()) {
-        const std::function<void()>& job = (*m_jobs)[m_next++];
+    while (m_next < m_jobs.size()) {
+        const std::function<void()>& job = m_jobs[m_next++];
         ++m_running;
         lock.unlock();
         job();
@@ -40,7 +41,7 @@ void RasterPool::drain(std::unique_lock<std::mutex>& lock) {
 void RasterPool::work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || (m_jobs && m_next < m_jobs->size()); });
+        m_wake.wait(lock, [this] { return m_stop || m_next < m_jobs.size(); });
         if (m_stop) return;
         drain(lock);
         if (m_running == 0) m_done.notify_all();
@@ -53,19 +54,33 @@ void RasterPool::release() {
 #endif
 }
 
-void RasterPool::run(const std::vector<std::function<void()>>& jobs) {
-    if (jobs.empty()) return;
-    if (m_threads.empty() || jobs.size() == 1) {
-        for (const auto& job : jobs) job();
+void RasterPool::run(std::vector<std::function<void()>> jobs) {
+    if (jobs.size() == 1 && !m_busy) {
+        jobs.front()();  // as quick here as anywhere
         return;
     }
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_jobs = &jobs;
+    begin(std::move(jobs));
+    finish();
+}
+
+void RasterPool::begin(std::vector<std::function<void()>> jobs) {
+    finish();
+    if (jobs.empty()) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobs = std::move(jobs);
     m_next = 0;
-    m_wake.notify_all();
+    m_busy = true;
+    if (!m_threads.empty()) m_wake.notify_all();
+}
+
+void RasterPool::finish() {
+    if (!m_busy) return;
+    std::unique_lock<std::mutex> lock(m_mutex);
     drain(lock);
     m_done.wait(lock, [this] { return m_running == 0; });
-    m_jobs = nullptr;
+    m_jobs.clear();
+    m_next = 0;
+    m_busy = false;
 }
 
 }  // namespace qe

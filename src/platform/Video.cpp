@@ -20,6 +20,7 @@
 
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
+#include "platform/PackedPixels.h"
 #include "platform/RasterPool.h"
 
 namespace qe {
@@ -56,7 +57,7 @@ public:
     }
 
     Value& insert(const Key& key, Value value, std::size_t bytes) {
-        m_order.push_front(Entry{key, value, bytes});
+        m_order.push_front(Entry{key, std::move(value), bytes});
         m_index[key] = m_order.begin();
         m_bytes += bytes;
         trim();
@@ -159,16 +160,24 @@ struct SizedTexture {
     SDL_Rect visible{0, 0, 0, 0};
     // Every pixel fully opaque: drawn straight unless turned, since blending would give the same.
     bool opaque = false;
+    // Every pixel the same (a veil over the screen): the texture is that one pixel, stretched.
+    bool single = false;
 };
 
-// The pixels' box of non-zero alpha, and whether all of them are fully opaque.
-void scanAlpha(const std::uint32_t* pixels, int w, int h, std::size_t stride, SDL_Rect& visible, bool& opaque) {
+// The pixels' box of non-zero alpha, whether all of them are fully opaque, and whether all are the
+// same.
+void scanAlpha(const std::uint32_t* pixels, int w, int h, std::size_t stride, SDL_Rect& visible, bool& opaque,
+               bool& same) {
     int minX = w, minY = h, maxX = -1, maxY = -1;
-    std::uint32_t all = 0xFFFFFFFFu;
+    std::uint32_t all = 0xFFFFFFFFu, differ = 0;
+    const std::uint32_t first = w > 0 && h > 0 ? pixels[0] : 0;
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* row = pixels + std::size_t(y) * stride;
         std::uint32_t rowAll = 0xFFFFFFFFu;
-        for (int x = 0; x < w; ++x) rowAll &= row[x];
+        for (int x = 0; x < w; ++x) {
+            rowAll &= row[x];
+            differ |= row[x] ^ first;
+        }
         all &= rowAll;
         int first = 0;
         while (first < w && (row[first] >> 24) == 0) ++first;
@@ -181,11 +190,15 @@ void scanAlpha(const std::uint32_t* pixels, int w, int h, std::size_t stride, SD
         maxY = y;
     }
     opaque = w > 0 && h > 0 && (all >> 24) == 0xFFu;
+    same = w > 0 && h > 0 && differ == 0;
     visible = maxX < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
 struct ReleaseSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+struct ReleaseNothing {
+    void operator()(const PackedPixels&) const {}
 };
 struct ReleaseTexture {
     void operator()(const SizedTexture& t) const {
@@ -235,14 +248,21 @@ struct Video::Impl {
     SDL_Color clearColor{0, 0, 0, 255};
     void flushClear();
 
+    // Rasters just made, waiting for their textures (made side by side, or before the renderer).
     LruCache<RasterKey, SDL_Surface*, RasterKeyHash, ReleaseSurface> rasters{64 * kMiB};
+    // Rasters made on the worker threads, packed to a tenth of their size or less until their
+    // textures are made.
+    LruCache<RasterKey, PackedPixels, RasterKeyHash, ReleaseNothing> packed{16 * kMiB};
     LruCache<TextureKey, SizedTexture, TextureKeyHash, ReleaseTexture> textures{64 * kMiB};
     LruCache<TextKey, SizedTexture, TextKeyHash, ReleaseTexture> texts{16 * kMiB};
     std::size_t rasterisations = 0;
     std::unordered_set<const Picture*> failedPictures;
     // Pictures drawn with a tint: their rasters are kept to bake further tints from.
     std::unordered_set<const Picture*> tintedPictures;
-    std::vector<std::uint32_t> scratch;
+    // The renderer draws a one-pixel texture stretched over a box exactly as the whole picture of
+    // that one colour. SDL's software renderer blends a stretched copy with other arithmetic than a
+    // pixel-for-pixel one (a shade apart), so it keeps every pixel.
+    bool stretchesExactly = false;
 
     TTF_Font* font = nullptr;
     int fontPixels = 0;
@@ -251,6 +271,10 @@ struct Video::Impl {
     Impl(Log& l, AssetLoader& a, const VideoConfig& c) : log(l), assets(a), config(c) {}
 
     bool start();
+    // A window's renderer, the slowest part of opening it, starts after the window (see
+    // Video::startRenderer); false when it cannot (the video is then off).
+    bool startRenderer();
+    bool rendererReady() { return renderer || (ok && startRenderer()); }
     void shutdown();
     bool useKeptCanvas();
     void updatePlacement();
@@ -259,6 +283,21 @@ struct Video::Impl {
     SDL_Surface* keepRaster(Picture& picture, int width, int height, SDL_Surface* surface);
     // Worker threads for rasterising side by side, started when first needed.
     std::unique_ptr<RasterPool> pool;
+    // A picture to rasterise on a worker thread.
+    struct Job {
+        Picture* picture;
+        int w, h;
+        PackedPixels packed;  // what it made (nothing when it could not be drawn)
+        void run();
+    };
+    static std::vector<std::function<void()>> work(std::vector<Job>& jobs);
+    // Keeps what the jobs made; `ahead`: for the warm-up, only into free room.
+    void takeOn(std::vector<Job>& jobs, bool ahead);
+    // Pictures being rasterised in the background; whatever next needs a picture takes them on.
+    std::vector<Job> pending;
+    void settle();
+    // The jobs for the vector pictures that drawing these items would rasterise one after another.
+    std::vector<Job> lackingJobs(Video& video, const std::vector<DrawPicture>& items, bool ahead);
     static constexpr const char* kIconPicture = "UI/Icon";
     static constexpr int kIconPixels = 128;
     SDL_Window* createWindow();
@@ -277,7 +316,9 @@ SDL_Window* Video::Impl::createWindow() {
     const char* driver = SDL_GetCurrentVideoDriver();
     bool screenless = driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen");
     bool known = !screenless && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    // Shown once its renderer is there: starting one may make the window anew (for another visual),
+    // which a player would see as a flash.
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (config.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
         SDL_Window* w = SDL_CreateWindow(config.title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
@@ -333,26 +374,46 @@ bool Video::Impl::start() {
 
     if (config.headless) {
         target = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+        if (!target) {
+            log.error(std::string("cannot create the drawing surface: ") + SDL_GetError());
+            return false;
+        }
     } else {
         window = createWindow();
-        if (window) {
-            setIcon();
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!window) {
+            log.error(std::string("cannot open the window: ") + SDL_GetError());
+            return false;
         }
     }
-    if (!renderer) {
-        log.error(std::string("cannot create the renderer: ") + SDL_GetError());
-        return false;
-    }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-
     if (TTF_Init() == 0)
         ttfStarted = true;
     else
         log.warning(std::string("cannot start text rendering: ") + TTF_GetError());
+    updatePlacement();
+    // Off screen the renderer costs nothing to start.
+    return !config.headless || startRenderer();
+}
 
+bool Video::Impl::startRenderer() {
+    if (renderer) return true;
+    if (target) {
+        renderer = SDL_CreateSoftwareRenderer(target);
+    } else if (window) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        // Here rather than with the window: until now the pictures may be in use on another thread.
+        setIcon();
+        SDL_ShowWindow(window);
+    }
+    if (!renderer) {
+        log.error(std::string("cannot create the renderer: ") + SDL_GetError());
+        ok = false;
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    stretchesExactly = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                       std::string_view(info.name) != "software";
     updatePlacement();
     return true;
 }
@@ -386,11 +447,13 @@ bool Video::Impl::useKeptCanvas() {
 }
 
 void Video::Impl::shutdown() {
+    settle();
     if (kept) SDL_DestroyTexture(kept);
     kept = nullptr;
     textures.clear();
     texts.clear();
     rasters.clear();
+    packed.clear();
     if (font) TTF_CloseFont(font);
     font = nullptr;
     if (ttfStarted) TTF_Quit();
@@ -408,9 +471,13 @@ void Video::Impl::shutdown() {
 }
 
 void Video::Impl::updatePlacement() {
-    if (!renderer) return;
     int w = kCanvasWidth, h = kCanvasHeight;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (renderer) {
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return;
+    } else if (window) {
+        SDL_GetWindowSizeInPixels(window, &w, &h);  // what the renderer will draw on
+    }
+    if (w <= 0 || h <= 0) return;
     Placement p;
     p.outputWidth = w;
     p.outputHeight = h;
@@ -446,27 +513,39 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     }
     TextureKey key{&picture, width, height, tint};
     if (SizedTexture* hit = textures.find(key)) return hit;
+    if (!rendererReady()) return nullptr;
 
-    SDL_Surface* base = raster(picture, width, height);
-    if (!base || SDL_LockSurface(base) != 0) return nullptr;
-    const int w = base->w, h = base->h;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!texture) {
-        SDL_UnlockSurface(base);
-        log.warning(std::string("cannot create a texture: ") + SDL_GetError());
-        return nullptr;
-    }
-    const std::uint32_t* pixels = static_cast<const std::uint32_t*>(base->pixels);
-    std::size_t stride = std::size_t(base->pitch) / 4;
-    if (tint == 0xFFFFFFFFu) {
-        SDL_UpdateTexture(texture, nullptr, base->pixels, base->pitch);
+    // The pixels: kept packed, or a raster (made now if need be).
+    const RasterKey rasterKey{&picture, width, height};
+    settle();
+    const PackedPixels* kept = picture.isVector() && !rasters.find(rasterKey) ? packed.find(rasterKey) : nullptr;
+    SDL_Surface* base = nullptr;
+    // Working copies, given back as soon as the texture has the pixels.
+    std::vector<std::uint32_t> unpacked, scratch;
+    const std::uint32_t* pixels = nullptr;
+    std::size_t stride = 0;
+    int w = 0, h = 0;
+    if (kept) {
+        w = kept->width();
+        h = kept->height();
+        unpacked.resize(std::size_t(w) * h);
+        kept->unpack(unpacked.data());
+        pixels = unpacked.data();
+        stride = std::size_t(w);
     } else {
+        base = raster(picture, width, height);
+        if (!base || SDL_LockSurface(base) != 0) return nullptr;
+        w = base->w;
+        h = base->h;
+        pixels = static_cast<const std::uint32_t*>(base->pixels);
+        stride = std::size_t(base->pitch) / 4;
+    }
+    if (tint != 0xFFFFFFFFu) {
         // Bake the tint and opacity into the pixels: multiplying colours per draw is far slower.
         const std::uint32_t ta = tint >> 24, tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
         scratch.resize(std::size_t(w) * h);
         for (int y = 0; y < h; ++y) {
-            const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(base->pixels) +
-                                                                     std::size_t(y) * base->pitch);
+            const std::uint32_t* src = pixels + std::size_t(y) * stride;
             std::uint32_t* dst = scratch.data() + std::size_t(y) * w;
             for (int x = 0; x < w; ++x) {
                 std::uint32_t p = src[x];
@@ -477,22 +556,46 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
                 dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }
-        SDL_UpdateTexture(texture, nullptr, scratch.data(), w * 4);
         pixels = scratch.data();
         stride = std::size_t(w);
     }
     // Bitmaps are scaled by the renderer (always blended); vector rasters are drawn at their own
     // size, trimmed to their visible box, and without blending when they are opaque.
-    SizedTexture sized{texture, w, h, SDL_Rect{0, 0, w, h}, false};
-    if (picture.isVector()) scanAlpha(pixels, w, h, stride, sized.visible, sized.opaque);
-    SDL_UnlockSurface(base);
+    SizedTexture sized{nullptr, w, h, SDL_Rect{0, 0, w, h}, false};
+    bool same = false;
+    if (picture.isVector()) scanAlpha(pixels, w, h, stride, sized.visible, sized.opaque, same);
+    sized.single = same && stretchesExactly;
+    sized.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      sized.single ? 1 : w, sized.single ? 1 : h);
+    if (sized.texture) SDL_UpdateTexture(sized.texture, nullptr, pixels, int(stride * 4));
+    // One copy of the pixels: the texture's. A picture that is only ever drawn untinted does not
+    // keep its raster as well; one drawn tinted keeps it for its next tint (a fade bakes one on
+    // every frame).
+    if (tint != 0xFFFFFFFFu) tintedPictures.insert(&picture);
+    const bool keepRaster = tintedPictures.count(&picture) > 0;
+    if (base) {
+        SDL_UnlockSurface(base);
+        if (picture.isVector() && !keepRaster) rasters.erase(rasterKey);
+    } else {
+        if (keepRaster) {
+            // Unpacked for this tint: the raster stays for the next.
+            if (SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(static_cast<std::uint8_t*>(raw->pixels) + std::size_t(y) * raw->pitch,
+                                unpacked.data() + std::size_t(y) * w, std::size_t(w) * 4);
+                rasters.insert(rasterKey, raw, std::size_t(w) * h * 4);
+            }
+        }
+        packed.erase(rasterKey);
+    }
+    SDL_Texture* texture = sized.texture;
+    if (!texture) {
+        log.warning(std::string("cannot create a texture: ") + SDL_GetError());
+        return nullptr;
+    }
     SDL_SetTextureBlendMode(texture, sized.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, picture.isVector() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    // One copy of the pixels: the texture's. A picture that is only ever drawn untinted does not
-    // keep its raster as well; one drawn tinted keeps it for its next tint.
-    if (tint != 0xFFFFFFFFu) tintedPictures.insert(&picture);
-    if (picture.isVector() && !tintedPictures.count(&picture)) rasters.erase(RasterKey{&picture, width, height});
-    return &textures.insert(key, sized, std::size_t(w) * h * 4);
+    return &textures.insert(key, sized, sized.single ? 4 : std::size_t(w) * h * 4);
 }
 
 TTF_Font* Video::Impl::fontAt(int pixels) {
@@ -514,6 +617,7 @@ TTF_Font* Video::Impl::fontAt(int pixels) {
 const SizedTexture* Video::Impl::textTexture(const DrawText& item, int pixels) {
     TextKey key{item.text, pixels, packTint(item.color, 1.0f), item.align};
     if (SizedTexture* hit = texts.find(key)) return hit;
+    if (!rendererReady()) return nullptr;
     TTF_Font* f = fontAt(pixels);
     if (!f) return nullptr;
     SDL_Color color{to8(item.color.r), to8(item.color.g), to8(item.color.b), to8(item.color.a)};
@@ -554,7 +658,7 @@ bool Video::ok() const {
 Box Video::beginFrame(Color clear, const Box& area) {
     Impl& v = *m_impl;
     const Box whole{0, 0, float(kCanvasWidth), float(kCanvasHeight)};
-    if (!v.ok) return whole;
+    if (!v.rendererReady()) return whole;
     v.flushClear();  // an earlier area of the same frame in which nothing was drawn
     v.updatePlacement();
     if (!v.useKeptCanvas() || !v.keptValid) {
@@ -579,7 +683,7 @@ Box Video::beginFrame(Color clear, const Box& area) {
 
 void Video::beginFrame(Color clear) {
     Impl& v = *m_impl;
-    if (!v.ok) return;
+    if (!v.rendererReady()) return;
     v.updatePlacement();
     if (v.window) v.useKeptCanvas();
     SDL_RenderSetClipRect(v.renderer, nullptr);
@@ -600,7 +704,7 @@ void Video::beginFrame(Color clear) {
 }
 
 void Video::Impl::flushClear() {
-    if (!clearPending) return;
+    if (!clearPending || !renderer) return;
     clearPending = false;
     SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, 255);
     if (clearWhole)
@@ -615,7 +719,7 @@ void Video::skipClear() {
 
 void Video::endFrame() {
     Impl& v = *m_impl;
-    if (!v.ok) return;
+    if (!v.ok || !v.renderer) return;
     v.flushClear();
     if (v.window && v.kept && SDL_GetRenderTarget(v.renderer) == v.kept) {
         SDL_SetRenderTarget(v.renderer, nullptr);
@@ -668,6 +772,7 @@ void Video::drawResized(Impl& v, const DrawPicture& item, Picture& picture, std:
     SDL_FPoint pivot{cx - dst.x, cy - dst.y};
     // Scaled pixels at the edges of an opaque picture must still blend with what lies beneath;
     // scaled down by more than a step, the edges stay smooth when neighbouring pixels are mixed.
+    if (tex->single) src = SDL_Rect{0, 0, 1, 1};
     if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
     if (smooth) SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeLinear);
     SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -755,6 +860,7 @@ bool Video::opaqueBox(const DrawPicture& item, Box& canvasBox) {
 Video::Warmed Video::warm(const DrawPicture& item) {
     Impl& v = *m_impl;
     if (!v.ok || !item.picture || !item.picture->isVector() || !(item.fill > 0)) return Warmed::Skipped;
+    v.settle();
     const std::uint32_t tint = packTint(item.tint, item.alpha);
     if ((tint >> 24) == 0) return Warmed::Skipped;
     Landing l;
@@ -765,62 +871,114 @@ Video::Warmed Video::warm(const DrawPicture& item) {
     // What is shown now stays: the warm-up only fills room that is free.
     const std::size_t bytes = std::size_t(w) * h * 4;
     if (v.textures.bytes() + bytes > v.textures.budget()) return Warmed::NoRoom;
-    if (v.tintedPictures.count(item.picture) && !v.rasters.find(RasterKey{item.picture, w, h}) &&
-        v.rasters.bytes() + bytes > v.rasters.budget())
-        return Warmed::NoRoom;
     return v.pictureTexture(*item.picture, w, h, tint) ? Warmed::Made : Warmed::Skipped;
 }
 
 bool Video::lacks(const DrawPicture& item) {
     Impl& v = *m_impl;
     if (!v.ok || !item.picture || !item.picture->isVector() || !(item.fill > 0)) return false;
+    v.settle();
     const std::uint32_t tint = packTint(item.tint, item.alpha);
     Landing l;
     if ((tint >> 24) == 0 || !land(item, v.place.scale, l) || v.failedPictures.count(item.picture)) return false;
     int w = 0, h = 0;
     rasterFor(item, v.place.scale, l, w, h);
-    return !v.textures.find(TextureKey{item.picture, w, h, tint}) && !v.rasters.find(RasterKey{item.picture, w, h});
+    const RasterKey key{item.picture, w, h};
+    return !v.textures.find(TextureKey{item.picture, w, h, tint}) && !v.rasters.find(key) && !v.packed.find(key);
 }
 
-void Video::prepare(const std::vector<DrawPicture>& items, bool freeRoomOnly) {
-    Impl& v = *m_impl;
-    if (!v.ok) return;
-    struct Job {
-        Picture* picture;
-        int w, h;
-        SDL_Surface* surface = nullptr;
-    };
+std::vector<Video::Impl::Job> Video::Impl::lackingJobs(Video& video, const std::vector<DrawPicture>& items,
+                                                      bool ahead) {
     std::vector<Job> jobs;
-    std::size_t textureRoom = v.textures.budget() > v.textures.bytes() ? v.textures.budget() - v.textures.bytes() : 0;
-    std::size_t rasterRoom = v.rasters.budget() > v.rasters.bytes() ? v.rasters.budget() - v.rasters.bytes() : 0;
+    // Ahead, only while the packed pictures have room (how much each takes is known once made),
+    // and a few screens' worth of rasters at a time: the warm-up has time, not memory, to spare.
+    if (ahead && packed.bytes() >= packed.budget()) return jobs;
+    constexpr std::size_t kAheadBytes = 6 * kMiB;
+    std::size_t inFlight = 0;
     for (const DrawPicture& item : items) {
-        if (!lacks(item)) continue;
+        if (!video.lacks(item)) continue;
         Landing l;
-        land(item, v.place.scale, l);
+        land(item, place.scale, l);
         int w = 0, h = 0;
-        rasterFor(item, v.place.scale, l, w, h);
+        rasterFor(item, place.scale, l, w, h);
         bool twice = false;
         for (const Job& j : jobs) twice = twice || (j.picture == item.picture && j.w == w && j.h == h);
         if (twice) continue;
-        const std::size_t bytes = std::size_t(w) * h * 4;
-        if (freeRoomOnly) {
-            if (bytes > textureRoom || bytes > rasterRoom) continue;
-            textureRoom -= bytes;
-            rasterRoom -= bytes;
-        }
-        jobs.push_back({item.picture, w, h});
+        inFlight += std::size_t(w) * h * 4;
+        if (ahead && !jobs.empty() && inFlight > kAheadBytes) break;
+        jobs.push_back({item.picture, w, h, {}});
     }
+    return jobs;
+}
+
+// A job on a worker thread: the picture rasterised and packed there, so that what waits for its
+// texture takes a tenth of the room or less.
+void Video::Impl::Job::run() {
+    SDL_Surface* surface = picture->rasterise(w, h);
+    if (!surface) return;
+    packed = PackedPixels::pack(static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                                std::size_t(surface->pitch) / 4);
+    SDL_FreeSurface(surface);
+}
+
+std::vector<std::function<void()>> Video::Impl::work(std::vector<Job>& jobs) {
+    std::vector<std::function<void()>> out;
+    out.reserve(jobs.size());
+    for (Job& j : jobs) out.push_back([&j] { j.run(); });
+    return out;
+}
+
+void Video::Impl::takeOn(std::vector<Job>& jobs, bool ahead) {
+    for (Job& j : jobs) {
+        if (j.packed.width() == 0) {
+            keepRaster(*j.picture, j.w, j.h, nullptr);  // counts it and says why, once
+            continue;
+        }
+        ++rasterisations;
+        // What is wanted now may push out what was readied for later; the warm-up only fills room.
+        const std::size_t bytes = j.packed.bytes();
+        if (!ahead || packed.bytes() + bytes <= packed.budget())
+            packed.insert(RasterKey{j.picture, j.w, j.h}, std::move(j.packed), bytes);
+    }
+    jobs.clear();
+    // What the rasteriser used and freed on the workers goes back to the system.
+    pool->release();
+}
+
+void Video::Impl::settle() {
+    if (pending.empty()) return;
+    pool->finish();
+    takeOn(pending, false);
+}
+
+void Video::prepare(const std::vector<DrawPicture>& items, bool ahead) {
+    Impl& v = *m_impl;
+    if (!v.ok) return;
+    v.settle();
+    std::vector<Impl::Job> jobs = v.lackingJobs(*this, items, ahead);
     // A single picture is made as quickly where it is drawn.
     if (jobs.size() < 2) return;
     if (!v.pool) v.pool = std::make_unique<RasterPool>();
     if (v.pool->workers() == 0) return;
-    std::vector<std::function<void()>> work;
-    work.reserve(jobs.size());
-    for (Job& j : jobs) work.push_back([&j] { j.surface = j.picture->rasterise(j.w, j.h); });
-    v.pool->run(work);
-    for (Job& j : jobs) v.keepRaster(*j.picture, j.w, j.h, j.surface);
-    // What the rasteriser used and freed on the workers goes back to the system.
-    v.pool->release();
+    v.pool->run(v.work(jobs));
+    v.takeOn(jobs, ahead);
+}
+
+void Video::prepareInBackground(const std::vector<DrawPicture>& items) {
+    Impl& v = *m_impl;
+    if (!v.ok) return;
+    v.settle();
+    std::vector<Impl::Job> jobs = v.lackingJobs(*this, items, false);
+    if (jobs.empty()) return;
+    if (!v.pool) v.pool = std::make_unique<RasterPool>();
+    if (v.pool->workers() == 0) return;  // nothing would run meanwhile
+    v.pending = std::move(jobs);
+    v.pool->begin(v.work(v.pending));
+}
+
+bool Video::startRenderer() {
+    Impl& v = *m_impl;
+    return v.ok && v.startRenderer();
 }
 
 void Video::draw(const DrawPicture& item) {
@@ -877,9 +1035,11 @@ void Video::draw(const DrawPicture& item) {
             dst = SDL_FRect{x0 + float(shown.x), y0 + float(shown.y), float(shown.w), float(shown.h)};
             src = shown;
         }
+        if (tex->single) src = SDL_Rect{0, 0, 1, 1};
         SDL_RenderCopyF(v.renderer, tex->texture, &src, &dst);
     } else {
         SDL_FPoint pivot{cx - dst.x, cy - dst.y};
+        if (tex->single) src = SDL_Rect{0, 0, 1, 1};
         // A turned picture leaves uncovered corners in its box: those must blend.
         if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot,
@@ -931,7 +1091,7 @@ void Video::drawText(const DrawText& item) {
 
 SDL_Surface* Video::captureRgb() {
     Impl& v = *m_impl;
-    if (!v.ok) return nullptr;
+    if (!v.rendererReady()) return nullptr;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(v.renderer, &w, &h) != 0) return nullptr;
     v.flushClear();
@@ -1022,14 +1182,20 @@ VideoCacheStats Video::cacheStats() const {
     const Impl& v = *m_impl;
     VideoCacheStats s{v.textures.size(), v.textures.bytes(), v.rasters.size(), v.rasters.bytes(),
                       v.texts.size(),    v.texts.bytes(),    v.rasterisations,
-                      v.textures.evictions() + v.rasters.evictions()};
+                      v.textures.evictions() + v.rasters.evictions() + v.packed.evictions()};
+    s.packed = v.packed.size();
+    s.packedBytes = v.packed.bytes();
+    s.packedBudget = v.packed.budget();
     s.textureBudget = v.textures.budget();
     s.rasterBudget = v.rasters.budget();
     s.textBudget = v.texts.budget();
     return s;
 }
 
-void Video::setCacheBudgets(std::size_t textureBytes, std::size_t rasterBytes, std::size_t textBytes) {
+void Video::setCacheBudgets(std::size_t textureBytes, std::size_t rasterBytes, std::size_t textBytes,
+                            std::size_t packedBytes) {
+    m_impl->settle();
+    m_impl->packed.setBudget(packedBytes);
     m_impl->textures.setBudget(textureBytes);
     m_impl->rasters.setBudget(rasterBytes);
     m_impl->texts.setBudget(textBytes);

@@ -4,7 +4,10 @@
 //
 // Pictures are drawn through caches: a vector picture is rasterised once per output pixel size
 // (so it stays crisp at any window size), and each (size, tint, opacity) gets its own texture with
-// the tint and opacity baked into its pixels. Both caches are bounded (least recently used goes).
+// the tint and opacity baked into its pixels. A raster lasts until its texture is made (those made
+// on worker threads wait for it packed by runs, at a tenth of their size or less), or, for a
+// tinted picture, until it is let go, for its next tint. Every cache is bounded (least recently
+// used goes).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -71,6 +74,7 @@ struct VideoCacheStats {
     std::size_t rasterisations = 0;  // vector rasterisations since the start
     std::size_t evictions = 0;       // pictures let go to keep within the budgets, since the start
     std::size_t textureBudget = 0, rasterBudget = 0, textBudget = 0;
+    std::size_t packed = 0, packedBytes = 0, packedBudget = 0;  // pixels kept packed for later
 };
 
 class Video {
@@ -88,6 +92,10 @@ public:
 
     // False (with an error in the log) when SDL video could not start; drawing then does nothing.
     bool ok() const;
+    // A window opens at once and its renderer, the slowest part of opening it, starts here or on
+    // the first frame, whichever comes first: the first screen can be built and its pictures
+    // begun in the meantime. False (with an error in the log) when it cannot start.
+    bool startRenderer();
 
     void beginFrame(Color clear);
     // In a window: a frame that redraws only `area` (canvas units; what is drawn is clipped to
@@ -120,9 +128,12 @@ public:
     bool lacks(const DrawPicture& item);
     // Rasterises side by side, on a few worker threads, the vector pictures that drawing these
     // items would rasterise one after another, so that their drawing (or warming) finds them made.
-    // `freeRoomOnly`: only what fits in the caches' free room (nothing is pushed out). Everything
+    // `ahead`: for the warm-up (warm()), only into free room (nothing is pushed out). Everything
     // that touches the renderer stays on this thread; without worker threads it does nothing.
-    void prepare(const std::vector<DrawPicture>& items, bool freeRoomOnly = false);
+    void prepare(const std::vector<DrawPicture>& items, bool ahead = false);
+    // The same, but returns at once: the pictures are made on the worker threads while this thread
+    // goes on, and whatever next needs a picture first takes them on (waiting if need be).
+    void prepareInBackground(const std::vector<DrawPicture>& items);
 
     // The current frame at the renderer's output pixel size (the window's pixel size, or 1280x720
     // headless) as 24-bit RGB. In a window call it after drawing and before endFrame(): what is
@@ -144,7 +155,8 @@ public:
     SDL_Window* window() const;
 
     VideoCacheStats cacheStats() const;
-    void setCacheBudgets(std::size_t textureBytes, std::size_t rasterBytes, std::size_t textBytes);
+    void setCacheBudgets(std::size_t textureBytes, std::size_t rasterBytes, std::size_t textBytes,
+                         std::size_t packedBytes = 16u << 20);
 
 private:
     struct Impl;

@@ -472,6 +472,29 @@ TEST_F(PreparedPicturesTest, PicturesMadeSideBySideDrawTheSamePixelsAndAreMadeOn
     EXPECT_EQ(video->cacheStats().rasterisations, made) << "drawing found every picture made";
 }
 
+TEST_F(PreparedPicturesTest, PicturesBegunWhileTheWindowsRendererStartsDrawTheSamePixelsAndAreMadeOnce) {
+    const qe::VideoConfig window{.headless = false, .windowWidth = 1000, .windowHeight = 1000};
+    open(QUILTORA_TEST_DATA "/assets", window);
+    const std::vector<DrawPicture> items = scene();
+    const std::vector<unsigned char> oneByOne = drawn(items, false);
+    const std::size_t made = video->cacheStats().rasterisations;
+
+    open(QUILTORA_TEST_DATA "/assets", window);
+    // Before its renderer starts, the window already knows the size its pictures are drawn at.
+    EXPECT_FLOAT_EQ(video->canvasScale(), 1000.0f / 1280.0f);
+    const std::vector<DrawPicture> again = scene();
+    video->prepareInBackground(again);
+    ASSERT_TRUE(video->startRenderer());
+    for (const DrawPicture& d : again) EXPECT_FALSE(video->lacks(d));
+    EXPECT_TRUE(drawn(again, false) == oneByOne);
+    EXPECT_EQ(video->cacheStats().rasterisations, made) << "drawing found every picture made";
+
+    // Pictures still being made when the video goes are waited for, not drawn into freed memory.
+    open(QUILTORA_TEST_DATA "/assets", window);
+    video->prepareInBackground(scene());
+    video.reset();
+}
+
 TEST_F(PreparedPicturesTest, OnlyTheFreeRoomIsFilledWhenAsked) {
     const std::vector<DrawPicture> items = scene();
     video->setCacheBudgets(150 * 1024, 150 * 1024, 1024 * 1024);
