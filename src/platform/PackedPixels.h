@@ -16,6 +16,8 @@ public:
     // Writes width x height pixels, row after row with no gap, to `out`.
     void unpack(std::uint32_t* out) const;
 
+    // The top left pixel (0 for an empty picture).
+    std::uint32_t firstPixel() const { return m_words.size() > 1 ? m_words[1] : 0; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     std::size_t bytes() const { return m_words.size() * sizeof(std::uint32_t); }

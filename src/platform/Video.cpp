@@ -197,8 +197,14 @@ void scanAlpha(const std::uint32_t* pixels, int w, int h, std::size_t stride, SD
 struct ReleaseSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
+// A raster packed where it was made, with what its scan found.
+struct PackedRaster {
+    PackedPixels pixels;
+    SDL_Rect visible{0, 0, 0, 0};
+    bool opaque = false, same = false;
+};
 struct ReleaseNothing {
-    void operator()(const PackedPixels&) const {}
+    void operator()(const PackedRaster&) const {}
 };
 struct ReleaseTexture {
     void operator()(const SizedTexture& t) const {
@@ -252,7 +258,7 @@ struct Video::Impl {
     LruCache<RasterKey, SDL_Surface*, RasterKeyHash, ReleaseSurface> rasters{64 * kMiB};
     // Rasters made on the worker threads, packed to a tenth of their size or less until their
     // textures are made.
-    LruCache<RasterKey, PackedPixels, RasterKeyHash, ReleaseNothing> packed{16 * kMiB};
+    LruCache<RasterKey, PackedRaster, RasterKeyHash, ReleaseNothing> packed{16 * kMiB};
     LruCache<TextureKey, SizedTexture, TextureKeyHash, ReleaseTexture> textures{64 * kMiB};
     LruCache<TextKey, SizedTexture, TextKeyHash, ReleaseTexture> texts{16 * kMiB};
     std::size_t rasterisations = 0;
@@ -287,7 +293,7 @@ struct Video::Impl {
     struct Job {
         Picture* picture;
         int w, h;
-        PackedPixels packed;  // what it made (nothing when it could not be drawn)
+        PackedRaster made;  // nothing when it could not be drawn
         void run();
     };
     static std::vector<std::function<void()>> work(std::vector<Job>& jobs);
@@ -518,20 +524,30 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     // The pixels: kept packed, or a raster (made now if need be).
     const RasterKey rasterKey{&picture, width, height};
     settle();
-    const PackedPixels* kept = picture.isVector() && !rasters.find(rasterKey) ? packed.find(rasterKey) : nullptr;
+    const PackedRaster* kept = picture.isVector() && !rasters.find(rasterKey) ? packed.find(rasterKey) : nullptr;
     SDL_Surface* base = nullptr;
     // Working copies, given back as soon as the texture has the pixels.
     std::vector<std::uint32_t> unpacked, scratch;
     const std::uint32_t* pixels = nullptr;
     std::size_t stride = 0;
     int w = 0, h = 0;
+    // Untinted, a packed raster's scan holds; and one of a single colour needs only that pixel.
+    const bool scanned = kept && tint == 0xFFFFFFFFu;
+    const bool onePixel = scanned && kept->same && stretchesExactly && !tintedPictures.count(&picture);
+    std::uint32_t first = 0;
     if (kept) {
-        w = kept->width();
-        h = kept->height();
-        unpacked.resize(std::size_t(w) * h);
-        kept->unpack(unpacked.data());
-        pixels = unpacked.data();
-        stride = std::size_t(w);
+        w = kept->pixels.width();
+        h = kept->pixels.height();
+        if (onePixel) {
+            first = kept->pixels.firstPixel();
+            pixels = &first;
+            stride = 1;
+        } else {
+            unpacked.resize(std::size_t(w) * h);
+            kept->pixels.unpack(unpacked.data());
+            pixels = unpacked.data();
+            stride = std::size_t(w);
+        }
     } else {
         base = raster(picture, width, height);
         if (!base || SDL_LockSurface(base) != 0) return nullptr;
@@ -563,7 +579,13 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     // size, trimmed to their visible box, and without blending when they are opaque.
     SizedTexture sized{nullptr, w, h, SDL_Rect{0, 0, w, h}, false};
     bool same = false;
-    if (picture.isVector()) scanAlpha(pixels, w, h, stride, sized.visible, sized.opaque, same);
+    if (scanned) {
+        sized.visible = kept->visible;
+        sized.opaque = kept->opaque;
+        same = kept->same;
+    } else if (picture.isVector()) {
+        scanAlpha(pixels, w, h, stride, sized.visible, sized.opaque, same);
+    }
     sized.single = same && stretchesExactly;
     sized.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                       sized.single ? 1 : w, sized.single ? 1 : h);
@@ -916,8 +938,10 @@ std::vector<Video::Impl::Job> Video::Impl::lackingJobs(Video& video, const std::
 void Video::Impl::Job::run() {
     SDL_Surface* surface = picture->rasterise(w, h);
     if (!surface) return;
-    packed = PackedPixels::pack(static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                                std::size_t(surface->pitch) / 4);
+    const auto* pixels = static_cast<const std::uint32_t*>(surface->pixels);
+    const std::size_t stride = std::size_t(surface->pitch) / 4;
+    scanAlpha(pixels, surface->w, surface->h, stride, made.visible, made.opaque, made.same);
+    made.pixels = PackedPixels::pack(pixels, surface->w, surface->h, stride);
     SDL_FreeSurface(surface);
 }
 
@@ -930,15 +954,15 @@ std::vector<std::function<void()>> Video::Impl::work(std::vector<Job>& jobs) {
 
 void Video::Impl::takeOn(std::vector<Job>& jobs, bool ahead) {
     for (Job& j : jobs) {
-        if (j.packed.width() == 0) {
+        if (j.made.pixels.width() == 0) {
             keepRaster(*j.picture, j.w, j.h, nullptr);  // counts it and says why, once
             continue;
         }
         ++rasterisations;
         // What is wanted now may push out what was readied for later; the warm-up only fills room.
-        const std::size_t bytes = j.packed.bytes();
+        const std::size_t bytes = j.made.pixels.bytes();
         if (!ahead || packed.bytes() + bytes <= packed.budget())
-            packed.insert(RasterKey{j.picture, j.w, j.h}, std::move(j.packed), bytes);
+            packed.insert(RasterKey{j.picture, j.w, j.h}, std::move(j.made), bytes);
     }
     jobs.clear();
     // What the rasteriser used and freed on the workers goes back to the system.

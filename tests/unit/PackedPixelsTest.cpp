@@ -45,6 +45,7 @@ TEST(PackedPixelsTest, UnpackingGivesBackEveryPixel) {
         const qe::PackedPixels p = qe::PackedPixels::pack(source.data(), c.width, c.height, c.stride);
         EXPECT_EQ(p.width(), c.width);
         EXPECT_EQ(p.height(), c.height);
+        EXPECT_EQ(p.firstPixel(), c.pixel(0, 0));
         std::vector<std::uint32_t> out(expected.size() + 1, 0x12345678u);
         p.unpack(out.data());
         EXPECT_EQ(out.back(), 0x12345678u) << "wrote past the picture";
