@@ -10,9 +10,16 @@ namespace qe {
 
 // ---------------------------------------------------------------- sequences
 
+namespace {
+// Timed work runs only for a live component on a shown object.
+bool shownAndLive(const Component* owner) {
+    return owner && owner->object() && owner->object()->activeInHierarchy() && !owner->destroyed();
+}
+}  // namespace
+
 void World::startSequence(Component* owner, Task task) {
     if (!task.valid()) return;
-    if (!owner || !owner->object() || !owner->object()->activeInHierarchy() || owner->destroyed()) {
+    if (!shownAndLive(owner)) {
         log().warning("a timed sequence was started on a hidden object and does not run");
         return;
     }
@@ -25,7 +32,7 @@ void World::startSequence(Component* owner, Task task) {
 }
 
 void World::invoke(Component* owner, double seconds, std::function<void()> call) {
-    if (!owner || !owner->object() || !owner->object()->activeInHierarchy() || owner->destroyed()) {
+    if (!shownAndLive(owner)) {
         log().warning("a delayed call was scheduled on a hidden object and does not run");
         return;
     }

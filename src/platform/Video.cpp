@@ -254,7 +254,8 @@ struct Video::Impl {
     SDL_Color clearColor{0, 0, 0, 255};
     void flushClear();
 
-    // Rasters just made, waiting for their textures (made side by side, or before the renderer).
+    // Rasters made on this thread, until their textures are made (a tinted picture's, until it is
+    // let go: its next tint is baked from it).
     LruCache<RasterKey, SDL_Surface*, RasterKeyHash, ReleaseSurface> rasters{64 * kMiB};
     // Rasters made on the worker threads, packed to a tenth of their size or less until their
     // textures are made.
