@@ -158,9 +158,8 @@ TEST_F(RenderListTest, TheWholeCanvasWhenTheChangeCannotBeBoxed) {
 
 namespace {
 
-// Drawing with occlusion on the headless renderer: a picture wholly under an opaque one is not
-// drawn (nor rasterised), and the frame comes out as it would without that.
-class OcclusionTest : public ::testing::Test {
+// The test data's pictures drawn on the headless renderer.
+class HeadlessVideoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -169,6 +168,16 @@ protected:
         video = std::make_unique<qe::Video>(log, *assets, qe::VideoConfig{.headless = true});
         ASSERT_TRUE(video->ok());
     }
+
+    qe::Log log;
+    std::unique_ptr<qe::AssetLoader> assets;
+    std::unique_ptr<qe::Video> video;
+};
+
+// Drawing with occlusion on the headless renderer: a picture wholly under an opaque one is not
+// drawn (nor rasterised), and the frame comes out as it would without that.
+class OcclusionTest : public HeadlessVideoTest {
+protected:
     // A picture of the given size centred on (x, y).
     qe::PictureWidget& picture(const char* path, float x, float y, float w, float h, float opacity = 1) {
         auto widget = std::make_unique<qe::PictureWidget>();
@@ -196,9 +205,6 @@ protected:
         return reds;
     }
 
-    qe::Log log;
-    std::unique_ptr<qe::AssetLoader> assets;
-    std::unique_ptr<qe::Video> video;
     std::vector<std::unique_ptr<qe::PictureWidget>> widgets;
     std::vector<qe::DrawItem> items;
 };
@@ -250,14 +256,11 @@ TEST_F(OcclusionTest, WhatShowsThroughOrBesideIsStillDrawn) {
 
 // A picture whose size a scale tween animates is drawn from one raster at the largest size the
 // tween gives it, scaled down, instead of a raster for each size it passes through.
-class AnimatedSizeTest : public ::testing::Test {
+class AnimatedSizeTest : public HeadlessVideoTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        log.setEchoLevel(qe::LogLevel::Error);
-        assets = std::make_unique<qe::AssetLoader>(log, QUILTORA_TEST_DATA "/assets");
-        video = std::make_unique<qe::Video>(log, *assets, qe::VideoConfig{.headless = true});
-        ASSERT_TRUE(video->ok());
+        HeadlessVideoTest::SetUp();
+        if (HasFatalFailure()) return;
         qe::Services services;
         services.log = &log;
         services.assets = assets.get();
@@ -305,9 +308,6 @@ protected:
         return white;
     }
 
-    qe::Log log;
-    std::unique_ptr<qe::AssetLoader> assets;
-    std::unique_ptr<qe::Video> video;
     std::unique_ptr<qe::World> world;
     qe::TweenScale* tween = nullptr;
     qe::PictureWidget* widget = nullptr;

@@ -52,6 +52,16 @@ protected:
         return run;
     }
 
+    // The garment the player has chosen: its section, kind, number in the pattern book and colour.
+    static void chooseGarment(int section, const char* type, const char* number, int colour) {
+        GameManager* gm = Singleton<GameManager>::Instance();
+        ASSERT_TRUE(gm);
+        gm->sectionSelected = section;
+        gm->dressType = std::string(type);
+        gm->dressNum = std::string(number);
+        gm->dressColor = colour;
+    }
+
     // The current screen sits still in a paced window loop until the warm-up is over.
     static int sitStill(app::Run& run) {
         app::FramePacer pacer;
@@ -114,12 +124,7 @@ TEST_F(WarmUpTest, AfterTheMenuSatStillTheSelectionScreensFirstFrameRasterisesNo
 // stands still, with the screen's own pictures, so that frame makes neither.
 TEST_F(WarmUpTest, AfterTheCuttingScreenSatStillTheSewingScreensFirstFrameRasterisesNothing) {
     auto run = onMainMenu();
-    GameManager* gm = Singleton<GameManager>::Instance();
-    ASSERT_TRUE(gm);
-    gm->sectionSelected = 0;
-    gm->dressType = std::string("Frocks");
-    gm->dressNum = std::string("3");
-    gm->dressColor = 0;
+    ASSERT_NO_FATAL_FAILURE(chooseGarment(0, "Frocks", "3", 0));
     GameNavigationController* nav = GameNavigationController::Instance();
     nav->PushPanel(GameState::DressCuttingPanel);
     run->step(kFrame, false);
@@ -138,12 +143,7 @@ TEST_F(WarmUpTest, AfterTheCuttingScreenSatStillTheSewingScreensFirstFrameRaster
 // pattern, in the cloth's colour, with the sewing screen's: the test above).
 TEST_F(WarmUpTest, TheChosenGarmentsPicturesAreReadiedWithTheScreensThatShowThem) {
     auto run = onMainMenu();
-    GameManager* gm = Singleton<GameManager>::Instance();
-    ASSERT_TRUE(gm);
-    gm->sectionSelected = 1;
-    gm->dressType = std::string("Pants");
-    gm->dressNum = std::string("4");
-    gm->dressColor = 2;
+    ASSERT_NO_FATAL_FAILURE(chooseGarment(1, "Pants", "4", 2));
     GameNavigationController* nav = GameNavigationController::Instance();
     std::vector<qe::WarmTree> trees;
     auto treeNamed = [&](const std::string& name) -> const qe::WarmTree* {
@@ -181,12 +181,7 @@ TEST_F(WarmUpTest, AScreensOwnOpeningPicturesAreReadiedBeforeItShows) {
         auto run = onMainMenu();
         // No banner: it belongs to the scene, not to the screen.
         run->prefs().setInt("ADS_ENABLED", 0);
-        GameManager* gm = Singleton<GameManager>::Instance();
-        ASSERT_TRUE(gm);
-        gm->sectionSelected = 0;
-        gm->dressType = std::string("Frocks");
-        gm->dressNum = std::string("3");
-        gm->dressColor = 2;
+        ASSERT_NO_FATAL_FAILURE(chooseGarment(0, "Frocks", "3", 2));
         GameNavigationController* nav = GameNavigationController::Instance();
         if (road.before != GameState::MainMenu) nav->PushPanel(road.before);
         run->step(kFrame, false);
