@@ -72,6 +72,7 @@ bool Invariants::legalStack(const std::vector<std::string>& stack) {
     if (rest.empty()) return true;
     // The grown-ups' check comes on top of anything that leads out of the game, a popup included.
     if (rest.back() == "GrownUpCheck") rest.pop_back();
+    if (rest.empty()) return true;  // over the consent popup: giving the consent again
     size_t popups = 0;
     while (!rest.empty() && std::find(kPopups.begin(), kPopups.end(), rest.back()) != kPopups.end()) {
         rest.pop_back();

@@ -12,6 +12,7 @@
 
 #include "app/Run.h"
 #include "core/BasePanel.h"
+#include "core/GrownUpGate.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
 #include "platform/Log.h"
@@ -500,6 +501,13 @@ void Monkey::guidedStep(const std::string& front) {
         if (tap("AgreeButton")) line({"wait", "1.20"});
     } else if (front == "GDPRConsentWithdrawalPopup") {
         if (chance(0.3) ? tap("AgreeButton") : tap("CrossButton")) line({"wait", "1.20"});
+    } else if (front == "GrownUpCheck") {
+        // A grown-up answers for what stays inside the game (the corner, the consent); a way out
+        // (a store page, a mail, a share) is closed again, so a monkey in a window opens nothing.
+        const WayOut way = GrownUpGate::pendingWay();
+        const bool inside = way == WayOut::GrownUpsCorner || way == WayOut::ConsentWithdrawal || way == WayOut::ConsentAgreement;
+        if (inside && GrownUpGate::pending() && chance(0.7)) line({"grownup"});
+        else tap("CrossButton");
     } else if (front == "PrivacyPolicyPanel") {
         tap("OkButton");
     } else if (front == "RateUsPanel") {

@@ -80,6 +80,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--fps" || a == "--seed" || a == "--draw-every" || a == "--frames") {
             auto v = value("a number");
             if (!v) return std::nullopt;
+            if (a == "--seed") o.seedGiven = true;
             bool ok = a == "--seed" ? number(v, o.seed) : a == "--fps" ? number(v, o.fps) : a == "--frames" ? number(v, o.frames) : number(v, o.drawEvery);
             if (!ok || (a == "--fps" && (o.fps < 1 || o.fps > 1000)) || o.drawEvery < 0 || o.frames < 0) {
                 error = a + " needs a positive number, got '" + v + "'";

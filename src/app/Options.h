@@ -26,6 +26,7 @@ struct Options {
     bool quietLog = false;      // only errors echo to stderr (the log file still gets every line)
     int fps = 60;
     uint64_t seed = 1;
+    bool seedGiven = false;  // --seed was given: the run repeats exactly
     int drawEvery = 0;     // headless: draw every Nth frame (0: only when a picture is needed)
     int frames = 0;        // run this many frames, then quit (0: until the player quits)
     bool rewritePrefs = false;  // headless: after the frames, rewrite the preferences until killed

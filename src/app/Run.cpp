@@ -81,6 +81,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     s.probe = &m_probe;
     s.headless = options.headless;
     s.seed = options.seed;
+    s.seedFixed = options.headless || options.seedGiven;
     // A headless run (a test, a soak) keeps its photos next to its preferences, out of the user's
     // own Pictures folder.
     if (!options.picturesDir.empty()) s.picturesDir = options.picturesDir;

@@ -58,10 +58,21 @@ std::string ScenarioRunner::answer(const std::string& text) {
 
 bool ScenarioRunner::touchPoint(const std::string& path, Vec2& point, std::string& error) {
     try {
-        point = pointOf(target(path));
+        point = pointFor(path);
         return true;
     } catch (const ScriptError& e) {
         error = e.message;
+        return false;
+    }
+}
+
+bool ScenarioRunner::grownUpTaps(std::vector<Vec2>& points, std::string& error) {
+    try {
+        points = grownUpPoints();
+        if (points.empty()) error = "the grown-ups' check is resting";
+        return !points.empty();
+    } catch (const Failure& f) {
+        error = f.message;
         return false;
     }
 }
@@ -384,6 +395,31 @@ Vec2 ScenarioRunner::pointOf(Object* o) {
     return o->worldPosition();  // the centre of a picture widget is its object's origin
 }
 
+Vec2 ScenarioRunner::pointFor(const std::string& word) {
+    if (word.empty() || word[0] != '@') return pointOf(target(word));
+    // A point of the 1280x720 canvas, for touching where no control is (or as a child would).
+    const size_t comma = word.find(',');
+    bool okX = false, okY = false;
+    double x = comma == std::string::npos ? 0 : number(word.substr(1, comma - 1), okX);
+    double y = comma == std::string::npos ? 0 : number(word.substr(comma + 1), okY);
+    if (!okX || !okY || x < 0 || y < 0 || x > 1280 || y > 720)
+        throw ScriptError{"a point is written @X,Y with X from 0 to 1280 and Y from 0 to 720, got '" + word + "'"};
+    return {float(x), float(y)};
+}
+
+std::vector<Vec2> ScenarioRunner::grownUpPoints() {
+    const auto& probe = m_run->probe();
+    const bool shown = probe.navigationStack && !probe.navigationStack().empty() &&
+                       probe.navigationStack().back() == "GrownUpCheck" && probe.grownUpKeys;
+    if (!shown) {
+        std::string front = probe.navigationStack && !probe.navigationStack().empty() ? probe.navigationStack().back() : "nothing";
+        throw Failure{"expected the grown-ups' check in front, got " + front};
+    }
+    std::vector<Vec2> points;
+    for (Object* key : probe.grownUpKeys()) points.push_back(pointOf(key));
+    return points;
+}
+
 // The finger's move that puts the part onto the goal, through the held drag's per-axis scale.
 Vec2 ScenarioRunner::fingerMoveBringing(Object* part, Object* goal) {
     qe::Vec3 scale{1, 1, 1};
@@ -436,7 +472,7 @@ void ScenarioRunner::execute(const Line& line) {
     } else if (cmd == "tap") {
         argc(1, 1);
         if (m_fingerDown) throw ScriptError{"the finger is already down"};
-        Vec2 p = pointOf(target(w[1]));
+        Vec2 p = pointFor(w[1]);
         m_finger = p;
         pushPointer({qe::PointerEvent::Type::Down, p});
         frames(1);
@@ -445,13 +481,13 @@ void ScenarioRunner::execute(const Line& line) {
     } else if (cmd == "press") {
         argc(1, 1);
         if (m_fingerDown) throw ScriptError{"the finger is already down"};
-        m_finger = pointOf(target(w[1]));
+        m_finger = pointFor(w[1]);
         m_fingerDown = true;
         pushPointer({qe::PointerEvent::Type::Down, m_finger});
         frames(1);
     } else if (cmd == "move") {
         argc(1, 2);
-        Vec2 to = pointOf(target(w[1]));
+        Vec2 to = pointFor(w[1]);
         moveFinger(to, w.size() > 2 ? framesFor(w[2]) : framesFor("0.25"));
     } else if (cmd == "moveby") {
         argc(2, 3);
@@ -470,6 +506,24 @@ void ScenarioRunner::execute(const Line& line) {
         m_fingerDown = false;
         pushPointer({qe::PointerEvent::Type::Up, m_finger});
         frames(1);
+    } else if (cmd == "grownup") {
+        argc(0, 0);
+        if (m_fingerDown) throw ScriptError{"the finger is already down"};
+        // A grown-up reads the digits and taps them at a calm pace; a check that rests is waited
+        // out as a grown-up would.
+        std::vector<Vec2> taps = grownUpPoints();
+        for (int waited = 0; taps.empty(); taps = grownUpPoints()) {
+            if (++waited > 600 * m_options.fps) throw Failure{"the grown-ups' check rested for more than 10 minutes"};
+            frames(1);
+        }
+        for (size_t i = 0; i < taps.size(); ++i) {
+            if (i > 0) frames(framesFor("0.25"));
+            m_finger = taps[i];
+            pushPointer({qe::PointerEvent::Type::Down, taps[i]});
+            frames(framesFor("0.1"));
+            pushPointer({qe::PointerEvent::Type::Up, taps[i]});
+            frames(1);
+        }
     } else if (cmd == "back") {
         argc(0, 0);
         world.pressBackKey();

@@ -45,6 +45,9 @@ public:
     // with a message when the object cannot be found.
     bool touchPoint(const std::string& path, qe::Vec2& point, std::string& error);
     bool bringMove(const std::string& part, const std::string& goal, qe::Vec2& move, std::string& error);
+    // The points a reading grown-up touches, in order, to pass the grown-ups' check on screen; false
+    // with a message when no check is shown or it cannot be answered yet (resting).
+    bool grownUpTaps(std::vector<qe::Vec2>& points, std::string& error);
 
     // '*' matches any run of characters.
     static bool globMatch(const std::string& pattern, const std::string& text);
@@ -79,6 +82,10 @@ public:
     qe::Vec2 fingerPosition() const { return m_finger; }
     // Where a target is touched (see the targets of the script language).
     qe::Vec2 pointOf(qe::Object* o);
+    // The point of a word that names a target, or a canvas point written `@X,Y`.
+    qe::Vec2 pointFor(const std::string& word);
+    // What `grownup` taps: empty when the check rests; throws when no check is shown.
+    std::vector<qe::Vec2> grownUpPoints();
     Run& currentRun() { return *m_run; }
 
 private:

@@ -83,6 +83,17 @@ EMSCRIPTEN_KEEPALIVE const char* quiltora_bring(const char* part, const char* go
     return app::reply(app::g_page->probe->bringMove(part, goal, move, error) ? app::point(move) : "error: " + error);
 }
 
+// The points a reading grown-up taps to pass the grown-ups' check, "x y x y ...".
+EMSCRIPTEN_KEEPALIVE const char* quiltora_grownup() {
+    if (!app::g_page) return app::reply("");
+    std::vector<qe::Vec2> taps;
+    std::string error;
+    if (!app::g_page->probe->grownUpTaps(taps, error)) return app::reply("error: " + error);
+    std::string out;
+    for (qe::Vec2 p : taps) out += (out.empty() ? "" : " ") + app::point(p);
+    return app::reply(out);
+}
+
 // {"frames": n, "median": ms, "p95": ms} of the drawn frames since the last reset.
 EMSCRIPTEN_KEEPALIVE const char* quiltora_frame_times(int reset) {
     if (!app::g_page) return app::reply("");

@@ -81,6 +81,11 @@ void GameManager::setAds_Enabled(bool value) {
     if (qe::World* w = world(); w && w->services().prefs) w->services().prefs->setInt(ADS_ENABLED, value ? 1 : 0);
 }
 
+bool GameManager::consentWithdrawnBefore() const {
+    qe::World* w = world();
+    return w && w->services().prefs && w->services().prefs->hasKey(ADS_ENABLED) && !Ads_Enabled();
+}
+
 bool GameManager::Game_Rated() const {
     qe::World* w = world();
     return w && w->services().prefs && w->services().prefs->getInt(GAME_RATED, 0) != 0;

@@ -58,6 +58,9 @@ public:
     // change to disk at once (off the frame), so consent and the rating survive a killed game.
     bool Ads_Enabled() const;
     void setAds_Enabled(bool value);
+    // Consent was given on this device once and taken back (the key is kept, as 0): giving it
+    // again is a grown-up's decision.
+    bool consentWithdrawnBefore() const;
     bool Game_Rated() const;
     void setGame_Rated(bool value);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Every way out of the game (a store page, a mail, a web page, a share to another app) and the
-// grown-ups' corner pass through here. With the grown-ups' check on (the default build) the gate
+// Every way out of the game (a store page, a mail, a web page, a share to another app), the
+// grown-ups' corner and the consent decisions (withdrawing it, giving it again) pass through here. With the grown-ups' check on (the default build) the gate
 // shows the check popup and keeps the one action that asked; the check runs it once a grown-up
 // has answered, or drops it when closed by its cross or the back key. A later way out asks
 // again. With the check switched off (a grown-ups' build) the action runs at once.
@@ -11,7 +11,17 @@ namespace qe {
 class Component;
 }
 
-enum class WayOut { Rate, Feedback, PrivacyPolicyPage, MoreGames, AdCallToAction, Share, GrownUpsCorner };
+enum class WayOut {
+    Rate,
+    Feedback,
+    PrivacyPolicyPage,
+    MoreGames,
+    AdCallToAction,
+    Share,
+    GrownUpsCorner,
+    ConsentWithdrawal,  // the in-game menu's way to the withdrawal popup
+    ConsentAgreement,   // agreeing again on the consent popup after a withdrawal
+};
 
 class GrownUpGate {
 public:

@@ -32,6 +32,12 @@ void Label::refreshText() {
     m_textGeneration = strings->generation();
 }
 
+void Label::setKey(std::string newKey) {
+    key = std::move(newKey);
+    m_textGeneration = ~uint64_t(0);
+    refreshText();
+}
+
 Vec2 Label::boxSize() const {
     if (box.x > 0 && box.y > 0) return box;
     return {fontSize * 0.6f * float(text.size()), fontSize * 1.2f};

@@ -33,6 +33,8 @@ public:
     bool drawnBox(const Affine& world, Box& out) const override;
     // Reads the text of `key` again when the language changed since the last read.
     void refreshText();
+    // Shows the text of another key at once.
+    void setKey(std::string newKey);
     // What drawing this label at rest would hand to the video (its text in the language in use);
     // false: nothing would be drawn.
     bool restingDraw(const Affine& world, float alpha, DrawText& d) const;

@@ -26,6 +26,9 @@ struct ScenarioProbe {
     std::function<int()> wardrobeCount;
     // What a character of the wardrobe's stage wears: "Shirts 3", "Mended 2", ...
     std::function<std::vector<std::string>(const std::string& character)> wearing;
+    // The grown-ups' check on screen: the controls a reading grown-up taps now, in order; empty
+    // while it cannot be answered (resting).
+    std::function<std::vector<Object*>()> grownUpKeys;
 };
 
 }  // namespace qe

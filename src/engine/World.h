@@ -54,6 +54,9 @@ struct Services {
     ScenarioProbe* probe = nullptr;
     bool headless = false;
     uint64_t seed = 1;
+    // The seed alone decides what is random (a headless run, a given --seed): nothing is drawn
+    // from the device, so a run repeats exactly.
+    bool seedFixed = false;
     std::string picturesDir;  // the gallery's Pictures folder; empty: the user's own
 };
 

@@ -1,7 +1,9 @@
-// The grown-ups' side: the gate's rules, a whole game run in which random taps on the check never
-// open the way, and the corner's sound switches kept across runs under the child's mute.
+// The grown-ups' side: the gate's rules, the odds of a hand that cannot read at the check, and the
+// corner's sound switches kept across runs under the child's mute.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "core/GrownUpGate.h"
+#include "screens/menu/GrownUpCheck.h"
 #include "core/SoundManager.h"
 #include "core/WardrobeHook.h"
 #include "platform/Audio.h"
@@ -73,68 +76,145 @@ protected:
     std::string prefsText = R"({"ADS_ENABLED": 1})";
 };
 
-TEST_F(GrownUpCheckRun, ThirtySecondsOfRandomTapsNeverPassTheCheck) {
-    app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
-    std::string error;
-    ASSERT_TRUE(run.start(error)) << error;
-    const double dt = 1.0 / 60;
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) run.step(dt, false);
-    };
-    auto front = [&] { return run.probe().navigationStack().back(); };
-    auto tapOn = [&](const char* name) {
-        qe::Object* o = run.world().findByName(name);
-        ASSERT_NE(o, nullptr) << name;
-        qe::Vec2 p = o->get<qe::TouchArea>()->canvasCenter();
-        run.world().pushPointer({qe::PointerEvent::Type::Down, p});
-        frames(1);
-        run.world().pushPointer({qe::PointerEvent::Type::Up, p});
-        frames(1);
-    };
-    frames(2);
-    ASSERT_EQ(front(), "MainMenu");
+// A hand that cannot read: taps, holds of 0.2 to 5 s and drags at random points, with short
+// pauses between them. Time runs in frames of at most a quarter second, which is all the check
+// needs: what a key does depends on the finger's way, not on the frame rate.
+struct RandomHand {
+    app::Run& run;
+    std::mt19937_64 random;
+    qe::Vec2 lo{0, 0}, hi{1280, 720};  // where the touches land
 
-    std::mt19937 random(20260101);
-    std::uniform_real_distribution<float> x(0, 1280), y(0, 720);
-    std::uniform_int_distribution<int> holdFrames(1, 90);  // up to 1.5 s
-    std::uniform_int_distribution<int> dice(0, 5);
-    int opened = 0, answerPresses = 0;
-    const int total = 30 * 60;
-    for (int frame = 0; frame < total;) {
-        if (front() != "GrownUpCheck") {
-            ASSERT_EQ(front(), "MainMenu");
-            tapOn("MoreGamesButton");
-            frame += 2;
-            ++opened;
-            continue;
-        }
-        // Children go for the big bright numbers: every other tap lands near one of them.
-        qe::Vec2 p{x(random), y(random)};
-        if (dice(random) % 2 == 0) {
-            static const char* kAnswers[] = {"RightAnswer", "WrongAnswer1", "WrongAnswer2"};
-            qe::Object* answer = run.world().findByName(kAnswers[dice(random) % 3]);
-            ASSERT_NE(answer, nullptr);
-            p = answer->get<qe::TouchArea>()->canvasCenter() + qe::Vec2{x(random) / 1280 * 200 - 100, y(random) / 720 * 200 - 100};
-        }
-        run.world().pushPointer({qe::PointerEvent::Type::Down, p});
-        frames(1);
-        if (auto* pressed = run.world().pressedArea())
-            if (pressed->object()->name().find("Answer") != std::string::npos) ++answerPresses;
-        int hold = holdFrames(random);
-        if (dice(random) == 0) {
-            p = p + qe::Vec2{x(random) * 0.1f - 64, y(random) * 0.1f - 36};
-            run.world().pushPointer({qe::PointerEvent::Type::Move, p});
-        }
-        frames(hold);
-        run.world().pushPointer({qe::PointerEvent::Type::Up, p});
-        frames(1);
-        frame += hold + 2;
-        EXPECT_TRUE(run.links().history().empty()) << "a link went out after " << frame << " frames";
-        if (!run.links().history().empty()) break;
+    void frames(double seconds) {
+        const int n = std::max(1, int(std::ceil(seconds / 0.25)));
+        for (int i = 0; i < n; ++i) run.step(seconds / n, false);
     }
-    EXPECT_GE(opened, 1);
-    EXPECT_GT(answerPresses, 10) << "the taps should have reached the answers often";
-    EXPECT_TRUE(run.links().history().empty());
+    qe::Vec2 point() {
+        std::uniform_real_distribution<float> x(lo.x, hi.x), y(lo.y, hi.y);
+        return {x(random), y(random)};
+    }
+    // One touch; returns the seconds it took.
+    double touch() {
+        std::uniform_real_distribution<double> unit(0, 1);
+        qe::World& world = run.world();
+        qe::Vec2 p = point();
+        const double kind = unit(random), pause = 0.05 + 0.45 * unit(random);
+        double took = pause;
+        world.pushPointer({qe::PointerEvent::Type::Down, p});
+        if (kind < 0.5) {  // a tap
+            run.step(0.1, false);
+            took += 0.1;
+        } else if (kind < 0.8) {  // a hold
+            const double hold = 0.2 + 4.8 * unit(random);
+            frames(hold);
+            took += hold;
+        } else {  // a drag along a few random steps
+            const double each = 0.05 + 0.2 * unit(random);
+            for (int i = 0; i < 5; ++i) {
+                p = p + qe::Vec2{float(unit(random) * 160 - 80), float(unit(random) * 160 - 80)};
+                world.pushPointer({qe::PointerEvent::Type::Move, p});
+                run.step(each, false);
+                took += each;
+            }
+        }
+        world.pushPointer({qe::PointerEvent::Type::Up, p});
+        frames(pause);
+        return took;
+    }
+};
+
+class GrownUpCheckOdds : public GrownUpCheckRun {
+protected:
+    void SetUp() override {
+        GrownUpCheckRun::SetUp();
+        run = std::make_unique<app::Run>(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+        std::string error;
+        ASSERT_TRUE(run->start(error)) << error;
+        run->step(1.0 / 60, false);
+        ASSERT_EQ(front(), "MainMenu");
+    }
+    void TearDown() override {
+        run.reset();
+        GrownUpCheckRun::TearDown();
+    }
+    std::string front() { return run->probe().navigationStack().back(); }
+    GrownUpCheck* check() {
+        qe::Object* o = run->world().findByName("GrownUpCheck");
+        return o ? o->get<GrownUpCheck>() : nullptr;
+    }
+    // Back at the main menu (the check's cross or the back key): it opens again from "more games".
+    GrownUpCheck* reopen() {
+        if (front() != "GrownUpCheck") {
+            if (front() != "MainMenu") return nullptr;
+            qe::Object* button = run->world().findByName("MoreGamesButton");
+            qe::Vec2 p = button->get<qe::TouchArea>()->canvasCenter();
+            run->world().pushPointer({qe::PointerEvent::Type::Down, p});
+            run->step(0.05, false);
+            run->world().pushPointer({qe::PointerEvent::Type::Up, p});
+            run->step(0.05, false);
+        }
+        return front() == "GrownUpCheck" ? check() : nullptr;
+    }
+    size_t passes() const { return run->links().history().size(); }
+
+    std::unique_ptr<app::Run> run;
+};
+
+// Every answer a random hand types on the keys (every touch aimed at the keys, the slots and the
+// delete key, the hardest case: touches elsewhere only make answers slower). The keys do not rest
+// here, so that only the guessing is measured.
+TEST_F(GrownUpCheckOdds, RandomTouchesOnTheKeysPassAtMostOnceInTenThousandAnswers) {
+    RandomHand hand{*run, std::mt19937_64(20270102), {300, 220}, {980, 580}};
+    int answers = 0, openings = 0;
+    const size_t before = passes();
+    while (answers < 10000) {
+        GrownUpCheck* c = reopen();
+        ASSERT_NE(c, nullptr) << "the check did not open again";
+        ++openings;
+        c->restSeconds = 0;
+        int seen = 0;
+        while (front() == "GrownUpCheck" && answers < 10000) {
+            hand.touch();
+            if (front() == "GrownUpCheck" && check() == c) {
+                answers += c->answers() - seen;
+                seen = c->answers();
+            } else {
+                answers += 1;  // the answer that closed it: passed (a wrong one keeps it open)
+            }
+        }
+    }
+    const size_t passed = passes() - before;
+    std::printf("grown-ups' check: %zu passes in %d random answers (%d openings)\n", passed, answers, openings);
+    RecordProperty("passes", int(passed));
+    EXPECT_LE(passed, 1u);
+}
+
+// A child left alone with the check for ten minutes, a hundred times: random touches anywhere on
+// the screen, the keys resting as they do after wrong answers.
+TEST_F(GrownUpCheckOdds, HundredSpellsOfTenMinutesOfRandomTouchingGetThroughAtMostOnce) {
+    int through = 0, answers = 0;
+    for (int spell = 0; spell < 100; ++spell) {
+        GrownUpCheck::resetStatics();  // each spell starts with a check that has not rested
+        RandomHand hand{*run, std::mt19937_64(1000 + spell)};
+        const size_t before = passes();
+        GrownUpCheck* c = nullptr;
+        int seen = 0;
+        for (double t = 0; t < 600 && passes() == before;) {
+            if (front() != "GrownUpCheck" || check() != c) {
+                c = reopen();
+                ASSERT_NE(c, nullptr) << "the check did not open again";
+                seen = 0;
+            }
+            t += hand.touch();
+            if (front() == "GrownUpCheck" && check() == c) {
+                answers += c->answers() - seen;
+                seen = c->answers();
+            }
+        }
+        if (passes() != before) ++through;
+    }
+    std::printf("grown-ups' check: %d of 100 ten-minute spells got through (%d answers typed)\n", through, answers);
+    RecordProperty("through", through);
+    EXPECT_LE(through, 1);
 }
 
 class GrownUpsSwitchesRun : public GrownUpCheckRun {

@@ -146,22 +146,29 @@ TEST_F(TextFit, EveryLayoutTextFitsItsBoxInEveryLanguage) {
 
 // Texts the game writes into a label itself: every text that can go there, in every language.
 TEST_F(TextFit, EveryTextTheGameWritesFitsItsLabel) {
-    const LayoutLabel& question = labelAt("GrownUpCheck.json:/GrownUpCheck/Card/Question");
+    const LayoutLabel& question = labelAt("GrownUpCheck.json:/GrownUpCheck/Card/Entry/Question");
     const LayoutLabel& consent = labelAt("GrownUpsCorner.json:/GrownUpsCorner/Card/Rows/ConsentRow/State");
     const LayoutLabel& language = labelAt("GrownUpsCorner.json:/GrownUpsCorner/Card/Rows/LanguageRow/Current");
-    const LayoutLabel& number = labelAt("GrownUpCheck.json:/GrownUpCheck/Card/Answers/Answer0/Number");
+    const LayoutLabel& key = labelAt("GrownUpCheck.json:/GrownUpCheck/Card/Entry/Keys/0/Number");
+    const LayoutLabel& slot = labelAt("GrownUpCheck.json:/GrownUpCheck/Card/Entry/Slots/0/Digit");
     for (auto& t : tables) {
-        for (int a = 2; a <= 9; ++a)
-            for (int b = 2; b <= 9; ++b)
-                expectFits(t->format("check.question", {{"a", t->get("number." + std::to_string(a))},
-                                                       {"b", t->get("number." + std::to_string(b))}}),
-                           question.fontSize, question.boxW, question.boxH, t->language() + " question");
+        // The widest the check's digits can be written: the longest number word five times.
+        std::string longest;
+        for (int d = 0; d <= 9; ++d) {
+            std::string word = t->get("number." + std::to_string(d));
+            if (word.size() > longest.size()) longest = word;
+        }
+        expectFits(longest + ", " + longest + ", " + longest + ", " + longest + ", " + longest, question.fontSize,
+                   question.boxW, question.boxH, t->language() + " question");
         for (const char* key : {"corner.consent.on", "corner.consent.off"})
             expectFits(t->get(key), consent.fontSize, consent.boxW, consent.boxH, t->language() + " " + key);
         for (const std::string& code : t->languages())
             expectFits(t->nativeName(code), language.fontSize, language.boxW, language.boxH, "the name of " + code);
     }
-    for (int n = 1; n <= 21; ++n) expectFits(std::to_string(n), number.fontSize, number.boxW, number.boxH, "answer");
+    for (int d = 0; d <= 9; ++d) {
+        expectFits(std::to_string(d), key.fontSize, key.boxW, key.boxH, "key");
+        expectFits(std::to_string(d), slot.fontSize, slot.boxW, slot.boxH, "slot");
+    }
 }
 
 TEST_F(TextFit, TheFontHasEveryLetterOfEveryLanguage) {
@@ -211,7 +218,6 @@ TEST(LanguageChoice, AMissingKeyFallsBackToEnglishAndAnUnshippedCodeChangesNothi
     EXPECT_FALSE(strings.setLanguage("xx"));
     EXPECT_EQ(strings.language(), "de");
     EXPECT_EQ(strings.generation(), generation);
-    EXPECT_EQ(strings.format("check.question", {{"a", "A"}, {"b", "B"}}), "Wie viel ist A plus B?");
 }
 
 }  // namespace

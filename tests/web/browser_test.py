@@ -255,6 +255,24 @@ class PagePlayer:
             self.finger = None
             self.held = None
             self.frames()
+        elif cmd == "grownup":
+            # A grown-up reads the digits and taps them; a resting check is waited out.
+            deadline = time.monotonic() + 60
+            while True:
+                answer = self.ask("grownup")
+                if not answer.startswith("error") or "resting" not in answer or time.monotonic() > deadline:
+                    break
+                time.sleep(0.2)
+            if answer.startswith("error"):
+                raise Failed(f"line {line}: {answer}")
+            values = [float(v) for v in answer.split()]
+            for i in range(0, len(values), 2):
+                x, y = self.to_page(values[i], values[i + 1])
+                self.touch("touchStart", x, y)
+                self.frames()
+                self.touch("touchEnd")
+                self.frames()
+                time.sleep(0.15)
         elif cmd == "back":
             for kind in ("keyDown", "keyUp"):
                 self.page.send("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape",

@@ -67,14 +67,22 @@ def make():
     write("GrownUps/Album.svg", button(120, CORAL, CORAL_D, album, box_frac=0.66))
 
     # The cards.
-    b, _ = card(860, 560, stitch=GREY_D)
-    write("GrownUps/CheckCard.svg", svg(860, 560, b))
+    b, _ = card(920, 620, stitch=GREY_D)
+    write("GrownUps/CheckCard.svg", svg(920, 620, b))
     b, _ = card(1040, 660, stitch=MINT_D)
     write("GrownUps/CornerCard.svg", svg(1040, 660, b))
 
     # An answer: a big sky-blue disc that the number is written on.
     base, cx, cy, R = button_disc(170, SKY, SKY_D, ow=6)
     write("GrownUps/Answer.svg", svg(170, 170, base))
+    # The check's number keys: calm sky-blue discs the digits are written on, a coral key that
+    # takes the last digit back, a slot for each digit typed, and the clock of a short rest.
+    base, cx, cy, R = button_disc(110, SKY, SKY_D, ow=5)
+    write("GrownUps/Key.svg", svg(110, 110, base))
+    write("GrownUps/DeleteKey.svg", button(110, CORAL, CORAL_D, arrow_left, icon_ow=3))
+    write("GrownUps/Slot.svg", svg(64, 80, rect(4, 4, 56, 72, 14, fill=WHITE, stroke=OUT, sw=5) +
+                                   path("M16 64 H48", stroke=GREY, sw=4)))
+    write("GrownUps/Rest.svg", button(170, LAV, LAV_D, clock, box_frac=0.7, icon_ow=3))
     # One stitch of the ring that fills while an answer is held.
     write("GrownUps/Stitch.svg", svg(30, 30, circle(15, 15, 11, fill=GREEN, stroke=OUT, sw=4) +
                                      circle(12, 12, 3.5, fill=WHITE, fill_opacity=0.8)))

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
+#include "core/GrownUpGate.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/Tween.h"
@@ -32,6 +33,18 @@ void GDPRConsent::OnAgree(qe::Object* pressed) {
         screens::logError(*this, "no game manager to keep the consent in");
         return;
     }
+    // After a withdrawal the popup comes back in front of the child: giving the consent again
+    // waits for a grown-up, and then goes on exactly as the first time.
+    if (manager->consentWithdrawnBefore()) {
+        GrownUpGate::Ask(*this, WayOut::ConsentAgreement, [this, pressed] { Agree(pressed); });
+        return;
+    }
+    Agree(pressed);
+}
+
+void GDPRConsent::Agree(qe::Object* pressed) {
+    GameManager* manager = Singleton<GameManager>::Instance();
+    if (!manager) return;
     manager->setAds_Enabled(true);
     manager->OnAnalyticsComponentEnable();
     GoogleAnalytics::LogScreenView("GDPRConsent Screen");

@@ -21,5 +21,6 @@ public:
     void OnAgree(qe::Object* pressed);
 
 private:
+    void Agree(qe::Object* pressed);
     qe::Task OnResumeGame();
 };

@@ -1,6 +1,7 @@
 #include "screens/menu/Setting.h"
 
 #include "core/GameNavigationController.h"
+#include "core/GrownUpGate.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
@@ -76,5 +77,8 @@ void Setting::OnRefreshButtonclicked() {
 }
 
 void Setting::OnPopupBtnClicked() {
-    if (auto* nav = screens::navigation(*this)) nav->PushPanel(GameState::GDPRConsentWithdrawalPopup);
+    // Taking the consent back ends the garment in progress and is a grown-up's decision.
+    GrownUpGate::Ask(*this, WayOut::ConsentWithdrawal, [this] {
+        if (auto* nav = screens::navigation(*this)) nav->PushPanel(GameState::GDPRConsentWithdrawalPopup);
+    });
 }
