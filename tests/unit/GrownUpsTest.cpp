@@ -2,6 +2,7 @@
 // corner's sound switches kept across runs under the child's mute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +216,39 @@ TEST_F(GrownUpCheckOdds, HundredSpellsOfTenMinutesOfRandomTouchingGetThroughAtMo
     std::printf("grown-ups' check: %d of 100 ten-minute spells got through (%d answers typed)\n", through, answers);
     RecordProperty("through", through);
     EXPECT_LE(through, 1);
+}
+
+// What a child could learn by watching: nothing. Every opening asks other digits, a fresh install
+// starts a sequence of its own, and only a run whose seed is fixed (a test) repeats one.
+TEST_F(GrownUpCheckOdds, EveryOpeningAndEveryInstallAsksOtherDigits) {
+    auto firstCodes = [&](bool seedFixed, int openings) {
+        run.reset();
+        fs::remove_all(prefsDir);
+        fs::create_directories(prefsDir);
+        std::ofstream(prefsDir / "prefs.json") << prefsText;
+        run = std::make_unique<app::Run>(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+        std::string error;
+        EXPECT_TRUE(run->start(error)) << error;
+        run->world().services().seedFixed = seedFixed;
+        run->step(1.0 / 60, false);
+        std::vector<std::string> codes;
+        for (int i = 0; i < openings; ++i) {
+            GrownUpCheck* c = reopen();
+            if (!c) break;
+            codes.push_back(c->code());
+            EXPECT_EQ(c->code().size(), 5u);
+            for (size_t k = 1; k < c->code().size(); ++k) EXPECT_NE(c->code()[k], c->code()[k - 1]) << c->code();
+            run->world().pressBackKey();
+            run->step(0.05, false);
+        }
+        return codes;
+    };
+    std::vector<std::string> one = firstCodes(false, 20);
+    ASSERT_EQ(one.size(), 20u);
+    std::sort(one.begin(), one.end());
+    EXPECT_EQ(std::unique(one.begin(), one.end()), one.end()) << "an opening asked the digits of an earlier one";
+    EXPECT_NE(firstCodes(false, 1), firstCodes(false, 1)) << "two installs asked the same digits";
+    EXPECT_EQ(firstCodes(true, 3), firstCodes(true, 3)) << "a fixed seed must repeat its questions";
 }
 
 class GrownUpsSwitchesRun : public GrownUpCheckRun {
