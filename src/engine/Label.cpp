@@ -1,5 +1,7 @@
 #include "engine/Label.h"
 
+#include <algorithm>
+
 #include "engine/Layout.h"
 #include "engine/Strings.h"
 #include "engine/World.h"
@@ -70,6 +72,19 @@ bool Label::drawnBox(const Affine& world, Box& out) const {
     const float w = fontSize * float(longest) + 4, h = fontSize * 1.5f * float(lines) + 4;
     const float left = align < 0 ? -2.0f : align > 0 ? -w + 2 : -w * 0.5f;
     out = placedBox(world, {left, -h * 0.5f}, {left + w, h * 0.5f});
+    return true;
+}
+
+bool Label::fitBox(const Affine& world, Box& out) const {
+    if (!(box.x > 0 && box.y > 0)) return false;
+    const float left = align < 0 ? 0.0f : align > 0 ? -box.x : -box.x * 0.5f;
+    const Vec2 corners[] = {world.apply({left, -box.y * 0.5f}), world.apply({left + box.x, -box.y * 0.5f}),
+                            world.apply({left, box.y * 0.5f}), world.apply({left + box.x, box.y * 0.5f})};
+    out = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Vec2& c : corners) {
+        out.x0 = std::min(out.x0, c.x), out.y0 = std::min(out.y0, c.y);
+        out.x1 = std::max(out.x1, c.x), out.y1 = std::max(out.y1, c.y);
+    }
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
     void draw(Video& video, const Affine& world, float alpha) override;
     bool addLook(LookHash& h) const override;
     bool drawnBox(const Affine& world, Box& out) const override;
+    // The canvas box of `box` under `world`, placed like the text: its left edge, centre or right
+    // edge on the origin as `align` says, and centred on it from top to bottom. False without a box.
+    bool fitBox(const Affine& world, Box& out) const;
     // Reads the text of `key` again when the language changed since the last read.
     void refreshText();
     // Shows the text of another key at once.

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <list>
 #include <unordered_map>
 #include <unordered_set>
@@ -880,6 +882,47 @@ bool Video::opaqueBox(const DrawPicture& item, Box& canvasBox) {
     return true;
 }
 
+namespace {
+// The canvas box around an output-pixel rectangle turned by `degrees` about `pivot`.
+Box canvasBoxOf(const SDL_FRect& r, float degrees, SDL_FPoint pivot, const Placement& place) {
+    const float rad = degrees * kPi / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    Box out{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+            std::numeric_limits<float>::lowest()};
+    for (const SDL_FPoint corner : {SDL_FPoint{r.x, r.y}, SDL_FPoint{r.x + r.w, r.y}, SDL_FPoint{r.x, r.y + r.h},
+                                    SDL_FPoint{r.x + r.w, r.y + r.h}}) {
+        const float dx = corner.x - pivot.x, dy = corner.y - pivot.y;
+        const float x = (pivot.x + dx * cs - dy * sn - place.offsetX) / place.scale;
+        const float y = (pivot.y + dx * sn + dy * cs - place.offsetY) / place.scale;
+        out = {std::min(out.x0, x), std::min(out.y0, y), std::max(out.x1, x), std::max(out.y1, y)};
+    }
+    return out;
+}
+}  // namespace
+
+bool Video::visibleBox(const DrawPicture& item, Box& canvasBox) {
+    Impl& v = *m_impl;
+    if (!v.ok || !item.picture || !(item.fill > 0)) return false;
+    const std::uint32_t tint = packTint(item.tint, item.alpha);
+    if ((tint >> 24) == 0) return false;
+    Landing l;
+    if (!land(item, v.place.scale, l)) return false;
+    // The same whole output pixels as draw() puts it on.
+    const Vec2 centre = item.transform.apply({0, 0});
+    const SDL_FPoint c{v.place.offsetX + centre.x * v.place.scale, v.place.offsetY + centre.y * v.place.scale};
+    SDL_FRect r{std::round(c.x - l.pw * 0.5f), std::round(c.y - l.ph * 0.5f), float(l.pw), float(l.ph)};
+    const bool upright = !l.mirrored && std::fabs(l.angle) < 0.01f;
+    int rw = 0, rh = 0;
+    if (upright && item.picture->isVector() && rasterFor(item, v.place.scale, l, rw, rh) == Fit::Exact) {
+        // Drawn pixel for pixel: only its visible part shows.
+        const SizedTexture* tex = v.pictureTexture(*item.picture, l.pw, l.ph, tint);
+        if (!tex) return false;
+        if (tex->visible.w <= 0 || tex->visible.h <= 0) return false;
+        r = {r.x + float(tex->visible.x), r.y + float(tex->visible.y), float(tex->visible.w), float(tex->visible.h)};
+    }
+    canvasBox = canvasBoxOf(r, upright ? 0.0f : l.angle, c, v.place);
+    return true;
+}
+
 Video::Warmed Video::warm(const DrawPicture& item) {
     Impl& v = *m_impl;
     if (!v.ok || !item.picture || !item.picture->isVector() || !(item.fill > 0)) return Warmed::Skipped;
@@ -1092,26 +1135,52 @@ Video::Warmed Video::warm(const DrawText& item) {
     return v.textTexture(item, pixels) ? Warmed::Made : Warmed::Skipped;
 }
 
+namespace {
+// Where a text's texture lands, in output pixels before it is turned: its left edge, centre or
+// right edge on the transform's origin, centred on it from top to bottom, on whole pixels.
+// `origin` is the origin in output pixels.
+SDL_FRect placeText(const DrawText& item, const Placement& place, const SizedTexture& tex, SDL_FPoint& origin) {
+    const Vec2 o = item.transform.apply({0, 0});
+    origin = {place.offsetX + o.x * place.scale, place.offsetY + o.y * place.scale};
+    const float anchorX = item.align < 0 ? 0.0f : item.align > 0 ? float(tex.width) : tex.width * 0.5f;
+    return {std::round(origin.x - anchorX), std::round(origin.y - tex.height * 0.5f), float(tex.width),
+            float(tex.height)};
+}
+
+float screenAngle(const Affine& m) {
+    return std::atan2(m.b, m.a) * 180.0f / kPi;
+}
+
+}  // namespace
+
 void Video::drawText(const DrawText& item) {
     Impl& v = *m_impl;
     if (!v.ok || item.text.empty() || !(item.fontSize > 0)) return;
-    const Affine& m = item.transform;
     const int pixels = textPixels(item, v.place.scale);
     const SizedTexture* tex = v.textTexture(item, pixels);
     if (!tex) return;
     v.flushClear();
 
-    const Vec2 origin = m.apply({0, 0});
-    const float ox = v.place.offsetX + origin.x * v.place.scale, oy = v.place.offsetY + origin.y * v.place.scale;
-    const float anchorX = item.align < 0 ? 0.0f : item.align > 0 ? float(tex->width) : tex->width * 0.5f;
-    SDL_FRect dst{std::round(ox - anchorX), std::round(oy - tex->height * 0.5f), float(tex->width), float(tex->height)};
-    const float angle = std::atan2(m.b, m.a) * 180.0f / kPi;
+    SDL_FPoint origin;
+    SDL_FRect dst = placeText(item, v.place, *tex, origin);
+    const float angle = screenAngle(item.transform);
     if (std::fabs(angle) < 0.01f) {
         SDL_RenderCopyF(v.renderer, tex->texture, nullptr, &dst);
     } else {
-        SDL_FPoint pivot{ox - dst.x, oy - dst.y};
+        SDL_FPoint pivot{origin.x - dst.x, origin.y - dst.y};
         SDL_RenderCopyExF(v.renderer, tex->texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
     }
+}
+
+bool Video::textBox(const DrawText& item, Box& canvasBox) {
+    Impl& v = *m_impl;
+    if (!v.ok || item.text.empty() || !(item.fontSize > 0)) return false;
+    const SizedTexture* tex = v.textTexture(item, textPixels(item, v.place.scale));
+    if (!tex) return false;
+    SDL_FPoint origin;
+    const SDL_FRect dst = placeText(item, v.place, *tex, origin);
+    canvasBox = canvasBoxOf(dst, screenAngle(item.transform), origin, v.place);
+    return true;
 }
 
 SDL_Surface* Video::captureRgb() {

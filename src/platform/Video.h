@@ -112,9 +112,18 @@ public:
     // (a vector picture drawn unturned at its exact size, with an opaque raster); false when there
     // is none. It may rasterise the picture, as drawing it would.
     bool opaqueBox(const DrawPicture& item, Box& canvasBox);
+    // The canvas box of the pixels drawing `item` now would not leave transparent: the visible
+    // part of a vector picture drawn unturned at its exact size, else its whole box (around it,
+    // when turned). False when it would draw nothing. It may rasterise the picture, as drawing
+    // it would.
+    bool visibleBox(const DrawPicture& item, Box& canvasBox);
     // The frame's clear is not needed: opaque pictures will cover the whole canvas.
     void skipClear();
     void drawText(const DrawText& item);
+    // The canvas box the text's texture covers when drawn now (around it, when turned): as wide
+    // and high as the font renders it at its drawn size, placed on its origin as drawText() does.
+    // False when it would draw nothing.
+    bool textBox(const DrawText& item, Box& canvasBox);
 
     // Readies what drawing `item` (at rest, unturned or not) will need, into the same caches, so
     // that its first draw finds it: the vector picture rasterised at its drawn pixel size and its

@@ -389,6 +389,57 @@ TEST_F(VideoTest, TextSitsOnItsOriginByAlignment) {
     }
 }
 
+// The canvas boxes the video measures for a text and for a picture hold every pixel that drawing
+// them colours, and an upright vector picture's box is no larger than its visible pixels: laying
+// texts out beside icons rests on both.
+TEST_F(VideoTest, TheMeasuredBoxesOfATextAndAPictureHoldWhatDrawingThemColours) {
+    open(QUILTORA_DATA_DIR "/assets");
+    // The canvas box of the pixels that are not black (the headless canvas is the output).
+    auto inkOf = [&](auto draw) {
+        video->beginFrame(kBlack);
+        draw();
+        video->endFrame();
+        auto shot = frame(video->captureRgb());
+        qe::Box ink{1e9f, 1e9f, -1e9f, -1e9f};
+        for (int y = 0; shot && y < shot->h; ++y)
+            for (int x = 0; x < shot->w; ++x)
+                if (!isBlack(pixelAt(shot.get(), x, y)))
+                    ink = {std::min(ink.x0, float(x)), std::min(ink.y0, float(y)), std::max(ink.x1, x + 1.0f),
+                           std::max(ink.y1, y + 1.0f)};
+        return ink;
+    };
+    auto holds = [](const qe::Box& outer, const qe::Box& inner) {
+        return inner.x0 >= outer.x0 - 1 && inner.y0 >= outer.y0 - 1 && inner.x1 <= outer.x1 + 1 &&
+               inner.y1 <= outer.y1 + 1;
+    };
+    for (auto [align, degrees] : {std::pair{-1, 0.0f}, {0, 0.0f}, {1, 0.0f}, {0, 30.0f}}) {
+        SCOPED_TRACE(std::to_string(align) + " " + std::to_string(degrees));
+        DrawText text{"Wjg, ÄÉ", Affine::trs({640, 360}, degrees, {1, 1}), 40, {1, 1, 1, 1}, align};
+        qe::Box box;
+        ASSERT_TRUE(video->textBox(text, box));
+        const qe::Box ink = inkOf([&] { video->drawText(text); });
+        ASSERT_FALSE(ink.empty());
+        EXPECT_TRUE(holds(box, ink)) << box.x0 << ".." << box.x1 << " " << box.y0 << ".." << box.y1 << " holds not "
+                                     << ink.x0 << ".." << ink.x1 << " " << ink.y0 << ".." << ink.y1;
+    }
+    for (auto [degrees, scale] : {std::pair{0.0f, 1.0f}, {0.0f, 1.5f}, {30.0f, 1.0f}}) {
+        SCOPED_TRACE(std::to_string(degrees) + " " + std::to_string(scale));
+        DrawPicture tick = centred("UI/Tick", degrees, {scale, scale});
+        qe::Box box;
+        ASSERT_TRUE(video->visibleBox(tick, box));
+        const qe::Box ink = inkOf([&] { video->draw(tick); });
+        ASSERT_FALSE(ink.empty());
+        EXPECT_TRUE(holds(box, ink));
+        if (degrees == 0) {
+            EXPECT_TRUE(holds(ink, {box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1})) << "no larger than its pixels";
+        }
+    }
+    DrawPicture gone = centred("UI/Tick");
+    gone.alpha = 0;
+    qe::Box box;
+    EXPECT_FALSE(video->visibleBox(gone, box)) << "a picture that draws nothing covers nothing";
+}
+
 TEST_F(VideoTest, MissingFontIsWarnedOnceAndDrawsNothing) {
     DrawText text{"Hello", Affine::trs({640, 360}, 0, {1, 1}), 40, {1, 1, 1, 1}};
     video->beginFrame(kBlack);

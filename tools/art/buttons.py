@@ -81,10 +81,10 @@ def make():
     write("Rate/NotNowButton.svg", c + "</svg>\n")
 
     # --- Consent buttons
-    c, (x, y, bw, bh) = pill(300, 110, GREEN, GREEN_D)
-    c = c.replace("</svg>", "")
-    c += outlined_icon(tick, 62, y + bh / 2, 70, icon_ow=3.5)
-    write("Consent/AgreeButton.svg", c + "</svg>\n")
+    # The agree pill and its tick are two pictures: the layout puts the tick at the pill's left end
+    # and the agree text beside it, clear of it, in every language.
+    write("Consent/AgreeButton.svg", pill(340, 110, GREEN, GREEN_D)[0])
+    write("Consent/AgreeTick.svg", svg(70, 70, outlined_icon(tick, 35, 35, 70, icon_ow=3.5)))
 
     c, (x, y, bw, bh) = pill(200, 100, GREEN, GREEN_D)
     c = c.replace("</svg>", "")
