@@ -269,12 +269,13 @@ TEST_F(ShareTest, TheGalleryPhotoLeavesEveryControlHintAndAdOutAndKeepsThePictur
     };
     const Thing things[] = {
         {"Garment", 100, true},        // the game's picture
-        {"Sunflower", 250, false},     // a control that reacts to taps, named anyhow
+        {"Sunflower", 250, false},     // a control by its layout's word, named anyhow
         {"Pebble", 400, false},        // a pressable control (a Button without a click of its own)
         {"PointingHand", 550, false},  // a hint
         {"Poster", 700, false},        // an ad
         {"DraggedTool", 850, true},    // dragged, not tapped: part of the picture
-        {"Logo", 1000, true},
+        {"Stage", 1000, true},         // swaps its character at a tap, and is still the picture
+        {"Logo", 1150, true},
     };
     std::map<std::string, qe::Object*> made;
     for (const Thing& t : things) {
@@ -286,6 +287,8 @@ TEST_F(ShareTest, TheGalleryPhotoLeavesEveryControlHintAndAdOutAndKeepsThePictur
         made[t.name] = o;
     }
     made["Sunflower"]->add<qe::TouchArea>()->onClick.listen([](const qe::EventArgs&) {});
+    made["Sunflower"]->setRole(qe::ObjectRole::Control);
+    made["Stage"]->add<qe::TouchArea>()->onClick.listen([](const qe::EventArgs&) {});
     made["Pebble"]->add<qe::Button>();
     made["PointingHand"]->setRole(qe::ObjectRole::Hint);
     made["Poster"]->setRole(qe::ObjectRole::Ad);
@@ -307,6 +310,7 @@ TEST_F(ShareTest, TheGalleryPhotoLeavesEveryControlHintAndAdOutAndKeepsThePictur
     };
     for (const Thing& t : things) EXPECT_EQ(whiteAt(rgb.get(), t.x), t.inPhoto) << t.name << " in the photo";
     EXPECT_EQ(world->hitTest({250, 360}), nullptr) << "a control left out of the picture cannot be tapped either";
+    EXPECT_NE(world->hitTest({1000, 360}), nullptr) << "the stage is the picture: it stays in and can be tapped";
 
     frame(0.15);  // 0.4 s: the screen is whole again
     video->beginFrame({0, 0, 0, 1});
