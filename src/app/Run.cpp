@@ -7,6 +7,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/RenderList.h"
+#include "platform/Device.h"
 #include "platform/Memory.h"
 
 namespace app {
@@ -110,13 +111,14 @@ Run::~Run() {
 std::string Run::sceneLayout() const { return m_options.demo ? std::string("Demo") : m_hooks.sceneLayout; }
 
 void Run::chooseLanguage() {
-    // The command line wins, then the grown-ups' own choice, then the system's locales.
+    // The command line wins, then the grown-ups' own choice, then the system's locales. The
+    // command line's code is matched as a system locale is: "pt" and "pt_PT" find pt-BR.
     if (!m_options.lang.empty()) {
-        if (m_strings->setLanguage(m_options.lang)) return;
+        if (m_strings->setLanguage(qe::Strings::pick({m_options.lang}, m_strings->languages()))) return;
         m_log.warning("--lang " + m_options.lang + " is not one of the game's languages");
     }
     if (m_strings->setLanguage(m_prefs->getString(qe::Strings::kPreference))) return;
-    std::string picked = qe::Strings::pick(qe::Strings::systemLocales(), m_strings->languages());
+    std::string picked = qe::Strings::pick(qe::preferredLocales(), m_strings->languages());
     if (!m_strings->setLanguage(picked)) m_strings->setLanguage(qe::Strings::kFallback);
 }
 

@@ -714,7 +714,9 @@ void ScenarioRunner::expect(const Line& line) {
         argc(1, 1);
         need(bool(probe.lastSharedFile), "share service");
         std::string got = probe.lastSharedFile();
-        bool ends = got.size() >= w[2].size() && got.compare(got.size() - w[2].size(), w[2].size(), w[2]) == 0;
+        // The end of the path, each '*' standing for any run of characters (shares are named
+        // after the time they were made).
+        bool ends = !got.empty() && globMatch("*" + w[2], got);
         if (!ends || !std::filesystem::exists(got)) fail("a shared file " + w[2], got.empty() ? "no share" : got);
     } else if (what == "log") {
         argc(1, 1);

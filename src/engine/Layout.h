@@ -16,7 +16,8 @@
 // or above it, that has one; {"target": "path", "call": "Type.Method", "arg": 2} names the object.
 // {"layout": "Name"} as the value of a component reference points at the prototype of that layout.
 // An object's "role" (Picture, Control, Hint, Ad) says what it is to the player when its components
-// do not: a pointing hand is given "Hint" (see ObjectRole).
+// do not: a pointing hand is given "Hint", a round next button without a Button "Control", a
+// character card that is pressed to choose it "Picture" (see ObjectRole).
 //
 // {"include": "Garments/Cutting/GirlFrocks1", "deferred": true} puts in a placeholder for a layout
 // that a screen holds as one of many hidden choices. The placeholder is named after the last part

@@ -4,7 +4,6 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
-#include "engine/TouchArea.h"
 #include "engine/World.h"
 
 namespace qe {
@@ -27,11 +26,10 @@ void Object::setActive(bool active) {
 
 ObjectRole Object::role() const {
     if (m_roleGiven) return m_role;
-    for (auto& c : m_components) {
+    // Reacting to a finger does not make a control: a stage that swaps its character at a tap,
+    // a page turned by a drag or a dragged tool are the picture.
+    for (auto& c : m_components)
         if (dynamic_cast<const Button*>(c.get())) return ObjectRole::Control;
-        if (auto* area = dynamic_cast<const TouchArea*>(c.get()); area && !area->onClick.empty())
-            return ObjectRole::Control;
-    }
     return ObjectRole::Picture;
 }
 

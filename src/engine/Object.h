@@ -46,8 +46,8 @@ public:
     const std::string& tag() const { return m_tag; }
     void setTag(std::string tag) { m_tag = std::move(tag); }
     // The role given in a layout ("role") or by the code that shows the object (an ad adapter
-    // marks its ads). Without one, an object that reacts to taps (a Button, or a touch area with
-    // a click handler) is a control, and anything else is picture.
+    // marks its ads). Without one, an object with the look of a pressable control (a Button) is a
+    // control, and anything else is picture, touch area or not.
     ObjectRole role() const;
     void setRole(ObjectRole role) {
         m_role = role;

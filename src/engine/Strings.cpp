@@ -1,7 +1,5 @@
 #include "engine/Strings.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -116,16 +114,6 @@ std::string Strings::pick(const std::vector<std::string>& locales, const std::ve
             if (languageOf(code) == language) return code;
     }
     return "";
-}
-
-std::vector<std::string> Strings::systemLocales() {
-    std::vector<std::string> out;
-    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
-        for (SDL_Locale* l = list; l->language; ++l)
-            out.push_back(std::string(l->language) + (l->country ? std::string("-") + l->country : std::string()));
-        SDL_free(list);
-    }
-    return out;
 }
 
 }  // namespace qe

@@ -42,10 +42,9 @@ public:
     std::string nativeName(std::string_view code) const;
 
     // The shipped language that best serves a list of locales, most preferred first ("de-AT",
-    // "pt_BR", "fr"): an exact match, else the same language; "" when none fits.
+    // "pt_BR", "fr"): an exact match, else the same language; "" when none fits. The one rule for
+    // every language asked for, the system's and the command line's alike.
     static std::string pick(const std::vector<std::string>& locales, const std::vector<std::string>& shipped);
-    // The system's preferred locales (SDL_GetPreferredLocales), most preferred first.
-    static std::vector<std::string> systemLocales();
 
     // A table read from a file; empty (with an error logged) when the file is missing or broken.
     static std::map<std::string, std::string, std::less<>> readTable(Log& log, const std::filesystem::path& file);

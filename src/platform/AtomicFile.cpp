@@ -98,7 +98,10 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
         return false;
     };
 
-    fd = calls.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // What a write cut short left under the temporary name goes first, a link planted there too:
+    // the new file is made afresh and never opened through a link.
+    calls.unlink(temp.c_str());
+    fd = calls.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail("open");
     const char* data = bytes.data();
     std::size_t left = bytes.size();
@@ -123,6 +126,29 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
     if (!syncFolder(folder, calls))
         warning = "the folder of " + file.filename().string() + " could not be synced to disk";
     return true;
+}
+
+std::optional<fs::path> writeNewFileAtomically(const fs::path& folder, std::string_view stem,
+                                               std::string_view extension, std::string_view bytes, std::string& error,
+                                               std::string& warning, const FileCalls& calls) {
+    constexpr int kMostTries = 10000;
+    for (int n = 1; n <= kMostTries; ++n) {
+        std::string name(stem);
+        if (n > 1) name += " (" + std::to_string(n) + ")";
+        name += extension;
+        const fs::path file = folder / name;
+        std::error_code ec;
+        const fs::file_type there = fs::symlink_status(file, ec).type();
+        if (there == fs::file_type::none) {
+            error = "cannot look into the folder " + folder.filename().string() + ": " + ec.message();
+            return std::nullopt;
+        }
+        if (there != fs::file_type::not_found) continue;
+        if (!writeFileAtomically(file, bytes, error, warning, calls)) return std::nullopt;
+        return file;
+    }
+    error = "every name for " + std::string(stem) + std::string(extension) + " is taken";
+    return std::nullopt;
 }
 
 AtomicFileWriter::AtomicFileWriter(fs::path file, FileCalls calls, bool background)

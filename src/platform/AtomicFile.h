@@ -41,9 +41,18 @@ bool createFolders(const std::filesystem::path& folder, std::string& error, cons
 // over file, then the folder is synced. Creates the folder when it is missing. On failure the old
 // file stays as it was, the temporary file is removed and error says which step failed; a folder
 // sync that fails after the rename is not a failure (the new file is in place) but is reported
-// in warning.
+// in warning. A link under either name is replaced, never written through.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error,
                          std::string& warning, const FileCalls& calls = FileCalls::system());
+
+// Writes bytes as writeFileAtomically does, into a new file of folder: "<stem><extension>", or
+// "<stem> (2)<extension>", " (3)"... when the name is taken by anything (a file, a folder, a link,
+// a broken one too), so that nothing already there is replaced. The path written, or nullopt with
+// the reason in error.
+std::optional<std::filesystem::path> writeNewFileAtomically(const std::filesystem::path& folder, std::string_view stem,
+                                                            std::string_view extension, std::string_view bytes,
+                                                            std::string& error, std::string& warning,
+                                                            const FileCalls& calls = FileCalls::system());
 
 // Writes one file atomically off the caller's thread: post() hands over the newest contents and
 // returns at once; a worker writes them (only the newest, when several wait). The caller picks up

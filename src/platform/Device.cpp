@@ -13,4 +13,14 @@ bool runsOnMobile() {
     return name == "Android" || name == "iOS";
 }
 
+std::vector<std::string> preferredLocales() {
+    std::vector<std::string> out;
+    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+        for (SDL_Locale* l = list; l->language; ++l)
+            out.push_back(std::string(l->language) + (l->country ? std::string("-") + l->country : std::string()));
+        SDL_free(list);
+    }
+    return out;
+}
+
 }  // namespace qe

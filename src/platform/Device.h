@@ -1,6 +1,8 @@
 #pragma once
-// What the game runs on, for texts and links that differ between a phone and a desktop.
+// What the game runs on, for texts and links that differ between a phone and a desktop, and the
+// languages its player reads.
 #include <string>
+#include <vector>
 
 namespace qe {
 
@@ -8,5 +10,7 @@ namespace qe {
 std::string platformName();
 // A phone or tablet system with an app market that handles market:// links.
 bool runsOnMobile();
+// The system's preferred locales, most preferred first ("de-AT", "pt-BR", "fr").
+std::vector<std::string> preferredLocales();
 
 }  // namespace qe

@@ -1201,6 +1201,40 @@ SDL_Surface* Video::captureRgb() {
     return out;
 }
 
+std::string encodePng(SDL_Surface* surface) {
+    std::string png;
+    if (!surface) return png;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return png;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t n) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * n);
+        return n;
+    };
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* self) {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(surface, rw, 1) != 0) png.clear();
+    return png;
+}
+
+std::string Video::capturePngBytes() {
+    SDL_Surface* frame = captureRgb();
+    if (!frame) {
+        m_impl->log.error("cannot capture the frame");
+        return {};
+    }
+    std::string png = encodePng(frame);
+    SDL_FreeSurface(frame);
+    if (png.empty()) m_impl->log.error(std::string("cannot encode the frame: ") + IMG_GetError());
+    return png;
+}
+
 bool Video::capturePng(const std::filesystem::path& file) {
     SDL_Surface* frame = captureRgb();
     if (!frame) return false;

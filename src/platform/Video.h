@@ -77,6 +77,9 @@ struct VideoCacheStats {
     std::size_t packed = 0, packedBytes = 0, packedBudget = 0;  // pixels kept packed for later
 };
 
+// The surface as the bytes of a PNG file; empty on failure.
+std::string encodePng(SDL_Surface* surface);
+
 class Video {
 public:
     using DrawPicture = qe::DrawPicture;
@@ -149,6 +152,9 @@ public:
     // left after presenting is undefined. Headless it may be called any time after the drawing.
     bool capturePng(const std::filesystem::path& file);
     SDL_Surface* captureRgb();  // SDL_PIXELFORMAT_RGB24, the caller frees it; nullptr on failure
+    // The same frame as the bytes of a PNG file, for the caller to keep where it likes; empty on
+    // failure (with an error in the log).
+    std::string capturePngBytes();
 
     // Window coordinates (as in SDL mouse events) to the canvas, through the letterbox.
     Vec2 windowToCanvas(Vec2 windowPixels) const;

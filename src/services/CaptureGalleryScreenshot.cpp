@@ -5,13 +5,14 @@
 #include "engine/Layout.h"
 #include "services/Constants.h"
 
-CaptureGalleryScreenshot::CaptureGalleryScreenshot()
-    : localTime([] {
-          std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-          std::tm local{};
-          localtime_r(&now, &local);
-          return local;
-      }) {}
+CaptureGalleryScreenshot::CaptureGalleryScreenshot() : localTime(LocalNow) {}
+
+std::tm CaptureGalleryScreenshot::LocalNow() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
 
 void CaptureGalleryScreenshot::describe(qe::TypeBuilder<CaptureGalleryScreenshot>& t) {
     t.handler("TakeScreenshot", &CaptureGalleryScreenshot::TakeScreenshot);

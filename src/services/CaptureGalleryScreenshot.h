@@ -24,6 +24,9 @@ public:
     void ScreenshotSaved();
     void ImageSaved();
 
-    // GAME_NAME, a space, then "yyyy-MM-dd_HH-mm-ss".
+    // GAME_NAME, a space, then "yyyy-MM-dd_HH-mm-ss": the name of every picture the game keeps,
+    // its photos and its shared pictures.
     static std::string GalleryPictureName(const std::tm& local);
+    // The local date and time now.
+    static std::tm LocalNow();
 };

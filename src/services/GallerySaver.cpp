@@ -1,12 +1,8 @@
 #include "services/GallerySaver.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <memory>
-
 #include "engine/Component.h"
 #include "engine/World.h"
+#include "platform/AtomicFile.h"
 #include "platform/Browser.h"
 #include "platform/Log.h"
 #include "platform/PicturesFolder.h"
@@ -42,29 +38,24 @@ qe::Task GallerySaver::SaveScreenshotToGallery(qe::Component& owner, std::string
         log.error("Gallery: no album folder for '" + albumName + "'");
         co_return;
     }
-    std::error_code ec;
-    fs::create_directories(*folder, ec);
-    if (ec) {
-        log.error("Gallery: cannot create the album folder " + folder->filename().string() + ": " + ec.message());
-        co_return;
-    }
-    qe::Video* video = world->services().video;
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> shot(video ? video->captureRgb() : nullptr,
-                                                                  &SDL_FreeSurface);
-    if (!shot) {
+    std::string png = world->services().video ? world->services().video->capturePngBytes() : std::string();
+    if (png.empty()) {
         log.error("Gallery: the screen could not be captured");
         co_return;
     }
-    std::string base = safeFileName(fileName);
-    fs::path file = *folder / (base + ".png");
-    for (int n = 2; fs::exists(file, ec); ++n) file = *folder / (base + " (" + std::to_string(n) + ").png");
-    if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
-        log.error("Gallery: cannot write " + file.filename().string() + ": " + IMG_GetError());
+    std::string error, warning;
+    std::optional<fs::path> saved =
+        qe::writeNewFileAtomically(*folder, safeFileName(fileName), ".png", png, error, warning);
+    if (!saved) {
+        log.error("Gallery: cannot save " + safeFileName(fileName) + ".png: " + error);
         co_return;
     }
+    if (!warning.empty()) log.warning("Gallery: " + warning);
+    const fs::path& file = *saved;
     m_lastFile = file;
     // A desktop gallery indexes its folder by itself; in a browser the picture becomes the player's
     // download and the page's copy goes.
+    std::error_code ec;
     if (qe::kInBrowser && qe::offerPicture(log, file, file.filename().string(), false)) fs::remove(file, ec);
     log.info("Gallery: saved " + albumName + "/" + file.filename().string());
     if (!notify) co_return;

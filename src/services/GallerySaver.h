@@ -30,7 +30,8 @@ public:
     GallerySaver();
 
     // The sequence to start on `owner`: waits for the end of the frame, captures the screen and
-    // saves it as "<fileName>.png" (" (2)", " (3)"... added when that name is taken) in the album.
+    // saves it as "<fileName>.png" (" (2)", " (3)"... added when that name is taken by anything,
+    // a link too) in the album, written whole and never over or through what is there.
     qe::Task SaveScreenshotToGallery(qe::Component& owner, std::string fileName, std::string albumName, bool notify);
 
     // What the last request asked for and where its picture went (empty until a save succeeded).

@@ -1,18 +1,20 @@
 #include "services/NativeShareTest.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <memory>
+#include <optional>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "engine/Layout.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/World.h"
+#include "platform/AtomicFile.h"
+#include "platform/Browser.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Video.h"
+#include "services/CaptureGalleryScreenshot.h"
 #include "services/Constants.h"
+#include "services/GallerySaver.h"
 
 namespace fs = std::filesystem;
 
@@ -49,10 +51,12 @@ std::string NativeShareTest::ShareSubject() {
     return Constants::GAME_NAME;
 }
 
-fs::path NativeShareTest::ShareFilePath() const {
+NativeShareTest::NativeShareTest() : localTime(CaptureGalleryScreenshot::LocalNow) {}
+
+fs::path NativeShareTest::ShareFolder() const {
     qe::World* w = world();
     if (!w || !w->services().prefs) return {};
-    return w->services().prefs->file().parent_path() / (Constants::GAME_NAME + ".png");
+    return w->services().prefs->file().parent_path() / "Shared";
 }
 
 void NativeShareTest::OnShare() {
@@ -67,22 +71,34 @@ qe::Task NativeShareTest::TakeSSAndShare() {
 
     // The drawn frame at the screen's pixel size, 24-bit RGB, no alpha.
     qe::Video* video = w->services().video;
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> shot(video ? video->captureRgb() : nullptr,
-                                                                  &SDL_FreeSurface);
-    if (!shot) {
+    std::string png = video ? video->capturePngBytes() : std::string();
+    if (png.empty()) {
         w->log().error("Share: the screen could not be captured");
         co_return;
     }
-    fs::path file = ShareFilePath();
-    if (file.empty()) {
+    fs::path folder = ShareFolder();
+    if (folder.empty()) {
         w->log().error("Share: no data folder to write the picture to");
         co_return;
     }
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);  // the data folder may not have been written yet
-    if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
-        w->log().error("Share: cannot write " + file.filename().string() + ": " + IMG_GetError());
+    // A browser hands the picture to the player (a download or its share dialog) and keeps its
+    // own storage small: the page holds on to the newest picture only.
+    if (qe::kInBrowser) {
+        std::error_code ec;
+        std::vector<fs::path> earlier;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            earlier.push_back(it->path());
+        for (const fs::path& picture : earlier) fs::remove(picture, ec);
+    }
+    // A picture of its own, named like a photo: the viewer may still be showing the last one.
+    const std::string name =
+        GallerySaver::safeFileName(CaptureGalleryScreenshot::GalleryPictureName(localTime ? localTime() : std::tm{}));
+    std::string error, warning;
+    std::optional<fs::path> file = qe::writeNewFileAtomically(folder, name, ".png", png, error, warning);
+    if (!file) {
+        w->log().error("Share: cannot write " + name + ".png: " + error);
         co_return;
     }
-    shareSheet.Share(w->services(), file, ShareSubject(), ShareMessage(), true, buildsettings::kAppId);
+    if (!warning.empty()) w->log().warning("Share: " + warning);
+    shareSheet.Share(w->services(), *file, ShareSubject(), ShareMessage(), true, buildsettings::kAppId);
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The share button's service: captures the screen at the end of the frame into "Quiltora.png" in
-// the app's data folder (the preference folder) and hands it to the share facility with the
-// invitation text and the marketplace link. Singleton<NativeShareTest>::Instance().
+// The share button's service: captures the screen at the end of the frame into a picture of its
+// own, named like a photo, in the "Shared" folder of the app's data folder (the preference
+// folder), and hands it to the share facility with the invitation text and the marketplace link.
+// Every shared picture is kept. Singleton<NativeShareTest>::Instance().
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/Singleton.h"
@@ -12,6 +15,10 @@ class NativeShareTest : public Singleton<NativeShareTest> {
 public:
     // The share facility this service hands its picture to.
     ShareSheet shareSheet;
+    // The local date and time a shared picture is named after; tests fix it.
+    std::function<std::tm()> localTime;
+
+    NativeShareTest();
 
     static void describe(qe::TypeBuilder<NativeShareTest>& t);
     std::string_view typeName() const override { return "NativeShareTest"; }
@@ -25,8 +32,8 @@ public:
     // The invitation text, a line feed, then the marketplace link.
     static std::string ShareMessage();
     static std::string ShareSubject();
-    // The share file; empty when the run has no preference folder.
-    std::filesystem::path ShareFilePath() const;
+    // The folder of the shared pictures; empty when the run has no preference folder.
+    std::filesystem::path ShareFolder() const;
 
 private:
     qe::Task TakeSSAndShare();

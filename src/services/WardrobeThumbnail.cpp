@@ -1,12 +1,12 @@
 #include "services/WardrobeThumbnail.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/AssetLoader.h"
+#include "platform/Video.h"
 
 namespace {
 
@@ -29,12 +29,6 @@ const MendedSpots kMendedSpots[] = {
 };
 
 Uint8 channel(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-size_t writeToString(SDL_RWops* rw, const void* data, size_t size, size_t n) {
-    auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
-    out->append(static_cast<const char*>(data), size * n);
-    return n;
-}
 
 }  // namespace
 
@@ -83,23 +77,7 @@ std::string renderThumbnailPng(qe::AssetLoader& assets, const WardrobeRecord& re
         SDL_BlitSurface(raster, nullptr, canvas, &to);
         SDL_FreeSurface(raster);
     }
-    std::string png;
-    if (ok) {
-        SDL_RWops* rw = SDL_AllocRW();
-        if (rw) {
-            rw->type = SDL_RWOPS_UNKNOWN;
-            rw->hidden.unknown.data1 = &png;
-            rw->write = writeToString;
-            rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
-            rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-            rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-            rw->close = [](SDL_RWops* self) {
-                SDL_FreeRW(self);
-                return 0;
-            };
-            if (IMG_SavePNG_RW(canvas, rw, 1) != 0) png.clear();
-        }
-    }
+    std::string png = ok ? qe::encodePng(canvas) : std::string();
     SDL_FreeSurface(canvas);
     return png;
 }

@@ -1,11 +1,14 @@
-// Screenshot and sharing: the share picture is the drawn screen as 24-bit RGB in one file that each
-// share overwrites, handed over with the invitation text; gallery pictures are named after the game
-// and the local time; the camera button's flash and hidden buttons follow their timeline.
+// Screenshot and sharing: each share picture is the drawn screen as 24-bit RGB in a file of its own,
+// named like a photo and kept, handed over with the invitation text; gallery pictures are named
+// after the game and the local time; the camera button's flash and hidden buttons follow their
+// timeline.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,41 +117,70 @@ protected:
     std::vector<fs::path> viewed;
 };
 
-TEST_F(ShareTest, ShareFileIsTheDrawnScreenInRgbAndTheNextShareOverwritesIt) {
+// 14:05:09 on 3 July 2024.
+std::tm aSummerAfternoon() {
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 6;
+    t.tm_mday = 3;
+    t.tm_hour = 14;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    return t;
+}
+
+TEST_F(ShareTest, EverySharePictureIsTheDrawnScreenInAFileOfItsOwnNamedLikeAPhoto) {
     NativeShareTest* s = share();
-    const fs::path file = folder / "prefs" / "Quiltora.png";
+    s->localTime = aSummerAfternoon;
+    const fs::path shared = folder / "prefs" / "Shared";
+    const fs::path first = shared / "Quiltora 2024-07-03_14-05-09.png";
+    const fs::path second = shared / "Quiltora 2024-07-03_14-05-09 (2).png";
 
     s->OnShare();
-    EXPECT_FALSE(fs::exists(file)) << "the capture waits for the end of the frame";
+    EXPECT_FALSE(fs::exists(first)) << "the capture waits for the end of the frame";
     frame(1.0 / 60, {1, 0, 0, 1});
-    ASSERT_TRUE(fs::exists(file));
-    {
-        Surface png(IMG_Load(file.string().c_str()), &SDL_FreeSurface);
-        ASSERT_TRUE(png);
+    ASSERT_TRUE(fs::exists(first));
+    ASSERT_TRUE(probe.lastSharedFile);
+    EXPECT_EQ(fs::path(probe.lastSharedFile()), first);
+
+    // The same second again: the first picture stays as it was.
+    s->OnShare();
+    frame(1.0 / 60, {0, 0, 1, 1});
+    ASSERT_TRUE(fs::exists(second));
+    EXPECT_EQ(fs::path(probe.lastSharedFile()), second);
+    struct Want {
+        fs::path file;
+        bool red;
+    };
+    for (const Want& want : {Want{first, true}, Want{second, false}}) {
+        Surface png(IMG_Load(want.file.string().c_str()), &SDL_FreeSurface);
+        ASSERT_TRUE(png) << want.file;
         EXPECT_EQ(png->w, video->outputWidth());
         EXPECT_EQ(png->h, video->outputHeight());
         EXPECT_EQ(png->format->BytesPerPixel, 3);
         EXPECT_EQ(png->format->Amask, 0u);
         Rgb c = centrePixel(png.get());
-        EXPECT_GT(c.r, 240);
-        EXPECT_LT(c.b, 16);
+        EXPECT_EQ(c.r > 240 && c.b < 16, want.red) << want.file;
+        EXPECT_EQ(c.b > 240 && c.r < 16, !want.red) << want.file;
     }
-
-    s->OnShare();
-    frame(1.0 / 60, {0, 0, 1, 1});
-    Surface png(IMG_Load(file.string().c_str()), &SDL_FreeSurface);
-    ASSERT_TRUE(png);
-    Rgb c = centrePixel(png.get());
-    EXPECT_LT(c.r, 16);
-    EXPECT_GT(c.b, 240);
-    int pngs = 0;
-    for (auto& e : fs::directory_iterator(folder / "prefs")) pngs += e.path().extension() == ".png";
-    EXPECT_EQ(pngs, 1);
-
-    ASSERT_TRUE(probe.lastSharedFile);
-    EXPECT_EQ(fs::path(probe.lastSharedFile()), file);
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 2);
     EXPECT_TRUE(log.contains("Capture screen"));
     EXPECT_TRUE(viewed.empty()) << "headless runs only record the request";
+}
+
+TEST_F(ShareTest, ASharePictureNeverGoesThroughALinkLeftUnderItsName) {
+    const fs::path shared = folder / "prefs" / "Shared";
+    const fs::path elsewhere = folder / "elsewhere.png";
+    fs::create_directories(shared);
+    fs::create_symlink(elsewhere, shared / "Quiltora 2024-07-03_14-05-09.png");  // leads nowhere yet
+    NativeShareTest* s = share();
+    s->localTime = aSummerAfternoon;
+    s->OnShare();
+    frame();
+    EXPECT_FALSE(fs::exists(elsewhere));
+    EXPECT_TRUE(fs::is_symlink(shared / "Quiltora 2024-07-03_14-05-09.png"));
+    EXPECT_EQ(fs::path(probe.lastSharedFile()), shared / "Quiltora 2024-07-03_14-05-09 (2).png");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shared / "Quiltora 2024-07-03_14-05-09 (2).png")));
 }
 
 TEST_F(ShareTest, RequestCarriesTheInvitationAndTheMarketplaceLink) {
@@ -171,10 +203,11 @@ TEST_F(ShareTest, RequestCarriesTheInvitationAndTheMarketplaceLink) {
 
 TEST_F(ShareTest, AShareFileThatCannotBeWrittenLogsAndOpensNothing) {
     makeWorld(false);
-    fs::create_directories(folder / "prefs" / "Quiltora.png");  // a folder where the file should go
+    fs::create_directories(folder / "prefs");
+    std::ofstream(folder / "prefs" / "Shared") << "a file where the folder should be";
     share()->OnShare();
     frame();
-    EXPECT_TRUE(log.contains("Share: cannot write Quiltora.png"));
+    EXPECT_TRUE(log.contains("Share: cannot write Quiltora "));
     EXPECT_TRUE(viewed.empty());
     EXPECT_FALSE(Singleton<NativeShareTest>::Instance()->shareSheet.lastRequest());
     EXPECT_EQ(probe.lastSharedFile(), "");
@@ -198,16 +231,7 @@ TEST_F(ShareTest, ShareSheetRefusesAMissingFileOrAnEmptyAuthority) {
 
 TEST_F(ShareTest, GalleryPictureIsNamedAfterTheGameAndTheLocalTime) {
     CaptureGalleryScreenshot* g = Singleton<CaptureGalleryScreenshot>::Instance();
-    g->localTime = [] {
-        std::tm t{};
-        t.tm_year = 2024 - 1900;
-        t.tm_mon = 6;
-        t.tm_mday = 3;
-        t.tm_hour = 14;
-        t.tm_min = 5;
-        t.tm_sec = 9;
-        return t;
-    };
+    g->localTime = aSummerAfternoon;
     g->gallery.albumFolder = [this](std::string_view album) { return std::optional(folder / "Pictures" / album); };
     g->TakeScreenshot();
     EXPECT_EQ(g->gallery.lastRequestedName(), "Quiltora 2024-07-03_14-05-09");
@@ -269,12 +293,13 @@ TEST_F(ShareTest, TheGalleryPhotoLeavesEveryControlHintAndAdOutAndKeepsThePictur
     };
     const Thing things[] = {
         {"Garment", 100, true},        // the game's picture
-        {"Sunflower", 250, false},     // a control that reacts to taps, named anyhow
+        {"Sunflower", 250, false},     // a control by its layout's word, named anyhow
         {"Pebble", 400, false},        // a pressable control (a Button without a click of its own)
         {"PointingHand", 550, false},  // a hint
         {"Poster", 700, false},        // an ad
         {"DraggedTool", 850, true},    // dragged, not tapped: part of the picture
-        {"Logo", 1000, true},
+        {"Stage", 1000, true},         // swaps its character at a tap, and is still the picture
+        {"Logo", 1150, true},
     };
     std::map<std::string, qe::Object*> made;
     for (const Thing& t : things) {
@@ -286,6 +311,8 @@ TEST_F(ShareTest, TheGalleryPhotoLeavesEveryControlHintAndAdOutAndKeepsThePictur
         made[t.name] = o;
     }
     made["Sunflower"]->add<qe::TouchArea>()->onClick.listen([](const qe::EventArgs&) {});
+    made["Sunflower"]->setRole(qe::ObjectRole::Control);
+    made["Stage"]->add<qe::TouchArea>()->onClick.listen([](const qe::EventArgs&) {});
     made["Pebble"]->add<qe::Button>();
     made["PointingHand"]->setRole(qe::ObjectRole::Hint);
     made["Poster"]->setRole(qe::ObjectRole::Ad);
@@ -307,6 +334,7 @@ TEST_F(ShareTest, TheGalleryPhotoLeavesEveryControlHintAndAdOutAndKeepsThePictur
     };
     for (const Thing& t : things) EXPECT_EQ(whiteAt(rgb.get(), t.x), t.inPhoto) << t.name << " in the photo";
     EXPECT_EQ(world->hitTest({250, 360}), nullptr) << "a control left out of the picture cannot be tapped either";
+    EXPECT_NE(world->hitTest({1000, 360}), nullptr) << "the stage is the picture: it stays in and can be tapped";
 
     frame(0.15);  // 0.4 s: the screen is whole again
     video->beginFrame({0, 0, 0, 1});

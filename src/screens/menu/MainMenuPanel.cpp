@@ -17,7 +17,6 @@ void MainMenuPanel::describe(qe::TypeBuilder<MainMenuPanel>& t) {
     t.field("soundOn", &MainMenuPanel::soundOn);
     t.field("soundOff", &MainMenuPanel::soundOff);
     t.field("dummy", &MainMenuPanel::dummy);
-    t.field("isPressed", &MainMenuPanel::isPressed);
     t.handler("OnPlayButtonClicked", &MainMenuPanel::OnPlayButtonClicked);
     t.handler("OnWardrobeButtonClicked", &MainMenuPanel::OnWardrobeButtonClicked);
     t.handler("OnFeedBackClicked", &MainMenuPanel::OnFeedBackClicked);
@@ -31,21 +30,15 @@ void MainMenuPanel::start() {
     // Arms the back key's quit rule.
     if (auto* nav = screens::navigation(*this)) nav->mainMenuShown = true;
     GoogleAnalytics::LogScreenView("MainMenu");
-    if (screens::globalVolume(*this) == 0) {
-        // Silent since an earlier visit: the sound-off icon comes over the sound-on icon a second later.
-        if (soundOn) soundOn->setActive(true);
-        startSequence(SoundOffBtnTween());
-    } else {
-        if (soundOff) soundOff->setActive(false);
-        if (soundOn) soundOn->setActive(true);
-    }
+    ShowSound();  // silent since an earlier visit or the settings menu: off from the first frame
     if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayMenuBackgroundSound();
     if (auto* ads = AdvertisementManager::Instance()) ads->HideBannerAd();
 }
 
-qe::Task MainMenuPanel::SoundOffBtnTween() {
-    co_await wait(1.0);
-    if (soundOff) soundOff->setActive(true);
+void MainMenuPanel::ShowSound() {
+    const bool on = screens::globalVolume(*this) != 0;
+    if (soundOn) soundOn->setActive(on);
+    if (soundOff) soundOff->setActive(!on);
 }
 
 void MainMenuPanel::OnPlayButtonClicked() {
@@ -86,17 +79,9 @@ void MainMenuPanel::OnGrownUpsButtonClicked() {
 }
 
 void MainMenuPanel::OnSoundButtonClicked() {
-    if (isPressed) {
-        screens::setGlobalVolume(*this, 0);
-        screens::playClick();  // already silent
-        if (soundOff) soundOff->setActive(true);
-        if (soundOn) soundOn->setActive(false);
-        isPressed = false;
-    } else {
-        screens::setGlobalVolume(*this, 1);
-        screens::playClick();
-        if (soundOn) soundOn->setActive(true);
-        if (soundOff) soundOff->setActive(false);
-        isPressed = true;
-    }
+    // Every press switches what is heard now, whatever the screen showed before.
+    const bool on = screens::globalVolume(*this) != 0;
+    screens::setGlobalVolume(*this, on ? 0 : 1);
+    screens::playClick();  // heard only when sound came on
+    ShowSound();
 }

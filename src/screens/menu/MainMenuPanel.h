@@ -12,7 +12,6 @@ public:
     qe::Object* soundOn = nullptr;   // the sound-on icon of the sound button
     qe::Object* soundOff = nullptr;  // the sound-off icon, drawn over the sound-on icon
     qe::Object* dummy = nullptr;     // a layout reference that no code uses
-    bool isPressed = true;           // the panel's idea of whether sound is on; flipped by each press
 
     static void describe(qe::TypeBuilder<MainMenuPanel>& t);
     std::string_view typeName() const override { return "MainMenuPanel"; }
@@ -28,5 +27,6 @@ public:
     void OnGrownUpsButtonClicked();
 
 private:
-    qe::Task SoundOffBtnTween();
+    // The sound button shows whether sound is on now: the global volume is its only state.
+    void ShowSound();
 };

@@ -13,10 +13,10 @@
 
 void WardrobeBin::describe(qe::TypeBuilder<WardrobeBin>& t) {
     t.field("garment", &WardrobeBin::garment);
-    t.field("secondChance", &WardrobeBin::secondChance);
     t.field("reach", &WardrobeBin::reach);
     t.field("garmentBox", &WardrobeBin::garmentBox);
     t.handler("OnBinTapped", &WardrobeBin::OnBinTapped);
+    t.handler("OnGarmentTapped", &WardrobeBin::OnGarmentTapped);
     t.handler("OnGarmentDown", &WardrobeBin::OnGarmentDown);
     t.handler("OnGarmentDrag", &WardrobeBin::OnGarmentDrag);
     t.handler("OnGarmentUp", &WardrobeBin::OnGarmentUp);
@@ -34,16 +34,16 @@ bool WardrobeBin::Covers(qe::Vec2 p) const {
     return std::fabs(p.x - c.x) <= 95 && std::fabs(p.y - c.y) <= 110;
 }
 
-void WardrobeBin::Take(const WardrobeRecord& record) {
+void WardrobeBin::Take(WardrobeRecord record) {
     if (m_inside) finish();
-    m_inside = record;
+    m_inside = std::move(record);
     if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayTrashSound();
     if (garment) {
         // The garment's own look, small, peeking out over the rim.
         for (auto& c : garment->children()) world()->destroy(c.get());
         qe::World* w = world();
         qe::AssetLoader* assets = w ? w->services().assets : nullptr;
-        GarmentLook look = garmentLook(record);
+        GarmentLook look = garmentLook(*m_inside);
         float s = std::min(garmentBox.x / look.size.x, garmentBox.y / look.size.y);
         auto* main = garment->get<qe::PictureWidget>();
         for (size_t i = 0; i < look.layers.size(); ++i) {
@@ -66,7 +66,6 @@ void WardrobeBin::Take(const WardrobeRecord& record) {
     }
     m_holding = false;
     startSequence(Wobble());
-    startSequence(WaitForGood(++m_generation));
 }
 
 qe::Task WardrobeBin::Wobble() {
@@ -81,26 +80,32 @@ qe::Task WardrobeBin::Wobble() {
     self->setLocalRotation(qe::Quat::fromZDegrees(0));
 }
 
-qe::Task WardrobeBin::WaitForGood(int generation) {
-    co_await wait(secondChance);
-    // A child still holding the garment gets to finish the pull.
-    while (m_holding && generation == m_generation) co_await nextFrame();
-    if (generation == m_generation && m_inside) finish();
-}
-
 void WardrobeBin::finish() {
     if (!m_inside) return;
     int64_t id = m_inside->id;
     m_inside.reset();
     m_holding = false;
-    ++m_generation;
     if (garment) garment->setActive(false);
     if (onGone) onGone(id);
+}
+
+void WardrobeBin::pullOut() {
+    if (!m_inside) return;
+    int64_t id = m_inside->id;
+    m_inside.reset();
+    m_holding = false;
+    if (garment) garment->setActive(false);
+    if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayPopUpSound();
+    if (onPulledOut) onPulledOut(id);
 }
 
 void WardrobeBin::OnBinTapped() {
     if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
     startSequence(Wobble());
+}
+
+void WardrobeBin::OnGarmentTapped() {
+    pullOut();
 }
 
 void WardrobeBin::OnGarmentDown() {
@@ -121,16 +126,8 @@ void WardrobeBin::OnGarmentUp() {
     if (!m_holding || !m_inside || !garment) return;
     m_holding = false;
     qe::Vec2 p = world()->pointerPosition() - object()->worldPosition();
-    if (p.length() > reach) {
-        int64_t id = m_inside->id;
-        m_inside.reset();
-        ++m_generation;
-        garment->setActive(false);
-        if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayPopUpSound();
-        if (onPulledOut) onPulledOut(id);
-        return;
-    }
-    // Let go over the bin: back in, still waiting.
+    if (p.length() > reach) return pullOut();
+    // Let go over the bin: back in, still waiting (a tap takes it out).
     garment->setLocalPosition(m_peek);
     garment->setLocalRotation(qe::Quat::fromZDegrees(-12));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The wardrobe's bin: a garment dropped on it goes in with a wobble and peeks out over the rim
-// for a second chance; pulled out again within a few seconds it goes back to the rail, otherwise
-// it leaves the wardrobe for good.
+// for a second chance. A tap on it, or a pull out of the bin, takes it back to the rail for as
+// long as the child stays on the wardrobe; the next garment put in, or leaving the wardrobe,
+// throws it away for good. Until then it is still in the wardrobe's file.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,7 +18,6 @@ class Object;
 class WardrobeBin : public qe::Component {
 public:
     qe::Object* garment = nullptr;  // the garment peeking out (a picture widget with a touch area)
-    float secondChance = 3.0f;      // seconds to pull it out again
     float reach = 120;              // let go this far from the bin's centre, a garment is out
     qe::Vec2 garmentBox{120, 132};
 
@@ -30,23 +30,25 @@ public:
 
     // Whether a canvas point is over the bin (a garment let go there goes in).
     bool Covers(qe::Vec2 canvasPoint) const;
-    // The garment goes in; one that was still waiting in the bin leaves for good first.
-    void Take(const WardrobeRecord& record);
+    // The garment goes in; one that was still waiting in the bin leaves for good first (taken by
+    // value: the record may lie in the store that the waiting one leaves).
+    void Take(WardrobeRecord record);
     std::optional<int64_t> Holding() const { return m_inside ? std::optional<int64_t>(m_inside->id) : std::nullopt; }
 
     // A tap on the bin itself: it wobbles.
     void OnBinTapped();
+    // A tap on the garment in the bin: back to the rail.
+    void OnGarmentTapped();
     void OnGarmentDown();
     void OnGarmentDrag();
     void OnGarmentUp();
 
 private:
     qe::Task Wobble();
-    qe::Task WaitForGood(int generation);
     void finish();
+    void pullOut();
 
     std::optional<WardrobeRecord> m_inside;
-    int m_generation = 0;
     bool m_holding = false;
     qe::Vec3 m_peek;
     qe::Vec2 m_grab;
