@@ -187,7 +187,14 @@ def wall(w, h, c1="#FFF4E0", c2="#FFEDD5", stripe=56):
     return b
 
 
-def bg_menu():
+def bg_menu(with_toys=True):
+    """The sewing room behind the menu. Without its toys it is the main menu's own backdrop, on
+    which the toys stand as pictures of their own; with them, the scene's backdrop behind the
+    screens that show the room without the menu (the first consent)."""
+    toys = {name: body for name, body, _ in menu_toys()} if with_toys else {}
+
+    def toy(name):
+        return toys.get(name, "")
     b = wall(1280, 600)
     # little dots between stripes
     for i in range(0, 24):
@@ -204,23 +211,39 @@ def bg_menu():
     b += bunting(-20, 18, 440, 18, 46, 7)
     b += bunting(840, 18, 1300, 18, 46, 7)
     # embroidery hoops on the wall
-    heart = path(heart_d(150, 262, 30), fill=CORAL, stroke=OUT, sw=4) + \
-        path(heart_d(150, 262, 30), stroke=WHITE, sw=2.5, stroke_dasharray="6 5", transform="translate(0 0)")
-    b += hoop(150, 262, 62, MINT, heart)
-    star = path(poly_d(star_pts(1130, 272, 36, 16)), fill=YELLOW, stroke=OUT, sw=4)
-    b += hoop(1130, 272, 56, LAV, star)
+    b += toy("Menu/HoopHeart") + toy("Menu/HoopStar")
     # left: spools and buttons
-    b += spool(110, 584, 130, 190, CORAL, CORAL_D)
-    b += spool(248, 584, 100, 130, SKY, SKY_D)
-    b += path("M232 470 C262 430 320 480 300 540 C290 570 330 600 360 588", stroke=SKY, sw=5)
+    b += toy("Menu/SpoolRed") + toy("Menu/SpoolBlue")
     b += sew_button(96, 640, 30, YELLOW) + sew_button(170, 672, 22, LAV, 2) + sew_button(300, 640, 20, MINT)
-    # right: pin cushion, a spool, buttons
-    b += spool(980, 584, 96, 140, YELLOW, YELLOW_D)
-    b += pin_cushion(1150, 530)
+    # right: a spool, the pin cushion, buttons
+    b += toy("Menu/SpoolYellow") + toy("Menu/PinCushion")
     b += sew_button(1060, 660, 26, CORAL) + sew_button(1200, 646, 20, SKY, 2)
     # measuring tape draped along the table
     b += tape([(380, 600), (520, 690), (720, 610), (900, 690)])
     return svg(1280, 720, b)
+
+
+def menu_toys():
+    """The main menu's toys, each drawn where it stands on the menu (1280x720) and cut out by a box
+    (x0, y0, x1, y1) into a picture of its own, so that a tap can make it wobble. MainMenu.json puts
+    each picture back in the same place."""
+    heart = path(heart_d(150, 262, 30), fill=CORAL, stroke=OUT, sw=4) + \
+        path(heart_d(150, 262, 30), stroke=WHITE, sw=2.5, stroke_dasharray="6 5", transform="translate(0 0)")
+    star = path(poly_d(star_pts(1130, 272, 36, 16)), fill=YELLOW, stroke=OUT, sw=4)
+    thread = path("M232 470 C262 430 320 480 300 540 C290 570 330 600 360 588", stroke=SKY, sw=5)
+    return [
+        ("Menu/HoopHeart", hoop(150, 262, 62, MINT, heart), (76, 176, 224, 336)),
+        ("Menu/HoopStar", hoop(1130, 272, 56, LAV, star), (1062, 192, 1198, 340)),
+        ("Menu/SpoolRed", spool(110, 584, 130, 190, CORAL, CORAL_D), (42, 386, 178, 588)),
+        ("Menu/SpoolBlue", spool(248, 584, 100, 130, SKY, SKY_D) + thread, (194, 440, 364, 596)),
+        ("Menu/SpoolYellow", spool(980, 584, 96, 140, YELLOW, YELLOW_D), (928, 436, 1032, 588)),
+        ("Menu/PinCushion", pin_cushion(1150, 530), (1062, 430, 1244, 588)),
+    ]
+
+
+def cut_out(body, box):
+    x0, y0, x1, y1 = box
+    return svg(x1 - x0, y1 - y0, g(body, transform="translate(%s %s)" % (f(-x0), f(-y0))))
 
 
 def bg_play():
@@ -337,6 +360,9 @@ def make():
     write("UI/Logo.svg", logo())
     write("Menu/Title.svg", title())
     write("UI/Background/Menu.svg", bg_menu())
+    write("UI/Background/MenuBare.svg", bg_menu(with_toys=False))
+    for name, body, box in menu_toys():
+        write(name + ".svg", cut_out(body, box))
     write("UI/Background/Play.svg", bg_play())
     banner, _ = house_banner()
     write("Ads/HouseBanner.svg", banner)
