@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "core/GrownUpGate.h"
+#include "core/SoundManager.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -96,9 +97,10 @@ void HouseAdNetwork::OnCloseClicked() {
 }
 
 void HouseAdNetwork::OnCallToActionClicked() {
-    // The store leaves the game: only a grown-up opens it. A child's tap brings the check, whose
-    // cross leaves the ad as it was.
+    // The store leaves the game: only a grown-up opens it. A child's tap clicks and brings the
+    // check, whose cross leaves the ad as it was.
     if (!(isBanner() ? bannerVisible() : interstitialVisible())) return;
+    if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
     GrownUpGate::Ask(*this, WayOut::AdCallToAction, [this] {
         if (qe::World* w = world(); w && w->services().links) w->services().links->open(buildsettings::kMoreGamesUrl);
         if (!isBanner()) OnCloseClicked();
