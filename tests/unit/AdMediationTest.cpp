@@ -1,6 +1,7 @@
 // Ad mediation: adapters chosen by loop and priority, banner failover, consent, the house
 // adapter's load / show / close cycle, and what the game's own house ads advertise.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,22 +18,21 @@
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "core/GrownUpGate.h"
+#include "engine/EngineTypes.h"
 #include "engine/Label.h"
+#include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
+#include "engine/ScenarioProbe.h"
 #include "engine/TouchArea.h"
+#include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Links.h"
-#include "services/Constants.h"
-
-#include "engine/EngineTypes.h"
-#include "engine/Layout.h"
-#include "engine/ScenarioProbe.h"
-#include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "services/AdvertisementManager.h"
 #include "services/BasicAdNetwork.h"
+#include "services/Constants.h"
 #include "services/HouseAdNetwork.h"
 #include "services/ServiceTypes.h"
 
@@ -417,7 +417,8 @@ TEST_F(HouseAdContent, TheHouseAdsShowTheMakersOtherGamesNeverThisOne) {
     const fs::path strings = fs::path(QUILTORA_DATA_DIR) / "strings";
     std::vector<nlohmann::json> languages;
     for (const auto& language : nlohmann::json::parse(std::ifstream(strings / "languages.json")))
-        languages.push_back(nlohmann::json::parse(std::ifstream(strings / (language["code"].get<std::string>() + ".json"))));
+        languages.push_back(
+            nlohmann::json::parse(std::ifstream(strings / (language["code"].get<std::string>() + ".json"))));
     ASSERT_GE(languages.size(), 7u);
     int texts = 0, pictures = 0;
     std::vector<qe::Object*> trees = {banner->bannerObject, interstitial->interstitialObject};
