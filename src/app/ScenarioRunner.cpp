@@ -662,6 +662,26 @@ void ScenarioRunner::expect(const Line& line) {
         argc(2, 2);
         qe::PictureWidget* p = pictureOf(w[2]);
         if (std::fabs(p->opacity - num(3)) > 0.01) fail("opacity " + w[3], fmt(p->opacity));
+    } else if (what == "rotation" || what == "scale") {
+        argc(2, 3);
+        Object* o = target(w[2]);
+        const double want = num(3);
+        const double within = w.size() > 4 ? num(4) : (what == "rotation" ? 0.5 : 0.01);
+        if (within < 0) throw ScriptError{"a tolerance is not negative, got '" + w[4] + "'"};
+        std::string asked = what + " " + w[3] + (w.size() > 4 ? " within " + w[4] : "");
+        if (what == "rotation") {
+            const double got = o->localRotation().zDegrees();
+            if (std::fabs(got - want) > within) fail(asked, fmt(got));
+        } else {
+            const qe::Vec3 got = o->localScale();
+            if (std::fabs(got.x - want) > within || std::fabs(got.y - want) > within)
+                fail(asked, fmt(got.x) + " " + fmt(got.y));
+        }
+    } else if (what == "sound") {
+        argc(1, 1);
+        const qe::AudioClip* last = m_run->audio().lastOneShot();
+        std::string got = last ? last->name() : "none";
+        if (got != w[2]) fail("sound " + w[2], got);
     } else if (what == "name") {
         argc(2, 2);
         Object* o = target(w[2]);

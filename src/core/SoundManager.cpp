@@ -19,6 +19,8 @@ void SoundManager::describe(qe::TypeBuilder<SoundManager>& t) {
     t.field("showerSound", &SoundManager::showerSound);
     t.field("soapSound", &SoundManager::soapSound);
     t.field("popUpSound", &SoundManager::popUpSound);
+    t.field("toySound", &SoundManager::toySound);
+    t.field("notYetSound", &SoundManager::notYetSound);
     t.field("creamApplySound", &SoundManager::creamApplySound);
     t.field("menuBGSound", &SoundManager::menuBGSound);
     t.field("gameBGSound", &SoundManager::gameBGSound);
@@ -37,6 +39,8 @@ void SoundManager::describe(qe::TypeBuilder<SoundManager>& t) {
     t.handler("PlayLevelFailedSound", &SoundManager::PlayLevelFailedSound);
     t.handler("PlayLevelCompleteSound", &SoundManager::PlayLevelCompleteSound);
     t.handler("PlayPopUpSound", &SoundManager::PlayPopUpSound);
+    t.handler("PlayToySound", &SoundManager::PlayToySound);
+    t.handler("PlayNotYetSound", &SoundManager::PlayNotYetSound);
     t.handler("PlayMuteSound", &SoundManager::PlayMuteSound);
     t.handler("PlayUnMuteSound", &SoundManager::PlayUnMuteSound);
 }
@@ -153,6 +157,12 @@ void SoundManager::PlayLevelCompleteSound() {
 }
 void SoundManager::PlayPopUpSound() {
     oneShot(popUpSound);
+}
+void SoundManager::PlayToySound() {
+    oneShot(toySound);
+}
+void SoundManager::PlayNotYetSound() {
+    oneShot(notYetSound);
 }
 
 void SoundManager::PlayMuteSound() {

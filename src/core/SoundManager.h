@@ -24,6 +24,8 @@ public:
     qe::AudioClip* showerSound = nullptr;
     qe::AudioClip* soapSound = nullptr;
     qe::AudioClip* popUpSound = nullptr;
+    qe::AudioClip* toySound = nullptr;     // a toy of a screen tapped for fun: it wobbles
+    qe::AudioClip* notYetSound = nullptr;  // a step tapped before its turn: a soft "not yet"
     // The sound slot: each tool writes its own loop clip here when it is created.
     qe::AudioClip* creamApplySound = nullptr;
     qe::AudioClip* menuBGSound = nullptr;
@@ -57,6 +59,8 @@ public:
     void PlayLevelFailedSound();
     void PlayLevelCompleteSound();
     void PlayPopUpSound();
+    void PlayToySound();
+    void PlayNotYetSound();
     void PlayMuteSound();
     void PlayUnMuteSound();
 

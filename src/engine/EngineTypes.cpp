@@ -11,6 +11,7 @@
 #include "engine/TouchArea.h"
 #include "engine/TriggerArea.h"
 #include "engine/Tween.h"
+#include "engine/Wobble.h"
 
 namespace qe {
 
@@ -60,6 +61,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<TweenRotation>("TweenRotation");
     r.add<TweenScale>("TweenScale");
     r.add<TweenAlpha>("TweenAlpha");
+    r.add<Wobble>("Wobble");
     r.add<AudioSource>("AudioSource");
 }
 

@@ -649,6 +649,7 @@ void Audio::setSourceVolume(SourceId id, float volume) {
 void Audio::playOneShot(SourceId id, AudioClip* clip) {
     Source* s = find(id);
     if (!s || !clip) return;
+    m_lastOneShot = clip;
     if (m_oneShots.size() >= kMaxOneShots) endOneShot(0);
     OneShot o{id, clip, 0, takeChannel()};
     o.waiting = !startDecode(*clip);

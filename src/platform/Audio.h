@@ -113,6 +113,8 @@ public:
     // Plays clip once over whatever the source plays, leaving the source's own clip alone.
     void playOneShot(SourceId id, AudioClip* clip);
     int activeOneShots() const { return static_cast<int>(m_oneShots.size()); }
+    // The clip of the one-shot played last, heard or not (nullptr before the first one).
+    const AudioClip* lastOneShot() const { return m_lastOneShot; }
 
     // Global output volume, 0..1; 1 at the start of every run. At 0 everything plays on unheard.
     void setMasterVolume(float volume);
@@ -195,6 +197,7 @@ private:
     std::map<SourceId, Source> m_sources;
     SourceId m_nextSource = 1;
     std::vector<OneShot> m_oneShots;  // oldest first
+    const AudioClip* m_lastOneShot = nullptr;
     int m_channelCount = 0;
     std::vector<int> m_freeChannels;
     float m_masterVolume = 1;

@@ -8,6 +8,7 @@
 #include "engine/World.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
+#include "screens/TapAnswer.h"
 #include "screens/garment/SelectionScreenPanel.h"
 #include "screens/menu/BaseButtonsMenu.h"
 #include "screens/menu/GDPRConsent.h"
@@ -36,6 +37,7 @@ void registerScreenTypes(qe::TypeRegistry& r) {
     r.add<GrownUpCheck>("GrownUpCheck");
     r.add<GrownUpsCorner>("GrownUpsCorner");
     r.add<SelectionScreenPanel>("SelectionScreenPanel");
+    r.add<TapAnswer>("TapAnswer");
     r.add<WardrobePanel>("WardrobePanel");
     r.add<WardrobeRail>("WardrobeRail");
     r.add<WardrobeCharacter>("WardrobeCharacter");

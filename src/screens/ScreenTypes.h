@@ -10,8 +10,8 @@ class Component;
 class TypeRegistry;
 }  // namespace qe
 
-// Registers every screen component of src/screens/menu and src/screens/garment (after the core and
-// service types, whose bases they use).
+// Registers every screen component of src/screens/menu and src/screens/garment, and the tap answer
+// they share (after the core and service types, whose bases they use).
 void registerScreenTypes(qe::TypeRegistry& registry);
 // Back to a new process's state before a run.
 void resetScreenStatics();

@@ -1,6 +1,10 @@
 #include "services/HouseAdNetwork.h"
 
+#include <string>
+
+#include "BuildSettings.h"
 #include "core/GrownUpGate.h"
+#include "core/SoundManager.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -16,7 +20,6 @@ void HouseAdNetwork::describe(qe::TypeBuilder<HouseAdNetwork>& t) {
     t.field("loadDelay", &HouseAdNetwork::loadDelay);
     t.field("topPosition", &HouseAdNetwork::topPosition);
     t.field("bottomPosition", &HouseAdNetwork::bottomPosition);
-    t.field("callToActionLink", &HouseAdNetwork::callToActionLink);
     t.handler("OnCloseClicked", &HouseAdNetwork::OnCloseClicked);
     t.handler("OnCallToActionClicked", &HouseAdNetwork::OnCallToActionClicked);
 }
@@ -94,12 +97,13 @@ void HouseAdNetwork::OnCloseClicked() {
 }
 
 void HouseAdNetwork::OnCallToActionClicked() {
-    // The advertised game's store page leaves the game: only a grown-up opens it. A child's tap
-    // brings the check, whose cross leaves the ad as it was.
-    if (!interstitialVisible() || callToActionLink.empty()) return;
+    // The store leaves the game: only a grown-up opens it. A child's tap clicks and brings the
+    // check, whose cross leaves the ad as it was.
+    if (!(isBanner() ? bannerVisible() : interstitialVisible())) return;
+    if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
     GrownUpGate::Ask(*this, WayOut::AdCallToAction, [this] {
-        if (qe::World* w = world(); w && w->services().links) w->services().links->open(callToActionLink);
-        OnCloseClicked();
+        if (qe::World* w = world(); w && w->services().links) w->services().links->open(buildsettings::kMoreGamesUrl);
+        if (!isBanner()) OnCloseClicked();
     });
 }
 

@@ -4,8 +4,9 @@
 // position, by the ad manager's bannerAdPosition. Otherwise it shows `interstitialObject` full
 // screen; a close button inside it (bound to OnCloseClicked) hides it and loads the next one.
 // "Loading" is a short delayed call, after which the adapter reports to the ad manager.
-#include <string>
-
+// A house ad advertises the makers' other games, never this one: its Play (the whole banner, the
+// interstitial's Play button) opens the more-games page of the build settings, the page the main
+// menu's more-games button opens.
 #include "platform/Math.h"
 #include "services/BasicAdNetwork.h"
 
@@ -27,8 +28,6 @@ public:
     // Where the banner goes for eBannerAdPosition TOP and BOTTOM (local position of bannerObject).
     qe::Vec2 topPosition{0, -315};
     qe::Vec2 bottomPosition{0, 315};
-    // The advertised game's store page, opened by the interstitial's Play button.
-    std::string callToActionLink;
 
     static void describe(qe::TypeBuilder<HouseAdNetwork>& t);
     std::string_view typeName() const override { return "HouseAdNetwork"; }
@@ -43,7 +42,8 @@ public:
 
     // Bound to the interstitial's close button.
     void OnCloseClicked();
-    // Bound to the interstitial's Play button: the store page, through the grown-ups' check.
+    // Bound to the banner and to the interstitial's Play button: the more-games page, through the
+    // grown-ups' check. A passed check also closes the interstitial; the banner stays.
     void OnCallToActionClicked();
 
     bool isBanner() const { return configuration.adType == eAdsType::BANNER; }

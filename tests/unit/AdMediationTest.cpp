@@ -1,20 +1,38 @@
-// Ad mediation: adapters chosen by loop and priority, banner failover, consent, and the house
-// adapter's load / show / close cycle.
+// Ad mediation: adapters chosen by loop and priority, banner failover, consent, the house
+// adapter's load / show / close cycle, and what the game's own house ads advertise.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BuildSettings.h"
+#include "app/GameHooks.h"
+#include "app/Run.h"
+#include "core/GrownUpGate.h"
 #include "engine/EngineTypes.h"
+#include "engine/Label.h"
 #include "engine/Layout.h"
+#include "engine/Object.h"
+#include "engine/PictureWidget.h"
 #include "engine/ScenarioProbe.h"
+#include "engine/TouchArea.h"
 #include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "services/AdvertisementManager.h"
 #include "services/BasicAdNetwork.h"
+#include "services/Constants.h"
 #include "services/HouseAdNetwork.h"
 #include "services/ServiceTypes.h"
 
@@ -335,6 +353,127 @@ TEST_F(AdMediationTest, AHouseBannerWithoutItsObjectReportsAFailedLoad) {
     frame(0.6);
     EXPECT_EQ(m->activeBannerAd, N::CHARTBOOST);
     EXPECT_EQ(backup->inits, 1);
+}
+
+// The game's own house ads, as the scene sets them up, show the makers' other games: no text in
+// any language, no picture and no link names this game, and their Play leads to the more-games page.
+class HouseAdContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        prefsDir = fs::temp_directory_path() / ("quiltora-house-ads-" + std::to_string(::getpid()));
+        fs::remove_all(prefsDir);
+        fs::create_directories(prefsDir);
+        std::ofstream(prefsDir / "prefs.json") << R"({"ADS_ENABLED": 1})";
+        app::registerGame(hooks);
+        options.headless = true;
+    }
+    void TearDown() override {
+        GrownUpGate::resetStatics();
+        fs::remove_all(prefsDir);
+    }
+
+    static std::string lower(std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return s;
+    }
+    // Whether `text` names this game: its title or its market identifier.
+    static bool namesThisGame(const std::string& text) {
+        const std::string t = lower(text);
+        return t.find(lower(Constants::GAME_NAME)) != std::string::npos ||
+               t.find(lower(buildsettings::kAppId)) != std::string::npos;
+    }
+    // A link to this game on the store: its page, or any link with its market identifier. (The
+    // makers' page may carry the makers' name, which this game's title is part of.)
+    static bool leadsToThisGame(const std::string& link) {
+        return link == buildsettings::kStorePage || lower(link).find(lower(buildsettings::kAppId)) != std::string::npos;
+    }
+
+    fs::path prefsDir;
+    app::GameHooks hooks;
+    app::Options options;
+};
+
+TEST_F(HouseAdContent, TheHouseAdsShowTheMakersOtherGamesNeverThisOne) {
+    app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+    std::string error;
+    ASSERT_TRUE(run.start(error)) << error;
+    GrownUpGate::setRequired(false);  // as in a grown-ups' build: the Play acts at once
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) run.step(1.0 / 60, false);
+    };
+    frames(2);
+    qe::World& world = run.world();
+    HouseAdNetwork* banner = nullptr;
+    HouseAdNetwork* interstitial = nullptr;
+    world.forEachObject(
+        [&](qe::Object& o) {
+            if (auto* ad = o.get<HouseAdNetwork>()) (ad->isBanner() ? banner : interstitial) = ad;
+        },
+        true);
+    ASSERT_TRUE(banner && banner->bannerObject && interstitial && interstitial->interstitialObject);
+
+    const fs::path strings = fs::path(QUILTORA_DATA_DIR) / "strings";
+    std::vector<nlohmann::json> languages;
+    for (const auto& language : nlohmann::json::parse(std::ifstream(strings / "languages.json")))
+        languages.push_back(
+            nlohmann::json::parse(std::ifstream(strings / (language["code"].get<std::string>() + ".json"))));
+    ASSERT_GE(languages.size(), 7u);
+    int texts = 0, pictures = 0;
+    std::vector<qe::Object*> trees = {banner->bannerObject, interstitial->interstitialObject};
+    for (size_t i = 0; i < trees.size(); ++i) {
+        qe::Object* o = trees[i];
+        for (auto& child : o->children()) trees.push_back(child.get());
+        if (auto* label = o->get<qe::Label>()) {
+            ASSERT_FALSE(label->key.empty()) << o->path() << ": an ad's words come from the string table";
+            for (const auto& table : languages) {
+                ASSERT_TRUE(table.contains(label->key)) << label->key;
+                EXPECT_FALSE(namesThisGame(table[label->key].get<std::string>())) << o->path();
+                ++texts;
+            }
+        }
+        if (auto* picture = o->get<qe::PictureWidget>(); picture && picture->picture) {
+            // A drawn word carries its text (the art's aria-label), so the file tells what it shows.
+            fs::path file = fs::path(QUILTORA_DATA_DIR) / "assets" / (picture->picture->path() + ".svg");
+            std::ifstream in(file);
+            ASSERT_TRUE(in) << file;
+            std::stringstream svg;
+            svg << in.rdbuf();
+            EXPECT_FALSE(namesThisGame(svg.str())) << file;
+            ++pictures;
+        }
+    }
+    EXPECT_GE(texts, 2 * int(languages.size())) << "the banner's and the interstitial's titles";
+    EXPECT_GE(pictures, 2);
+
+    // Their Play: the makers' other games on the store.
+    ASSERT_FALSE(leadsToThisGame(buildsettings::kMoreGamesUrl));
+    const auto& opened = run.links().history();
+    auto tap = [&](qe::Object* o) {
+        qe::Vec2 p = o->get<qe::TouchArea>()->canvasCenter();
+        world.pushPointer({qe::PointerEvent::Type::Down, p});
+        frames(1);
+        world.pushPointer({qe::PointerEvent::Type::Up, p});
+        frames(1);
+    };
+    AdvertisementManager* ads = AdvertisementManager::Instance();
+    ASSERT_NE(ads, nullptr);
+    ads->ShowBannerAd();
+    frames(60);
+    ASSERT_TRUE(banner->bannerVisible());
+    tap(banner->bannerObject);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.back(), buildsettings::kMoreGamesUrl);
+    EXPECT_TRUE(banner->bannerVisible()) << "the banner stays";
+
+    frames(60 * 5);  // the interstitial loads
+    ads->ShowAd(eAdsLoop::GAMEOVER);
+    ASSERT_TRUE(interstitial->interstitialVisible());
+    tap(interstitial->interstitialObject->find("AdPlayButton"));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.back(), buildsettings::kMoreGamesUrl);
+    EXPECT_FALSE(interstitial->interstitialVisible()) << "the Play closes the interstitial";
 }
 
 }  // namespace

@@ -105,8 +105,9 @@ def word(text, colors, sw=20, ow=6, gap=30, shadow=6, shadow_color="#3E2A38", hi
 
 
 def word_placed(text, colors, x, y, height_px, **kw):
-    """Place word so its glyph box (y 8..100 + strokes) maps to height_px tall at (x, y) top-left."""
+    """Place word so its glyph box (y 8..100 + strokes) maps to height_px tall at (x, y) top-left.
+    The group carries the word as its aria-label: a picture says which words it draws."""
     body, w, top, bottom = word(text, colors, **kw)
     units = bottom - top
     k = height_px / units
-    return g(body, transform="translate(%s %s) scale(%s)" % (f(x), f(y - top * k), f(k))), w * k
+    return g(body, transform="translate(%s %s) scale(%s)" % (f(x), f(y - top * k), f(k)), aria_label=text), w * k

@@ -2,7 +2,6 @@ import math
 from icons import *
 from letters import word_placed
 from cards import sparkle
-from selection import TSHIRT
 
 TITLE_COLS = [CORAL, YELLOW, MINT, SKY, LAV, CORAL, YELLOW, MINT]
 
@@ -187,7 +186,14 @@ def wall(w, h, c1="#FFF4E0", c2="#FFEDD5", stripe=56):
     return b
 
 
-def bg_menu():
+def bg_menu(with_toys=True):
+    """The sewing room behind the menu. Without its toys it is the main menu's own backdrop, on
+    which the toys stand as pictures of their own; with them, the scene's backdrop behind the
+    screens that show the room without the menu (the first consent)."""
+    toys = {name: body for name, body, _ in menu_toys()} if with_toys else {}
+
+    def toy(name):
+        return toys.get(name, "")
     b = wall(1280, 600)
     # little dots between stripes
     for i in range(0, 24):
@@ -204,23 +210,39 @@ def bg_menu():
     b += bunting(-20, 18, 440, 18, 46, 7)
     b += bunting(840, 18, 1300, 18, 46, 7)
     # embroidery hoops on the wall
-    heart = path(heart_d(150, 262, 30), fill=CORAL, stroke=OUT, sw=4) + \
-        path(heart_d(150, 262, 30), stroke=WHITE, sw=2.5, stroke_dasharray="6 5", transform="translate(0 0)")
-    b += hoop(150, 262, 62, MINT, heart)
-    star = path(poly_d(star_pts(1130, 272, 36, 16)), fill=YELLOW, stroke=OUT, sw=4)
-    b += hoop(1130, 272, 56, LAV, star)
+    b += toy("Menu/HoopHeart") + toy("Menu/HoopStar")
     # left: spools and buttons
-    b += spool(110, 584, 130, 190, CORAL, CORAL_D)
-    b += spool(248, 584, 100, 130, SKY, SKY_D)
-    b += path("M232 470 C262 430 320 480 300 540 C290 570 330 600 360 588", stroke=SKY, sw=5)
+    b += toy("Menu/SpoolRed") + toy("Menu/SpoolBlue")
     b += sew_button(96, 640, 30, YELLOW) + sew_button(170, 672, 22, LAV, 2) + sew_button(300, 640, 20, MINT)
-    # right: pin cushion, a spool, buttons
-    b += spool(980, 584, 96, 140, YELLOW, YELLOW_D)
-    b += pin_cushion(1150, 530)
+    # right: a spool, the pin cushion, buttons
+    b += toy("Menu/SpoolYellow") + toy("Menu/PinCushion")
     b += sew_button(1060, 660, 26, CORAL) + sew_button(1200, 646, 20, SKY, 2)
     # measuring tape draped along the table
     b += tape([(380, 600), (520, 690), (720, 610), (900, 690)])
     return svg(1280, 720, b)
+
+
+def menu_toys():
+    """The main menu's toys, each drawn where it stands on the menu (1280x720) and cut out by a box
+    (x0, y0, x1, y1) into a picture of its own, so that a tap can make it wobble. MainMenu.json puts
+    each picture back in the same place."""
+    heart = path(heart_d(150, 262, 30), fill=CORAL, stroke=OUT, sw=4) + \
+        path(heart_d(150, 262, 30), stroke=WHITE, sw=2.5, stroke_dasharray="6 5", transform="translate(0 0)")
+    star = path(poly_d(star_pts(1130, 272, 36, 16)), fill=YELLOW, stroke=OUT, sw=4)
+    thread = path("M232 470 C262 430 320 480 300 540 C290 570 330 600 360 588", stroke=SKY, sw=5)
+    return [
+        ("Menu/HoopHeart", hoop(150, 262, 62, MINT, heart), (76, 176, 224, 336)),
+        ("Menu/HoopStar", hoop(1130, 272, 56, LAV, star), (1062, 192, 1198, 340)),
+        ("Menu/SpoolRed", spool(110, 584, 130, 190, CORAL, CORAL_D), (42, 386, 178, 588)),
+        ("Menu/SpoolBlue", spool(248, 584, 100, 130, SKY, SKY_D) + thread, (194, 440, 364, 596)),
+        ("Menu/SpoolYellow", spool(980, 584, 96, 140, YELLOW, YELLOW_D), (928, 436, 1032, 588)),
+        ("Menu/PinCushion", pin_cushion(1150, 530), (1062, 430, 1244, 588)),
+    ]
+
+
+def cut_out(body, box):
+    x0, y0, x1, y1 = box
+    return svg(x1 - x0, y1 - y0, g(body, transform="translate(%s %s)" % (f(-x0), f(-y0))))
 
 
 def bg_play():
@@ -242,7 +264,6 @@ def bg_play():
     return svg(1280, 720, b)
 
 
-# ---------- ads
 def dress_pic(cx, cy, s, col=CORAL, dots=YELLOW):
     b = path("M-14 -58 Q-6 -50 0 -50 Q6 -50 14 -58", stroke=OUT, sw=4)
     b += path("M0 -74 Q10 -74 10 -66 Q10 -60 0 -58", stroke=OUT, sw=4)
@@ -255,11 +276,73 @@ def dress_pic(cx, cy, s, col=CORAL, dots=YELLOW):
     return g(b, transform="translate(%s %s) scale(%s)" % (f(cx), f(cy), f(s)))
 
 
-def shirt_pic(cx, cy, s, col=MINT):
-    b = path(TSHIRT, fill=col, stroke=OUT, sw=5 / 1.0)
-    b += path("M140 196 Q160 212 180 196", stroke=OUT, sw=4)
-    b += path(poly_d(star_pts(160, 238, 18, 8)), fill=YELLOW, stroke=OUT, sw=3)
-    return g(b, transform="translate(%s %s) scale(%s) translate(-160 -234)" % (f(cx), f(cy), f(s)))
+# ---------- ads
+# The house ads show the makers' other games, never this one: tiles like app icons, each with a
+# toy of another game on it (a ball, a car, a fish, a rocket), and a big Play. No word is drawn:
+# the title ("More games") is a label over the picture, in the player's language.
+def toy_ball():
+    b = circle(50, 52, 34, fill=CORAL, stroke=OUT, sw=5)
+    b += path("M50 18 C72 32 72 72 50 86 C28 72 28 32 50 18 Z", fill=WHITE, stroke=OUT, sw=4)
+    b += path("M50 18 C58 34 58 70 50 86 C42 70 42 34 50 18 Z", fill=YELLOW, stroke=OUT, sw=3)
+    b += path("M26 38 Q30 28 40 24", stroke=WHITE, sw=5, stroke_opacity=0.7)
+    return b
+
+
+def toy_car():
+    b = path("M30 58 L38 36 Q40 32 45 32 H62 Q67 32 69 36 L78 58 Z", fill=SKY, stroke=OUT, sw=5)
+    b += path("M40 56 L45 40 H54 V56 Z", fill=WHITE, stroke=OUT, sw=3)
+    b += path("M60 40 H64 L70 56 H60 Z", fill=WHITE, stroke=OUT, sw=3)
+    b += rect(12, 54, 78, 22, 10, fill=SKY, stroke=OUT, sw=5)
+    b += path("M20 62 H36", stroke=WHITE, sw=4, stroke_opacity=0.7)
+    b += circle(84, 63, 4, fill=YELLOW, stroke=OUT, sw=2)
+    for x in (32, 70):
+        b += circle(x, 76, 11, fill=OUT) + circle(x, 76, 4.5, fill=WHITE)
+    return b
+
+
+def toy_fish():
+    b = path(poly_d([(66, 52), (88, 34), (84, 52), (88, 70)]), fill=YELLOW, stroke=OUT, sw=5)
+    b += ellipse(44, 52, 30, 21, fill=CORAL, stroke=OUT, sw=5)
+    b += path("M48 34 Q56 44 48 70", stroke=CORAL_D, sw=4)
+    b += path("M38 32 Q46 24 58 32", fill=YELLOW, stroke=OUT, sw=4)
+    b += circle(30, 48, 6, fill=WHITE, stroke=OUT, sw=2.5) + circle(29, 48, 2.6, fill=OUT)
+    b += path("M22 60 Q26 63 30 60", stroke=OUT, sw=3)
+    for (x, y, r) in ((16, 26, 5), (24, 14, 3.5), (10, 12, 2.5)):
+        b += circle(x, y, r, fill=WHITE, fill_opacity=0.6, stroke=WHITE, sw=2)
+    return b
+
+
+def toy_rocket():
+    b = path("M42 66 Q50 94 58 66 Z", fill=YELLOW, stroke=OUT, sw=4)
+    b += path("M46 66 Q50 82 54 66 Z", fill=CORAL)
+    for sx in (1, -1):
+        def X(x):
+            return 50 + sx * (x - 50)
+        b += path(poly_d([(X(36), 46), (X(22), 66), (X(38), 64)]), fill=CORAL, stroke=OUT, sw=4)
+    b += path("M50 10 Q68 26 65 66 H35 Q32 26 50 10 Z", fill=WHITE, stroke=OUT, sw=5)
+    b += path("M38 24 Q44 16 50 13", stroke="#D9E1EA", sw=4)
+    b += circle(50, 38, 9, fill=SKY, stroke=OUT, sw=4)
+    b += circle(47, 35, 2.5, fill=WHITE, fill_opacity=0.9)
+    b += path(sparkle_d(80, 22, 8), fill=YELLOW, stroke=OUT, sw=2)
+    b += path(sparkle_d(18, 30, 6), fill=WHITE, stroke=OUT, sw=2)
+    return b
+
+
+GAME_TILES = [(YELLOW, YELLOW_D, toy_ball), (CORAL, CORAL_D, toy_car), (MINT, MINT_D, toy_fish),
+              (LAV, LAV_D, toy_rocket)]
+
+
+def game_tile(cx, cy, size, col, dark, toy, rot=0):
+    """A tile like an app icon with a toy of another game on it, centred at (cx, cy)."""
+    h = size / 2.0
+    b = rect(-h, -h + size * 0.06, size, size, size * 0.24, fill=dark, stroke=OUT, sw=5)
+    b += rect(-h, -h, size, size, size * 0.24, fill=col, stroke=OUT, sw=5)
+    b += rect(-h + size * 0.08, -h + size * 0.08, size * 0.84, size * 0.84, size * 0.18, fill=WHITE,
+              fill_opacity=0.35)
+    b += path("M%s %s H%s" % (f(-h + size * 0.22), f(-h + size * 0.12), f(h - size * 0.36)), stroke=WHITE,
+              sw=size * 0.05, stroke_opacity=0.6)
+    b += icon_place(toy(), 0, 0, size * 0.8)
+    return g(b, transform="translate(%s %s) rotate(%s)" % (f(cx), f(cy), f(rot)))
 
 
 def house_banner():
@@ -268,25 +351,23 @@ def house_banner():
     for i in range(0, 30):
         b += path("M%s 0 L%s 90" % (i * 40 - 20, i * 40 + 10), stroke="#86CCF3", sw=14)
     b += rect(3, 3, W - 6, H - 6, 14, stroke=OUT, sw=5)
-    b += stitch_rect(11, 11, W - 22, H - 22, 8, WHITE, sw=3, dash="10 8", stroke_opacity=0.9)
-    b += dress_pic(52, 50, 0.55)
-    b += shirt_pic(116, 47, 0.42, col=MINT)
-    # The slogan is a label over the banner, in the player's language.
-    width = 0
+    # two games' tiles on the left; the title is a label over the middle, in the player's language
+    for (x, rot), (col, dark, toy) in zip(((52, -7), (122, 6)), GAME_TILES[:2]):
+        b += game_tile(x, 43, 56, col, dark, toy, rot)
+    b += path(sparkle_d(160, 20, 9), fill=YELLOW, stroke=OUT, sw=2.5)
     # play pill on the right
     x0 = 576
     b += rect(x0, 22, 130, 54, 27, fill=GREEN_D, stroke=OUT, sw=4)
     b += rect(x0, 16, 130, 54, 27, fill=GREEN, stroke=OUT, sw=4)
-    k = 0.4
     b += icon_place(play(OUT, 10, 0) + play(WHITE, 0, 1), x0 + 65, 43, 42)
     b += path(sparkle_d(x0 + 122, 18, 10), fill=YELLOW, stroke=OUT, sw=2.5)
-    return svg(W, H, b), width
+    return svg(W, H, b)
 
 
 def house_interstitial():
     W, H = 1280, 720
     b = rect(0, 0, W, H, fill="#FFE08A")
-    cx, cy = 640, 420
+    cx, cy = 640, 400
     n = 24
     for i in range(n):
         if i % 2:
@@ -296,24 +377,20 @@ def house_interstitial():
         R = 1600
         b += path(poly_d([(cx, cy), (cx + R * math.cos(a0), cy + R * math.sin(a0)),
                           (cx + R * math.cos(a1), cy + R * math.sin(a1))]), fill=YELLOW)
-    b += circle(cx, cy, 260, fill=WHITE, fill_opacity=0.35)
-    # bunting across the top
+    b += circle(cx, cy, 300, fill=WHITE, fill_opacity=0.35)
+    # bunting across the top; the title is a label under it, in the player's language
     b += bunting(-20, 0, 1300, 0, 30, 14, size=44)
-    w, width = word_placed("Quiltora", TITLE_COLS, 0, 0, 170)
-    b += g(w, transform="translate(%s 70)" % f(640 - width / 2.0))
-    # garments
-    b += dress_pic(290, 420, 2.0)
-    b += shirt_pic(990, 410, 1.6, col=SKY)
-    # spools and buttons in the bottom corners
-    b += spool(90, 712, 120, 170, LAV, LAV_D) + spool(1190, 712, 120, 170, MINT, MINT_D)
-    b += sew_button(200, 670, 30, CORAL) + sew_button(1080, 676, 26, YELLOW)
+    # four other games, like icons on a phone
+    for (x, y, rot), (col, dark, toy) in zip(((250, 380, -6), (510, 360, 4), (770, 372, -3), (1030, 356, 6)),
+                                             GAME_TILES):
+        b += game_tile(x, y, 200, col, dark, toy, rot)
     # big play button
     b += rect(490, 560, 300, 116, 58, fill=GREEN_D, stroke=OUT, sw=6)
     b += rect(490, 548, 300, 116, 58, fill=GREEN, stroke=OUT, sw=6)
     b += path("M540 572 H640", stroke=WHITE, sw=10, stroke_opacity=0.5)
     b += icon_place(play(OUT, 10, 0) + play(WHITE, 0, 1), 640, 606, 90)
-    for (x, y, r, c) in ((480, 300, 22, WHITE), (820, 280, 18, WHITE), (130, 240, 20, CORAL), (1150, 250, 22, LAV),
-                         (560, 470, 14, MINT), (730, 480, 16, SKY), (440, 620, 14, YELLOW), (850, 620, 14, CORAL)):
+    for (x, y, r, c) in ((130, 230, 20, CORAL), (1150, 230, 22, LAV), (380, 500, 16, WHITE), (900, 500, 18, WHITE),
+                         (120, 560, 22, MINT), (1160, 560, 20, SKY), (420, 630, 14, YELLOW), (860, 630, 14, CORAL)):
         b += path(sparkle_d(x, y, r), fill=c, stroke=OUT, sw=3)
     return svg(W, H, b)
 
@@ -337,9 +414,11 @@ def make():
     write("UI/Logo.svg", logo())
     write("Menu/Title.svg", title())
     write("UI/Background/Menu.svg", bg_menu())
+    write("UI/Background/MenuBare.svg", bg_menu(with_toys=False))
+    for name, body, box in menu_toys():
+        write(name + ".svg", cut_out(body, box))
     write("UI/Background/Play.svg", bg_play())
-    banner, _ = house_banner()
-    write("Ads/HouseBanner.svg", banner)
+    write("Ads/HouseBanner.svg", house_banner())
     write("Ads/HouseInterstitial.svg", house_interstitial())
 
 

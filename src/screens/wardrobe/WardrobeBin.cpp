@@ -7,12 +7,14 @@
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
+#include "engine/Wobble.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "services/WardrobeThumbnail.h"
 
 void WardrobeBin::describe(qe::TypeBuilder<WardrobeBin>& t) {
     t.field("garment", &WardrobeBin::garment);
+    t.field("wobble", &WardrobeBin::wobble);
     t.field("reach", &WardrobeBin::reach);
     t.field("garmentBox", &WardrobeBin::garmentBox);
     t.handler("OnBinTapped", &WardrobeBin::OnBinTapped);
@@ -65,19 +67,11 @@ void WardrobeBin::Take(WardrobeRecord record) {
         garment->setActive(true);
     }
     m_holding = false;
-    startSequence(Wobble());
+    playWobble();
 }
 
-qe::Task WardrobeBin::Wobble() {
-    qe::Object* self = object();
-    const double start = world()->time();
-    for (;;) {
-        float t = float(world()->time() - start);
-        if (t >= 0.6f) break;
-        self->setLocalRotation(qe::Quat::fromZDegrees(10 * std::sin(t * 32) * (1 - t / 0.6f)));
-        co_await nextFrame();
-    }
-    self->setLocalRotation(qe::Quat::fromZDegrees(0));
+void WardrobeBin::playWobble() {
+    if (wobble) wobble->Play();
 }
 
 void WardrobeBin::finish() {
@@ -101,7 +95,7 @@ void WardrobeBin::pullOut() {
 
 void WardrobeBin::OnBinTapped() {
     if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
-    startSequence(Wobble());
+    playWobble();
 }
 
 void WardrobeBin::OnGarmentTapped() {

@@ -13,11 +13,13 @@
 
 namespace qe {
 class Object;
-}
+class Wobble;
+}  // namespace qe
 
 class WardrobeBin : public qe::Component {
 public:
     qe::Object* garment = nullptr;  // the garment peeking out (a picture widget with a touch area)
+    qe::Wobble* wobble = nullptr;   // the bin's wobble, when a garment goes in and when it is tapped
     float reach = 120;              // let go this far from the bin's centre, a garment is out
     qe::Vec2 garmentBox{120, 132};
 
@@ -44,7 +46,7 @@ public:
     void OnGarmentUp();
 
 private:
-    qe::Task Wobble();
+    void playWobble();
     void finish();
     void pullOut();
 
