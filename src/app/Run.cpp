@@ -1,6 +1,7 @@
 #include "app/Run.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -228,6 +229,15 @@ void Run::quit() {
         char line[160];
         std::snprintf(line, sizeof line, "frame time: median %.2f ms, 95th percentile %.2f ms over the last %zu drawn frames",
                       m_frameTimes.quantile(0.5), m_frameTimes.quantile(0.95), m_frameTimes.count());
+        m_log.info(line);
+    }
+    // The loudest moment of what was heard (a free-running silent device mixes at its own pace,
+    // so there it would tell nothing).
+    if (m_audio->deviceOpen() || m_audio->mixesInStep()) {
+        const qe::Audio::OutputLevel level = m_audio->outputLevel();
+        char line[160];
+        std::snprintf(line, sizeof line, "sound: the mix peaked at %.1f dBFS, %lld samples at full scale",
+                      level.peak > 0 ? 20 * std::log10(level.peak) : -200.0, static_cast<long long>(level.fullScale));
         m_log.info(line);
     }
     m_prefs->save();

@@ -532,6 +532,12 @@ void ScenarioRunner::execute(const Line& line) {
         argc(0, 0);
         m_run->setBackground(true);
         m_run->setBackground(false);
+    } else if (cmd == "listen") {
+        argc(0, 0);
+        if (!m_options.headless)
+            throw ScriptError{"'listen' needs --headless: a window's sound device cannot wait for the frames"};
+        if (!m_run->audio().mixInStep()) throw ScriptError{"this run has no sound mixer to listen to"};
+        m_run->audio().resetOutputLevel();
     } else if (cmd == "restart") {
         argc(0, 0);
         m_run->quit();
@@ -634,6 +640,20 @@ void ScenarioRunner::expect(const Line& line) {
         argc(1, 1);
         double v = m_run->audio().masterVolume();
         if (std::fabs(v - num(2)) > 0.001) fail("volume " + w[2], fmt(v));
+    } else if (what == "peak") {
+        if (w.size() != 4 || (w[2] != "below" && w[2] != "above"))
+            throw ScriptError{"usage: expect peak below|above DB"};
+        const double limit = num(3);
+        const qe::Audio& audio = m_run->audio();
+        if (!audio.mixesInStep()) throw ScriptError{"'expect peak' needs 'listen' first"};
+        const qe::Audio::OutputLevel level = audio.outputLevel();
+        const double db = level.peak > 0 ? 20 * std::log10(level.peak) : -std::numeric_limits<double>::infinity();
+        if (w[2] == "below" ? !(db < limit) : !(db > limit)) {
+            char got[96];
+            std::snprintf(got, sizeof got, "%.2f dBFS (%lld samples at full scale)", db,
+                          static_cast<long long>(level.fullScale));
+            fail("the loudest sample of the sound " + w[2] + " " + w[3] + " dBFS", got);
+        }
     } else if (what == "picture") {
         argc(2, 2);
         qe::PictureWidget* p = pictureOf(w[2]);

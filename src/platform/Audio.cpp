@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -34,6 +35,9 @@ constexpr int kFirstChannels = 32;
 constexpr int kChannelGrowth = 16;
 // More one-shots at once than this and the oldest is cut off.
 constexpr std::size_t kMaxOneShots = 24;
+// Mixing in step: a silent device mixes a frame's sound in a few milliseconds; one that has not
+// moved for this long has stopped, and the game goes on without waiting for it.
+constexpr std::chrono::seconds kStepPatience{5};
 
 // NaN reads as 0.
 float clamp01(float v) {
@@ -201,6 +205,96 @@ Mix_Chunk* decodeSound(const fs::path& file, const DeviceFormat& device, const s
 
 }  // namespace
 
+// Listens to what the mixer puts out: the mixer calls postMix() on the audio thread with every
+// buffer it has mixed, all channels summed and clamped to the device's range, just before the
+// buffer goes to the device.
+class OutputMeter {
+public:
+    OutputMeter(SDL_AudioFormat format, int channels) : m_format(format), m_channels(std::max(channels, 1)) {}
+
+    static void postMix(void* self, Uint8* stream, int bytes) {
+        static_cast<OutputMeter*>(self)->measure(stream, bytes);
+    }
+
+    Audio::OutputLevel level() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_level;
+    }
+    void reset() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_level = {};
+    }
+    // Sample frames mixed since the device opened.
+    std::int64_t mixedFrames() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mixed;
+    }
+    // Waits until `frames` sample frames have been mixed since the device opened; false when the
+    // mixer stood still for `patience` before that.
+    bool waitForFrames(std::int64_t frames, std::chrono::milliseconds patience) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (m_mixed < frames) {
+            const std::int64_t before = m_mixed;
+            m_moved.wait_for(lock, patience, [&] { return m_mixed != before; });
+            if (m_mixed == before) return false;
+        }
+        return true;
+    }
+
+private:
+    void measure(const Uint8* stream, int bytes) {
+        const int sampleBytes = int(SDL_AUDIO_BITSIZE(m_format) / 8);
+        const int samples = sampleBytes > 0 ? bytes / sampleBytes : 0;
+        double peak = 0;
+        std::int64_t fullScale = 0;
+        if (SDL_AUDIO_ISFLOAT(m_format) && sampleBytes == 4) {
+            for (int i = 0; i < samples; ++i) {
+                float v;
+                std::memcpy(&v, stream + 4 * i, 4);
+                const double a = std::fabs(double(v));
+                peak = std::max(peak, a);
+                if (a >= 1.0) ++fullScale;
+            }
+        } else if (SDL_AUDIO_ISSIGNED(m_format) && sampleBytes == 2) {
+            const bool swap = SDL_AUDIO_ISBIGENDIAN(m_format) != (SDL_BYTEORDER == SDL_BIG_ENDIAN);
+            for (int i = 0; i < samples; ++i) {
+                Uint16 raw;
+                std::memcpy(&raw, stream + 2 * i, 2);
+                const auto v = Sint16(swap ? SDL_Swap16(raw) : raw);
+                peak = std::max(peak, std::abs(int(v)) / 32768.0);
+                if (v == SDL_MAX_SINT16 || v == SDL_MIN_SINT16) ++fullScale;
+            }
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_level.peak = std::max(m_level.peak, peak);
+        m_level.fullScale += fullScale;
+        m_level.frames += samples / m_channels;
+        m_mixed += samples / m_channels;
+        m_moved.notify_all();
+    }
+
+    const SDL_AudioFormat m_format;
+    const int m_channels;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_moved;
+    Audio::OutputLevel m_level;
+    std::int64_t m_mixed = 0;
+};
+
+namespace {
+// The one audio device that is open: the mixer's (0 if there is none, or more than one). SDL
+// numbers its open devices from 1 and keeps at most 16.
+SDL_AudioDeviceID openOutputDevice() {
+    SDL_AudioDeviceID found = 0;
+    for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED) continue;
+        if (found) return 0;
+        found = id;
+    }
+    return found;
+}
+}  // namespace
+
 // Decodes long sounds one after another on a thread of its own. Its results wait until the game's
 // thread takes them (Audio::startDecoded): the clips and the mixer channels are only touched there.
 class ClipDecoder {
@@ -315,6 +409,8 @@ Audio::Audio(Log& log, fs::path assetRoot, bool headless)
         Uint16 format = 0;
         Mix_QuerySpec(&m_deviceRate, &format, &m_deviceChannels);
         m_deviceFormat = format;
+        m_meter = std::make_unique<OutputMeter>(format, m_deviceChannels);
+        Mix_SetPostMix(&OutputMeter::postMix, m_meter.get());
     }
     m_channelCount = kFirstChannels;
     for (int c = kFirstChannels - 1; c >= 0; --c) m_freeChannels.push_back(c);
@@ -342,8 +438,11 @@ bool Audio::openDevice(bool headless) {
     };
 
     if (headless) {
-        // Silent by design: the dummy driver mixes into nothing.
-        useDriver("dummy");
+        // Silent by design: the dummy driver mixes into nothing. The disk driver, when asked for
+        // (SDL_AUDIODRIVER=disk), writes the mix into a file instead (SDL_DISKAUDIOFILE), to be
+        // listened to or measured.
+        const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+        if (!asked || std::string_view(asked) != "disk") useDriver("dummy");
         if (!tryOpen(kSilentSamples))
             m_log.warning(std::string("cannot start the silent audio driver: ") + SDL_GetError());
         return false;
@@ -357,12 +456,17 @@ bool Audio::openDevice(bool headless) {
 }
 
 Audio::~Audio() {
+    releaseHeldDevice();  // closing waits for the audio thread, which would wait for the hold
     if (m_mixerOpen) Mix_HaltChannel(-1);
     m_oneShots.clear();
     m_sources.clear();
     m_decoder.reset();  // gives up a decode under way and joins the worker
     m_clips.clear();    // frees the chunks while the mixer is still open
-    if (m_mixerOpen) Mix_CloseAudio();
+    if (m_mixerOpen) {
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_CloseAudio();
+    }
+    m_meter.reset();
     if (m_mixInitDone) Mix_Quit();
     if (m_sdlAudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (m_driverEnvChanged) {
@@ -718,6 +822,48 @@ void Audio::advance(double seconds) {
             m_oneShots.erase(m_oneShots.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    if (m_heldDevice) mixFor(seconds);
+}
+
+// ---- what goes out ----
+
+Audio::OutputLevel Audio::outputLevel() const {
+    return m_meter ? m_meter->level() : OutputLevel{};
+}
+
+void Audio::resetOutputLevel() {
+    if (m_meter) m_meter->reset();
+}
+
+bool Audio::mixInStep() {
+    if (m_heldDevice) return true;
+    if (!m_mixerOpen || m_deviceOpen || !m_meter) return false;
+    const SDL_AudioDeviceID device = openOutputDevice();
+    if (!device) return false;
+    // The hold is the device's own lock, which the audio thread takes around every mix.
+    SDL_LockAudioDevice(device);
+    m_heldDevice = device;
+    m_stepTarget = double(m_meter->mixedFrames());
+    return true;
+}
+
+void Audio::mixFor(double seconds) {
+    m_stepTarget += seconds * m_deviceRate;
+    // Whatever one buffer mixed past the target of the last frame counts towards this one.
+    const auto target = std::int64_t(std::llround(m_stepTarget));
+    SDL_UnlockAudioDevice(m_heldDevice);
+    const bool mixed = m_meter->waitForFrames(target, kStepPatience);
+    SDL_LockAudioDevice(m_heldDevice);
+    if (!mixed) {
+        m_log.warning("the audio device stopped mixing; the sound no longer follows the game's frames");
+        releaseHeldDevice();
+    }
+}
+
+void Audio::releaseHeldDevice() {
+    if (!m_heldDevice) return;
+    SDL_UnlockAudioDevice(m_heldDevice);
+    m_heldDevice = 0;
 }
 
 void Audio::pause() {

@@ -14,9 +14,14 @@
 // reads back never depends on the worker's speed. Every call into the mixer's channels stays on
 // the game's thread.
 //
+// What the mixer puts out (every channel summed, as it goes to the device) passes a meter: the
+// loudest sample and the samples that reached full scale. A headless run can also mix in step with
+// the game (mixInStep), so that what the meter hears is what a player would hear at those moments.
+//
 // SDL_mixer is process-wide: one Audio at a time, but a new one can be made after the last one
 // is gone.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -69,6 +74,7 @@ private:
 };
 
 class ClipDecoder;
+class OutputMeter;
 
 class Audio {
 public:
@@ -131,6 +137,25 @@ public:
     // True when sound really goes to a device (false: silent, model only).
     bool deviceOpen() const { return m_deviceOpen; }
 
+    // What the mixer has put out since the last resetOutputLevel(): the loudest sample as a share
+    // of full scale (1 is full scale), how many samples stood at full scale (the sum clipped
+    // there), and how many sample frames were mixed. All 0 without a mixer.
+    struct OutputLevel {
+        double peak = 0;
+        std::int64_t fullScale = 0;
+        std::int64_t frames = 0;
+    };
+    OutputLevel outputLevel() const;
+    void resetOutputLevel();
+
+    // From now on the mixer stands still between frames, and advance(seconds) mixes that much
+    // sound (to within a buffer of the device, a millisecond or two) before it returns: what goes
+    // out follows game time, however slow or busy the machine. Only for a silent device (the dummy
+    // or the disk driver: a real one would run dry); false, and nothing changes, where it cannot be
+    // done. It lasts as long as this Audio.
+    bool mixInStep();
+    bool mixesInStep() const { return m_heldDevice != 0; }
+
 private:
     friend class AudioClip;
     struct Source {
@@ -178,6 +203,9 @@ private:
     float clipVolume(const Source& s) const;
     float shotVolume(const Source& s) const;
     void endOneShot(std::size_t index);
+    // In step: lets the mixer mix `seconds` of sound, and holds it again.
+    void mixFor(double seconds);
+    void releaseHeldDevice();
 
     Log& m_log;
     AssetRoot m_root;
@@ -191,6 +219,9 @@ private:
     bool m_waitForDecodes = false;  // headless: the decode a source waits for is awaited in advance()
     int m_deviceRate = 0, m_deviceChannels = 0;
     unsigned short m_deviceFormat = 0;
+    std::unique_ptr<OutputMeter> m_meter;  // while the mixer is open
+    std::uint32_t m_heldDevice = 0;        // the device held between frames (mixInStep), or 0
+    double m_stepTarget = 0;               // in step: the sample frames mixed by the end of this frame
 
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> m_clips;
     std::unique_ptr<ClipDecoder> m_decoder;  // made for the first sound it decodes

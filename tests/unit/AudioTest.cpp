@@ -1,15 +1,19 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Audio.h"
 #include "platform/Log.h"
@@ -21,10 +25,11 @@ using qe::Log;
 
 namespace {
 
-// A silent 16-bit mono WAV of the given length at 44100 Hz.
-void writeWav(const fs::path& file, double seconds) {
+// A 16-bit mono WAV of the given length: silent, or a square wave of 441 Hz swinging between
+// +level and -level.
+void writeWav(const fs::path& file, double seconds, std::uint32_t rate = 44100, std::int16_t level = 0) {
     fs::create_directories(file.parent_path());
-    const std::uint32_t rate = 44100, frames = static_cast<std::uint32_t>(seconds * rate);
+    const std::uint32_t frames = static_cast<std::uint32_t>(seconds * rate);
     const std::uint32_t dataBytes = frames * 2;
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) {
@@ -46,7 +51,8 @@ void writeWav(const fs::path& file, double seconds) {
     u16(16);        // bits per sample
     out << "data";
     u32(dataBytes);
-    for (std::uint32_t i = 0; i < frames; ++i) u16(0);
+    const std::uint32_t half = rate / 882;
+    for (std::uint32_t i = 0; i < frames; ++i) u16(static_cast<std::uint16_t>((i / half) % 2 ? -level : level));
 }
 
 // How many mixer channels really play (the dummy driver mixes them in real time), and at what
@@ -73,6 +79,8 @@ protected:
         writeWav(root / "Sounds" / "Click.wav", 0.25);
         writeWav(root / "Sounds" / "Tick.wav", 0.05);  // 4 KiB: decoded where it is played
         writeWav(base / "outside" / "Secret.wav", 0.5);
+        // At the device's rate, so that it is mixed sample for sample: a quarter of full scale.
+        writeWav(root / "Sounds" / "Beep.wav", 0.25, 22050, 8192);
         audio = std::make_unique<Audio>(log, root, true);
         music = audio->clip("Sounds/Music");
         click = audio->clip("Sounds/Click");
@@ -415,6 +423,66 @@ TEST_F(AudioTest, TheLengthOfASoundBeingDecodedWaitsForIt) {
     EXPECT_NEAR(audio->position(main), 0.5, 1e-9);
 }
 
+// ---- what goes out ----
+
+TEST_F(AudioTest, TheMeterHearsEveryChannelSummedAtTheOutputVolume) {
+    struct Case {
+        const char* what;
+        int beeps;  // started on the same frame, so their samples add up exactly
+        float volume;
+        double peak;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"one beep", 1, 1, 0.25, false},
+        {"two at once", 2, 1, 0.5, false},
+        {"four at once reach full scale", 4, 1, 1.0, true},
+        {"four at half the output volume", 4, 0.5f, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio.reset();  // one at a time: the mixer is the process's
+        audio = std::make_unique<Audio>(log, root, true);
+        ASSERT_TRUE(audio->mixInStep());
+        AudioClip* beep = audio->clip("Sounds/Beep");
+        Audio::SourceId s = audio->createSource();
+        audio->setMasterVolume(c.volume);
+        for (int i = 0; i < c.beeps; ++i) audio->playOneShot(s, beep);
+        for (int frame = 0; frame < 6; ++frame) audio->advance(1 / 60.0);
+        const Audio::OutputLevel level = audio->outputLevel();
+        EXPECT_NEAR(level.peak, c.peak, 1.5 / 32768);
+        EXPECT_EQ(level.fullScale > 0, c.clipped) << level.fullScale << " samples at full scale";
+
+        audio->resetOutputLevel();
+        EXPECT_EQ(audio->outputLevel().peak, 0.0);
+        EXPECT_EQ(audio->outputLevel().fullScale, 0);
+    }
+}
+
+TEST_F(AudioTest, InStepTheMixerMixesEachFramesTimeAndWaitsBetween) {
+    // Left to itself, the silent device mixes on whatever the game does.
+    const std::int64_t before = audio->outputLevel().frames;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_GT(audio->outputLevel().frames, before);
+
+    ASSERT_TRUE(audio->mixInStep());
+    EXPECT_TRUE(audio->mixesInStep());
+    audio->resetOutputLevel();
+    for (int frame = 0; frame < 30; ++frame) audio->advance(1 / 60.0);
+    // Half a second of sound, to within a buffer or two of the device (32 sample frames each).
+    const std::int64_t mixed = audio->outputLevel().frames;
+    EXPECT_NEAR(double(mixed), 0.5 * 22050, 64);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(audio->outputLevel().frames, mixed);
+
+    // A frame in the background mixes nothing, a slow frame mixes no more than its time.
+    audio->pause();
+    audio->advance(1.0);
+    audio->resume();
+    audio->advance(0.25);
+    EXPECT_NEAR(double(audio->outputLevel().frames), 0.75 * 22050, 64);
+}
+
 // ---- the game's own sounds ----
 
 TEST(GameSounds, OggVorbisDecodesToTheLengthOfEverySample) {
@@ -436,6 +504,56 @@ TEST(GameSounds, OggVorbisDecodesToTheLengthOfEverySample) {
         EXPECT_NEAR(clip->length(), c.seconds, 1e-9);
     }
     EXPECT_FALSE(log.contains("unreadable sound"));
+}
+
+// The loudest sample of a sound file as a share of full scale (nullopt: not a sound the game reads).
+std::optional<double> peakOf(const fs::path& file) {
+    double peak = 0;
+    if (file.extension() == ".ogg") {
+        OggVorbis_File vf;
+        if (ov_fopen(file.c_str(), &vf) != 0) return std::nullopt;
+        float** pcm = nullptr;
+        int section = 0;
+        long frames = 0;
+        const int channels = ov_info(&vf, -1)->channels;
+        while ((frames = ov_read_float(&vf, &pcm, 4096, &section)) > 0)
+            for (int c = 0; c < channels; ++c)
+                for (long i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(double(pcm[c][i])));
+        ov_clear(&vf);
+        return frames == 0 ? std::optional<double>(peak) : std::nullopt;
+    }
+    SDL_AudioSpec spec;
+    Uint8* bytes = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &bytes, &length)) return std::nullopt;
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq);
+    std::vector<float> samples;
+    if (stream && SDL_AudioStreamPut(stream, bytes, int(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        samples.resize(std::size_t(SDL_AudioStreamAvailable(stream)) / sizeof(float));
+        SDL_AudioStreamGet(stream, samples.data(), int(samples.size() * sizeof(float)));
+    }
+    SDL_FreeAudioStream(stream);
+    SDL_FreeWAV(bytes);
+    for (float v : samples) peak = std::max(peak, std::fabs(double(v)));
+    return peak;
+}
+
+TEST(GameSounds, NoSoundPeaksAboveMinusOneDbfs) {
+    const double ceiling = std::pow(10.0, -1.0 / 20);
+    int sounds = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(QUILTORA_DATA_DIR) / "assets")) {
+        const fs::path& file = entry.path();
+        const std::string ext = file.extension().string();
+        if (ext == ".mp3" || ext == ".flac" || ext == ".opus" || ext == ".aiff")
+            ADD_FAILURE() << file << ": the game plays only Ogg Vorbis and WAV";
+        if (ext != ".ogg" && ext != ".wav") continue;
+        SCOPED_TRACE(file.string());
+        const auto peak = peakOf(file);
+        ASSERT_TRUE(peak) << "cannot be decoded";
+        EXPECT_LE(*peak, ceiling) << "peaks at " << 20 * std::log10(*peak) << " dBFS";
+        ++sounds;
+    }
+    EXPECT_GT(sounds, 0) << "no sound found";
 }
 
 TEST(GameSounds, ABrokenOrCutOggFileIsNoSoundButNoCrash) {
