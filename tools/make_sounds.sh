@@ -199,7 +199,7 @@ gen "$TMP/bo1.wav" synth 0.45 sine 560-240 tremolo 14 70 fade q 0.004 0.45 0.3
 gen "$TMP/bo2.wav" synth 0.03 sine 950 vol 0.3 fade q 0.001 0.03 0.025
 delayed "$TMP/bo2.wav" "$TMP/bo2d.wav" 0 0.45
 mix "$TMP/boing.wav" "$TMP/bo1.wav" "$TMP/bo2d.wav"
-finish "$TMP/boing.wav" Boing -5
+finish "$TMP/boing.wav" Boing effect -5
 
 # NotYet: 0.36 s soft "uh-uh" for a step that is not open yet: two low, round notes, the second a
 # minor third below the first; quiet, never a scolding buzz
@@ -208,7 +208,7 @@ gen "$TMP/ny2.wav" synth 0.17 triangle %-8 fade q 0.01 0.17 0.11 lowpass 1200
 delayed "$TMP/ny2.wav" "$TMP/ny2d.wav" 0.19 0.36
 delayed "$TMP/ny1.wav" "$TMP/ny1d.wav" 0 0.36
 mix "$TMP/notyet.wav" "$TMP/ny1d.wav" "$TMP/ny2d.wav"
-finish "$TMP/notyet.wav" NotYet -9
+finish "$TMP/notyet.wav" NotYet effect -9
 
 # Sparkle: 0.6 s twinkle, a high sine arpeggio (C E G C E G, two octaves up)
 parts=()
