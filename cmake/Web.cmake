@@ -64,11 +64,15 @@ function(quiltora_web_page target)
     # The data is packed at link time: a changed layout or picture links the page again.
     file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-        ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/quiltora-library.js ${data_files})
+        ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/quiltora-library.js
+        ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_SOURCE_DIR}/tools/web/pack_page.py ${data_files})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
                 ${CMAKE_BINARY_DIR}/manifest.webmanifest
         COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/web/make_icon.py
                 ${CMAKE_SOURCE_DIR}/data/assets/Sewing/Girl/Frocks/1.svg ${CMAKE_BINARY_DIR}/icon.svg
+        # The offline worker, versioned by the files, and every file's .gz and .br beside it.
+        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/web/pack_page.py
+                ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_BINARY_DIR}
         VERBATIM)
 endfunction()

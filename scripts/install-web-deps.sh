@@ -1,11 +1,12 @@
 #!/bin/sh
 # Installs what the web build and its browser test need (only what is missing): Debian's
-# emscripten and chromium, and the Debian source packages of SDL2 and the libraries under it.
+# emscripten and chromium, gzip and brotli for the page's precompressed files, and the Debian
+# source packages of SDL2 and the libraries under it.
 # The sources are unpacked into the web library cache (see scripts/build-web-libs.sh), beside
 # the libraries built from them, so nothing is fetched while building.
 set -e
 cd "$(dirname "$0")/.."
-PACKAGES="emscripten chromium dpkg-dev python3"
+PACKAGES="emscripten chromium dpkg-dev python3 gzip brotli"
 SOURCES="libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf zlib libpng1.6 freetype libogg libvorbis"
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 

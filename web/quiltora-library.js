@@ -73,6 +73,17 @@ mergeInto(LibraryManager.library, {
     if (Module['onPlaying']) Module['onPlaying']();
   },
 
+  // The game has quit: the page goes once what the quit wrote is in the browser's storage.
+  quiltora_page_quit__deps: ['$quiltoraStorage'],
+  quiltora_page_quit: function() {
+    var waited = 0;
+    var leave = function() {
+      if (quiltoraStorage.busy && waited < 3000) { waited += 50; setTimeout(leave, 50); return; }
+      if (Module['onQuit']) Module['onQuit']();
+    };
+    leave();
+  },
+
   quiltora_show_error: function(messagePtr) {
     var message = UTF8ToString(messagePtr);
     if (Module['showError']) Module['showError'](message);

@@ -9,6 +9,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/WindowLoop.h"
+#include "engine/World.h"
 #endif
 
 namespace app {
@@ -30,6 +31,7 @@ void frame(void* arg) {
     if (page->loop->frame()) return;
     emscripten_cancel_main_loop();
     page->loop->finish();
+    qe::pageQuit();
 }
 
 const char* reply(std::string text) {
@@ -92,6 +94,11 @@ EMSCRIPTEN_KEEPALIVE const char* quiltora_grownup() {
     std::string out;
     for (qe::Vec2 p : taps) out += (out.empty() ? "" : " ") + app::point(p);
     return app::reply(out);
+}
+
+// The phone's back gesture (the page's history going back): the game's back key.
+EMSCRIPTEN_KEEPALIVE void quiltora_back_key() {
+    if (app::g_page) app::g_page->loop->run().world().pressBackKey();
 }
 
 // {"frames": n, "median": ms, "p95": ms} of the drawn frames since the last reset.

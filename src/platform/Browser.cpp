@@ -15,6 +15,7 @@ int quiltora_offer_file(const void* bytes, int size, const char* name, const cha
                         const char* text);
 void quiltora_show_error(const char* message);
 void quiltora_page_playing();
+void quiltora_page_quit();
 }
 #endif
 
@@ -63,6 +64,10 @@ void pagePlaying() {
     quiltora_page_playing();
 }
 
+void pageQuit() {
+    quiltora_page_quit();
+}
+
 #else
 
 void whenStorageReady(const std::filesystem::path&, std::function<void()> then) {
@@ -79,6 +84,8 @@ bool offerPicture(Log&, const std::filesystem::path&, const std::string&, bool, 
 void showPageError(const std::string&) {}
 
 void pagePlaying() {}
+
+void pageQuit() {}
 
 #endif
 

@@ -33,6 +33,10 @@ bool offerPicture(Log& log, const std::filesystem::path& file, const std::string
 // Tells the page that the game is playing (its loading bar goes).
 void pagePlaying();
 
+// The game has quit (the back key on the main menu): the page leaves for the one the player came
+// from, once what the game keeps is stored.
+void pageQuit();
+
 // Shows a message in place of the game (a game that cannot start).
 void showPageError(const std::string& message);
 

@@ -149,6 +149,7 @@ TEST_F(TextFit, EveryTextTheGameWritesFitsItsLabel) {
     const LayoutLabel& question = labelAt("GrownUpCheck.json:/GrownUpCheck/Card/Entry/Question");
     const LayoutLabel& consent = labelAt("GrownUpsCorner.json:/GrownUpsCorner/Card/Rows/ConsentRow/State");
     const LayoutLabel& language = labelAt("GrownUpsCorner.json:/GrownUpsCorner/Card/Rows/LanguageRow/Current");
+    const LayoutLabel& photos = labelAt("GrownUpsCorner.json:/GrownUpsCorner/Card/Rows/PhotosRow/Folder");
     const LayoutLabel& key = labelAt("GrownUpCheck.json:/GrownUpCheck/Card/Entry/Keys/0/Number");
     const LayoutLabel& slot = labelAt("GrownUpCheck.json:/GrownUpCheck/Card/Entry/Slots/0/Digit");
     for (auto& t : tables) {
@@ -162,6 +163,8 @@ TEST_F(TextFit, EveryTextTheGameWritesFitsItsLabel) {
                    question.boxW, question.boxH, t->language() + " question");
         for (const char* key : {"corner.consent.on", "corner.consent.off"})
             expectFits(t->get(key), consent.fontSize, consent.boxW, consent.boxH, t->language() + " " + key);
+        expectFits(t->get("corner.photos.downloads"), photos.fontSize, photos.boxW, photos.boxH,
+                   t->language() + " corner.photos.downloads");
         for (const std::string& code : t->languages())
             expectFits(t->nativeName(code), language.fontSize, language.boxW, language.boxH, "the name of " + code);
     }

@@ -8,6 +8,11 @@ touch events, and checks it through the game's own scenario probes (window.quilt
   * consent survives a reload, a photo and a share become downloads, sound starts on the first tap;
   * the page fits an upright phone screen at twice the density, without scrolling;
   * a missing asset shows the desktop's own message on the page;
+  * offline and installable: the files go compressed (their transfer size and the time to the
+    first touch on emulated 4G, compressed and not), a reload with the server stopped plays from
+    the service worker, a new build is taken at the next start and the old cache goes, a server
+    killed mid-load and a page opened as a file show the loading card (its retry loads the game),
+    the back gesture is the game's back key, and the grown-ups' corner tells where photos go;
   * the frame time of the sewing screen in the page, next to the desktop's.
 
 Exit status 0 passed, 1 failed, 77 skipped (no browser or no web build), as CTest expects."""
@@ -21,6 +26,7 @@ import os
 import re
 import shlex
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -32,7 +38,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 import pngcompare  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
+import pack_page  # noqa: E402
+import serve as page_server  # noqa: E402
+
 SKIP = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
 CANVAS_W, CANVAS_H = 1280, 720
 MISSING_ASSET = "UI/Background/Menu.svg"
 
@@ -50,19 +61,17 @@ def find_chromium(setting):
     return None
 
 
-def serve(folder):
-    """A local web server for the page on 127.0.0.1; returns (server, port)."""
-    class Handler(http.server.SimpleHTTPRequestHandler):
-        extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                              **{".wasm": "application/wasm", ".data": "application/octet-stream",
-                                 ".webmanifest": "application/manifest+json", ".js": "text/javascript"})
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
+def serve(folder, port=0, compressed=True):
+    """The page served on 127.0.0.1 as ./run.sh --web serves it (tools/web/serve.py: the
+    precompressed files, with their headers); returns (server, port)."""
+    server = page_server.server(folder, port, compressed=compressed)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, server.server_address[1]
+
+
+def stop(server):
+    server.shutdown()
+    server.server_close()
 
 
 class Browser:
@@ -384,6 +393,266 @@ def check_any_screen(player, report):
                      mobile=False)
 
 
+# DevTools' "Fast 4G": 9 Mbit/s down, 1.5 Mbit/s up (90 % of it usable), 165 ms round trip.
+FAST_4G = {"offline": False, "latency": 165, "downloadThroughput": 9e6 / 8 * 0.9,
+           "uploadThroughput": 1.5e6 / 8 * 0.9}
+NO_THROTTLE = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+PAGE_FILES = ("index.html", "index.js", "index.wasm", "index.data")
+
+
+def wait_for(player, expression, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            value = player.page.evaluate(expression)
+        except RuntimeError:  # asked while a document went away
+            value = None
+        if value:
+            return value
+        time.sleep(0.05)
+    raise Failed(f"{what} within {seconds} s")
+
+
+def first_touch_on_4g(player, url, report, label):
+    """Loads the page afresh over emulated 4G (no browser cache, no service worker): the seconds to
+    the first touch (the game playing) and what went over the wire for each file."""
+    page = player.page
+    page.send("Network.enable")
+    page.send("Network.setCacheDisabled", cacheDisabled=True)
+    page.send("Network.setBypassServiceWorker", bypass=True)
+    page.send("Network.emulateNetworkConditions", **FAST_4G)
+    page.events.clear()
+    page.evaluate("window.quiltoraOldPage = true")
+    began = time.monotonic()
+    page.send("Page.navigate", url=url)
+    wait_for(player, "window.quiltora && !window.quiltoraOldPage && quiltora.started", 120,
+             f"the game did not start on 4G ({label})")
+    seconds = time.monotonic() - began
+    page.send("Network.emulateNetworkConditions", **NO_THROTTLE)
+    sizes, encodings = {}, {}
+    urls = {}
+    for e in page.events:
+        p = e["params"]
+        if e["method"] == "Network.responseReceived":
+            name = p["response"]["url"].rsplit("/", 1)[-1].split("?")[0] or "index.html"
+            urls[p["requestId"]] = name
+            headers = {k.lower(): v for k, v in p["response"]["headers"].items()}
+            encodings[name] = headers.get("content-encoding", "identity")
+        elif e["method"] == "Network.loadingFinished" and p["requestId"] in urls:
+            sizes[urls[p["requestId"]]] = p["encodedDataLength"]
+    page.send("Network.setBypassServiceWorker", bypass=False)
+    page.send("Network.setCacheDisabled", cacheDisabled=False)
+    missing = [f for f in PAGE_FILES if f not in sizes]
+    if missing:
+        raise Failed(f"{label}: no transfer seen for {', '.join(missing)}")
+    total = sum(sizes[f] for f in PAGE_FILES)
+    report.append(f"page on 4G, {label}: first touch after {seconds:.1f} s, {total / 1e6:.2f} MB transferred ("
+                  + ", ".join(f"{f} {sizes[f] / 1e6:.2f} MB {encodings[f]}" for f in PAGE_FILES) + ")")
+    return seconds, total, encodings
+
+
+def check_compressed_transfer(player, page_folder, report):
+    plain_server, plain_port = serve(page_folder, compressed=False)
+    packed_server, packed_port = serve(page_folder)
+    try:
+        plain_s, plain_bytes, _ = first_touch_on_4g(player, f"http://127.0.0.1:{plain_port}/index.html", report,
+                                                    "uncompressed")
+        packed_s, packed_bytes, encodings = first_touch_on_4g(player, f"http://127.0.0.1:{packed_port}/index.html",
+                                                              report, "compressed")
+    finally:
+        stop(plain_server)
+        stop(packed_server)
+    plain_files = [f for f in ("index.js", "index.wasm", "index.data") if encodings[f] not in ("br", "gzip")]
+    if plain_files:
+        raise Failed(f"served without compression: {', '.join(plain_files)}")
+    if packed_bytes > 0.4 * plain_bytes:
+        raise Failed(f"the compressed page is {packed_bytes} bytes, more than 40 % of {plain_bytes}")
+    report.append(f"compressed transfer: {packed_bytes / 1e6:.2f} MB of {plain_bytes / 1e6:.2f} MB "
+                  f"({100 * packed_bytes / plain_bytes:.0f} %); first touch on 4G {packed_s:.1f} s against "
+                  f"{plain_s:.1f} s uncompressed")
+
+
+def worker_cache(player):
+    return player.page.evaluate("caches.keys()", await_promise=True)
+
+
+def check_offline(player, page_folder, work, report):
+    """A copy of the build on an origin of its own: the first visit fills the worker's cache, a
+    reload with the server stopped plays, and a new build comes at the next start."""
+    copy = os.path.join(work, "page-copy")
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(page_folder, copy)
+    server, port = serve(copy)
+    url = f"http://127.0.0.1:{port}/index.html"
+    player.url = url
+    player.open()
+    wait_for(player, "navigator.serviceWorker.controller && navigator.serviceWorker.controller.state == 'activated'",
+             60, "no service worker took the page")
+    first = worker_cache(player)
+    if len(first) != 1:
+        raise Failed(f"after the first visit the caches are {first}, expected one")
+
+    stop(server)
+    began = time.monotonic()
+    player.open(reload=True)
+    player.expect("shown AgreeButton", within=5)
+    report.append(f"reload with the server stopped: the game plays after {time.monotonic() - began:.1f} s, "
+                  f"from the service worker's cache {first[0]}")
+
+    # A new build: another page and its worker; the next start takes it, the old cache goes.
+    server, _ = serve(copy, port)
+    try:
+        page_file = os.path.join(copy, "index.html")
+        with open(page_file, encoding="utf-8") as f:
+            text = f.read()
+        with open(page_file, "w", encoding="utf-8") as f:
+            f.write(text.replace("</title>", '</title>\n<meta name="quiltora-build" content="next">', 1))
+        pack_page.write_worker(os.path.join(HERE, "..", "..", "web", "service-worker.js"), copy)
+        player.open(reload=True)  # the worker's update is fetched while this start plays the old build
+        deadline = time.monotonic() + 60
+        while True:
+            now = worker_cache(player)
+            if len(now) == 1 and now != first:
+                break
+            if time.monotonic() > deadline:
+                raise Failed(f"the new build's worker did not take over: caches {now}")
+            time.sleep(0.2)
+        player.open(reload=True)
+        if not player.page.evaluate("!!document.querySelector('meta[name=quiltora-build]')"):
+            raise Failed("the start after an update still plays the old build")
+        report.append(f"a new build: taken at the next start, cache {now[0]} in place of {first[0]}")
+        check_back_gesture(player, report)
+        check_photos_row(player, report)
+    finally:
+        stop(server)
+
+
+def history_back(player):
+    """The back gesture: the browser's history goes one entry back."""
+    h = player.page.send("Page.getNavigationHistory")
+    index = h["currentIndex"]
+    if index == 0:
+        raise Failed("the page has no history entry to go back from")
+    player.page.send("Page.navigateToHistoryEntry", entryId=h["entries"][index - 1]["id"])
+
+
+def check_back_gesture(player, report):
+    player.run(["tap", "AgreeButton"], 0)
+    player.expect("front MainMenu", within=5)
+    url = player.page.evaluate("location.href")
+    for _ in range(2):  # again: the entry the gesture took is put back
+        player.run(["tap", "PlayButton"], 0)
+        player.expect("front SelectionScene", within=3)
+        history_back(player)
+        player.expect("front MainMenu", within=3)
+        player.frames()
+        if player.page.evaluate("location.href") != url:
+            raise Failed("the back gesture left the game")
+    report.append("back gesture: the game's back key, twice, the page stays")
+
+
+def check_photos_row(player, report):
+    player.run(["tap", "GrownUpsButton"], 0)
+    player.run(["grownup"], 0)
+    player.expect("front GrownUpsCorner", within=3)
+    player.expect("hidden PhotosButton")
+    player.expect('text PhotosRow/Folder "In the browser\'s downloads"')
+    player.screenshot("corner-photos.png")
+    player.pictures.pop()  # the desktop has its folder there: nothing to compare with
+    player.run(["tap", "CrossButton"], 0)
+    report.append("grown-ups' corner: photos \"In the browser's downloads\", no folder button")
+
+
+def card_shown(player):
+    return player.page.evaluate(
+        "window.quiltora && quiltora.loadFailure ? [quiltora.loadFailure,"
+        " getComputedStyle(document.getElementById('loadfail')).display,"
+        " document.getElementById('loadfail').innerText] : null")
+
+
+class FailingServer:
+    """The page served at about 1 MB/s by a server that can be made to die mid-load: every file
+    still on its way is cut off and nothing more is answered until it comes back."""
+
+    def __init__(self, folder):
+        self.dead = threading.Event()
+        dead = self.dead
+
+        class Handler(page_server.Handler):
+            server_log = False
+
+            def copyfile(self, source, out):
+                while not dead.is_set():
+                    chunk = source.read(1 << 16)
+                    if not chunk:
+                        return
+                    out.write(chunk)
+                    time.sleep(0.06)
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+
+        self.handler = functools.partial(Handler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self.handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def kill(self):
+        self.dead.set()
+        stop(self.server)
+
+    def come_back(self):
+        self.dead.clear()
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), self.handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+
+def check_loading_card(player, page_folder, report):
+    """A server killed mid-load and the page opened as a file: the loading card, never a
+    developer's message, and its button loads the game once the server is back."""
+    server = FailingServer(page_folder)
+    page = player.page
+    page.send("Network.enable")
+    page.events.clear()
+    page.evaluate("window.quiltoraOldPage = true")
+    page.send("Page.navigate", url=f"http://127.0.0.1:{server.port}/index.html")
+    try:
+        deadline = time.monotonic() + 30
+        while not any(e["method"] == "Network.dataReceived" for e in page.events):
+            if time.monotonic() > deadline:
+                raise Failed("the page's files did not begin to come")
+            page.evaluate("1")
+            time.sleep(0.05)
+        time.sleep(0.5)
+        server.kill()
+        wait_for(player, "window.quiltora && !window.quiltoraOldPage && quiltora.loadFailure ? 1 : 0", 30,
+                 "no loading card after the server was killed mid-load")
+        kind, display, text = card_shown(player)
+        if kind != "network" or display == "none" or re.search(r"Error|Abort|object|ASSERTIONS", text):
+            raise Failed(f"the page killed mid-load shows {kind}, {display}: {text!r}")
+        player.screenshot("loading-card.png")
+        player.pictures.pop()
+        server.come_back()
+        x, y = page.evaluate("(() => { const r = document.getElementById('loadfail-retry').getBoundingClientRect();"
+                             " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        page.evaluate("window.quiltoraOldPage = true")
+        player.touch("touchStart", x, y)
+        player.touch("touchEnd")
+        wait_for(player, "window.quiltora && !window.quiltoraOldPage && quiltora.started", 60,
+                 "the loading card's button did not load the game")
+        report.append(f"server killed mid-load: the loading card ({text.strip()!r}); its button loads the game")
+    finally:
+        server.kill()
+
+    page.evaluate("window.quiltoraOldPage = true")
+    page.send("Page.navigate", url="file://" + os.path.abspath(os.path.join(page_folder, "index.html")))
+    wait_for(player, "window.quiltora && !window.quiltoraOldPage && quiltora.loadFailure ? 1 : 0", 30,
+             "no loading card for the page opened as a file")
+    kind, display, text = card_shown(player)
+    if kind != "file" or display == "none" or "./run.sh --web" not in text:
+        raise Failed(f"the page opened as a file shows {kind}, {display}: {text!r}")
+    report.append(f"opened as a file: the loading card ({text.strip()!r})")
+
+
 def compare_pictures(browser, pictures, report):
     """Each page picture against the desktop's of the same moment, loosely, in a blank tab."""
     target = browser.browser.send("Target.createTarget", url="about:blank")["targetId"]
@@ -446,7 +715,7 @@ def main():
     p.add_argument("--work", required=True)
     p.add_argument("--chromium", help="the browser (default: chromium on PATH, or $QUILTORA_CHROMIUM)")
     a = p.parse_args()
-    here = os.path.dirname(os.path.abspath(__file__))
+    here = HERE
 
     chromium = find_chromium(a.chromium)
     if not chromium:
@@ -479,6 +748,11 @@ def main():
         player.play(road)
         check_any_screen(player, report)
         compare_pictures(browser, player.pictures, report)
+        main_url = player.url
+        check_compressed_transfer(player, a.page, report)
+        check_offline(player, a.page, a.work, report)
+        check_loading_card(player, a.page, report)
+        player.url = main_url
 
         # A missing asset: the page shows the desktop's message instead of a blank canvas.
         browser.page.send("Page.addScriptToEvaluateOnNewDocument",

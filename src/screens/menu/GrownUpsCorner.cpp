@@ -12,6 +12,7 @@
 #include "engine/PictureWidget.h"
 #include "engine/Strings.h"
 #include "engine/World.h"
+#include "platform/Browser.h"
 #include "platform/Log.h"
 #include "platform/PicturesFolder.h"
 #include "platform/Prefs.h"
@@ -52,6 +53,7 @@ void GrownUpsCorner::describe(qe::TypeBuilder<GrownUpsCorner>& t) {
     t.inherits<BasePanel>();
     t.field("consentState", &GrownUpsCorner::consentState);
     t.field("photosFolder", &GrownUpsCorner::photosFolder);
+    t.field("photosButton", &GrownUpsCorner::photosButton);
     t.field("musicSwitch", &GrownUpsCorner::musicSwitch);
     t.field("effectsSwitch", &GrownUpsCorner::effectsSwitch);
     t.field("languageName", &GrownUpsCorner::languageName);
@@ -85,8 +87,15 @@ void GrownUpsCorner::Refresh() {
     auto text = [&](const char* key) { return strings ? strings->get(key) : std::string(key); };
     GameManager* manager = Singleton<GameManager>::Instance();
     setText(consentState, text(manager && manager->Ads_Enabled() ? "corner.consent.on" : "corner.consent.off"));
-    auto folder = qe::albumFolder(Constants::GAME_NAME);
-    setText(photosFolder, folder ? shortPath(*folder) : std::string());
+    if (qe::kInBrowser) {
+        // A page hands each photo to the browser, which keeps it with its downloads (or the share
+        // dialog keeps it in the phone's photos): there is no folder of the game's to open.
+        setText(photosFolder, text("corner.photos.downloads"));
+        if (photosButton) photosButton->setActive(false);
+    } else {
+        auto folder = qe::albumFolder(Constants::GAME_NAME);
+        setText(photosFolder, folder ? shortPath(*folder) : std::string());
+    }
     SoundManager* sound = Singleton<SoundManager>::Instance();
     auto showSwitch = [&](qe::Object* o, bool on) {
         if (auto* widget = o ? o->get<qe::PictureWidget>() : nullptr) widget->setPicture(on ? switchOn : switchOff);

@@ -1,8 +1,9 @@
 #pragma once
 // The grown-ups' corner, opened from the main menu through the grown-ups' check: what the game
 // shares and the way to change it (the withdrawal popup), where the photos go with a button that
-// opens that folder, music and sound effects as two switches kept across runs, the language, the
-// privacy policy, and emptying the wardrobe when there is one (with a confirmation).
+// opens that folder (in a browser, which keeps them as downloads, only the words), music and sound
+// effects as two switches kept across runs, the language, the privacy policy, and emptying the
+// wardrobe when there is one (with a confirmation).
 #include "core/BasePanel.h"
 
 namespace qe {
@@ -12,12 +13,13 @@ class Picture;
 
 class GrownUpsCorner : public BasePanel {
 public:
-    qe::Object* consentState = nullptr;   // label: shared or not
-    qe::Object* photosFolder = nullptr;   // label: where the photos are saved
-    qe::Object* musicSwitch = nullptr;    // picture widgets showing switchOn / switchOff
+    qe::Object* consentState = nullptr;  // label: shared or not
+    qe::Object* photosFolder = nullptr;  // label: where the photos are saved
+    qe::Object* photosButton = nullptr;  // opens that folder (left out where there is none to open)
+    qe::Object* musicSwitch = nullptr;   // picture widgets showing switchOn / switchOff
     qe::Object* effectsSwitch = nullptr;
-    qe::Object* languageName = nullptr;   // label: the language in use, in its own name
-    qe::Object* wardrobeRow = nullptr;    // shown only when a wardrobe is bound
+    qe::Object* languageName = nullptr;  // label: the language in use, in its own name
+    qe::Object* wardrobeRow = nullptr;   // shown only when a wardrobe is bound
     qe::Object* wardrobeConfirm = nullptr;
     qe::Picture* switchOn = nullptr;
     qe::Picture* switchOff = nullptr;
