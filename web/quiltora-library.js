@@ -16,7 +16,7 @@ mergeInto(LibraryManager.library, {
     owner: false,     // whether this tab may write the storage
     db: null,         // the open database, or null to open it again
     stored: {},       // path -> what of it the storage holds ("dir", or "mtime:size")
-    busy: false, again: false, failing: false, idle: [],
+    busy: false, again: false, failing: false, lastError: null, idle: [],
     kept: 0,          // the game's callback: 1 everything is kept, 0 a copy failed
 
     STORE: 'FILE_DATA',
@@ -159,7 +159,8 @@ mergeInto(LibraryManager.library, {
       s.busy = true;
       s.again = false;
       var done = function(err) {
-        if (err && !s.failing) console.error('Quiltora: the browser did not keep the game\'s files: ' + err);
+        if (err && String(err) !== s.lastError) console.error('Quiltora: the browser did not keep the game\'s files: ' + err);
+        s.lastError = err ? String(err) : null;
         if (!err && s.failing) console.log('Quiltora: the browser keeps the game\'s files again');
         s.failing = !!err;
         if (s.kept) {{{ makeDynCall('vi', 's.kept') }}}(err ? 0 : 1);

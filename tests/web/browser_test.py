@@ -29,7 +29,6 @@ import tempfile
 import threading
 import time
 import types
-import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -412,22 +411,30 @@ def stored_garments(page):
         ".decode(e.contents)).garments.length : -1); }; }; })", await_promise=True)
 
 
-def page_origin(url):
-    u = urllib.parse.urlparse(url)
-    return f"{u.scheme}://{u.netloc}"
+# While window.quiltoraStorageFull holds, each write into IndexedDB ends in an aborted transaction.
+FULL_STORAGE = """(() => {
+  window.quiltoraStorageFull = true;
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function(...args) {
+    const request = put.apply(this, args);
+    if (window.quiltoraStorageFull) this.transaction.abort();
+    return request;
+  };
+})()"""
 
 
 def check_full_storage(player, report, work):
-    """A browser that keeps nothing more (its quota full): the grown-ups' corner says so kindly, in
+    """A browser that keeps nothing more (its space full): the grown-ups' corner says so kindly, in
     the grown-up's language; once there is room again the next change is kept, and with it the one
-    that failed, as a reload shows."""
-    origin = page_origin(player.url)
-    player.page.send("Storage.overrideQuotaForOrigin", origin=origin, quotaSize=0)
+    that failed, as a reload shows. The browser's refusal is made in the page: every transaction
+    that writes is aborted by the browser, as a full quota aborts it at its commit."""
+    player.open(reload=True)
     player.expect("front MainMenu", within=5)
     player.run(["tap", "GrownUpsButton"], 0)
     player.run(["grownup"], 0)
     player.expect("front GrownUpsCorner", within=3)
     player.expect("hidden StorageNote")
+    player.page.evaluate(FULL_STORAGE)
     copies = player.page.evaluate("quiltora.copies")
     player.run(["tap", "MusicSwitch"], 0)
     player.expect("pref MUSIC_ON 0")
@@ -439,10 +446,15 @@ def check_full_storage(player, report, work):
     with open(os.path.join(work, "storage-full.png"), "wb") as f:
         f.write(shot)
     # Room again: the next change is copied, with the music switch that failed before.
-    player.page.send("Storage.overrideQuotaForOrigin", origin=origin)
+    player.page.evaluate("window.quiltoraStorageFull = false")
     player.run(["tap", "EffectsSwitch"], 0)
     player.expect("pref EFFECTS_ON 0")
-    player.expect("hidden StorageNote", within=5)
+    try:
+        player.expect("hidden StorageNote", within=5)
+    except Failed as e:
+        state = player.page.evaluate("JSON.stringify([quiltora.copies, quiltora.keeps, quiltoraStorage.busy,"
+                                     " quiltoraStorage.again, quiltoraStorage.owner, quiltoraStorage.lastError])")
+        raise Failed(f"{e} (copies, keeps, busy, again, owner, last error: {state})") from None
     player.run(["tap", "CrossButton"], 0)
     player.open(reload=True)
     player.expect("pref MUSIC_ON 0")
