@@ -52,7 +52,6 @@ function(quiltora_web_page target)
         "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
         "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/quiltora-library.js"
         "SHELL:--preload-file ${CMAKE_BINARY_DIR}/data@/data"
-        -lidbfs.js
         -sMINIFY_HTML=0
         -sALLOW_MEMORY_GROWTH=1
         -sINITIAL_MEMORY=134217728

@@ -17,6 +17,8 @@
 #include "app/ScenarioRunner.h"
 #include "app/WebPage.h"
 #include "app/WindowLoop.h"
+#include "engine/Strings.h"
+#include "platform/Log.h"
 #include "platform/Prefs.h"
 
 namespace app {
@@ -46,6 +48,14 @@ std::filesystem::path prefsFolder(const Options& o) {
 }  // namespace
 
 App::App(Options options) : m_options(std::move(options)) { registerGame(m_hooks); }
+
+qe::OtherTabTexts App::otherTabTexts(const Options& options) {
+    qe::Log log;
+    qe::Strings strings(log, dataFolder(options) / "strings");
+    if (options.lang.empty() || !strings.setLanguage(options.lang))
+        strings.setLanguage(qe::Strings::pick(qe::Strings::systemLocales(), strings.languages()));
+    return {strings.get("tab.elsewhere"), strings.get("tab.play")};
+}
 
 int App::run() {
     if (!m_options.script.empty()) {

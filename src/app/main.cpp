@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     // starts when they are there (on the desktop at once).
     static int status = 0;
     std::filesystem::path storage = options->prefsDir.empty() ? qe::defaultPrefsFolder() : std::filesystem::path(options->prefsDir);
-    qe::whenStorageReady(storage, [o = *options] { status = play(o); });
+    qe::OtherTabTexts otherTab = qe::kInBrowser ? app::App::otherTabTexts(*options) : qe::OtherTabTexts{};
+    qe::whenStorageReady(storage, otherTab, [o = *options] { status = play(o); });
     return status;
 }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Browser.h"
+
 namespace fs = std::filesystem;
 
 namespace qe {
@@ -80,8 +82,10 @@ bool createFolders(const fs::path& folder, std::string& error, const FileCalls& 
     return makeFolders(folder, error, warning, calls);
 }
 
-bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::string& error, std::string& warning,
-                         const FileCalls& calls) {
+namespace {
+
+bool replaceFile(const fs::path& file, std::string_view bytes, std::string& error, std::string& warning,
+                 const FileCalls& calls) {
     error.clear();
     warning.clear();
     const fs::path folder = folderOf(file);
@@ -126,6 +130,22 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
     if (!syncFolder(folder, calls))
         warning = "the folder of " + file.filename().string() + " could not be synced to disk";
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::string& error, std::string& warning,
+                         const FileCalls& calls) {
+    bool ok = replaceFile(file, bytes, error, warning, calls);
+    storageChanged(ok);
+    return ok;
+}
+
+bool removeKeptFile(const fs::path& file) {
+    std::error_code ec;
+    bool removed = fs::remove(file, ec);
+    if (removed) storageChanged();
+    return !ec;
 }
 
 std::optional<fs::path> writeNewFileAtomically(const fs::path& folder, std::string_view stem,

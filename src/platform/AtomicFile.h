@@ -2,7 +2,8 @@
 // Crash-safe file writes: a file is replaced through a temporary file next to it (write, fsync,
 // rename, folder fsync), so a write cut short at any point, by an error, a killed process or a
 // power cut, leaves either the whole old file or the whole new one. Every file the game keeps
-// for a later run goes through writeFileAtomically.
+// for a later run goes through writeFileAtomically (or, for the few that only grow,
+// appendToKeptFile), and the storage hears of each (storageChanged, platform/Browser.h).
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -53,6 +54,10 @@ std::optional<std::filesystem::path> writeNewFileAtomically(const std::filesyste
                                                             std::string_view extension, std::string_view bytes,
                                                             std::string& error, std::string& warning,
                                                             const FileCalls& calls = FileCalls::system());
+
+// Removes a file the game kept, if it is there; the storage hears of it. False when it could not be
+// removed.
+bool removeKeptFile(const std::filesystem::path& file);
 
 // Writes one file atomically off the caller's thread: post() hands over the newest contents and
 // returns at once; a worker writes them (only the newest, when several wait). The caller picks up

@@ -1,5 +1,6 @@
 #include "platform/Browser.h"
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -9,7 +10,8 @@
 #ifdef __EMSCRIPTEN__
 extern "C" {
 // web/quiltora-library.js
-void quiltora_storage_mount(const char* folder, void (*ready)(void*), void* arg);
+void quiltora_storage_mount(const char* folder, void (*ready)(void*), void* arg, void (*kept)(int),
+                            const char* otherTab, const char* playHere);
 void quiltora_storage_sync();
 int quiltora_offer_file(const void* bytes, int size, const char* name, const char* type, int share, const char* title,
                         const char* text);
@@ -21,6 +23,15 @@ void quiltora_page_quit();
 
 namespace qe {
 
+namespace {
+// The outcome of the last write or copy into the browser's storage.
+std::atomic<bool> g_keeps{true};
+}  // namespace
+
+bool storageKeeps() {
+    return g_keeps.load();
+}
+
 #ifdef __EMSCRIPTEN__
 
 namespace {
@@ -29,13 +40,21 @@ void runReady(void* arg) {
     (*then)();
     delete then;
 }
+
+// The page's copy into the browser's storage has ended (1: everything is in it).
+void storageCopied(int ok) {
+    g_keeps = ok != 0;
+}
 }  // namespace
 
-void whenStorageReady(const std::filesystem::path& folder, std::function<void()> then) {
-    quiltora_storage_mount(folder.c_str(), &runReady, new std::function<void()>(std::move(then)));
+void whenStorageReady(const std::filesystem::path& folder, const OtherTabTexts& texts, std::function<void()> then) {
+    quiltora_storage_mount(folder.c_str(), &runReady, new std::function<void()>(std::move(then)), &storageCopied,
+                           texts.message.c_str(), texts.playHere.c_str());
 }
 
-void storageChanged() {
+void storageChanged(bool written) {
+    // The page's own file system is memory: a write failing there is no reason to stop copying.
+    if (!written) g_keeps = false;
     quiltora_storage_sync();
 }
 
@@ -70,11 +89,13 @@ void pageQuit() {
 
 #else
 
-void whenStorageReady(const std::filesystem::path&, std::function<void()> then) {
+void whenStorageReady(const std::filesystem::path&, const OtherTabTexts&, std::function<void()> then) {
     then();
 }
 
-void storageChanged() {}
+void storageChanged(bool written) {
+    g_keeps = written;
+}
 
 bool offerPicture(Log&, const std::filesystem::path&, const std::string&, bool, const std::string&,
                   const std::string&) {

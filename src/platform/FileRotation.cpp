@@ -1,5 +1,9 @@
 #include "platform/FileRotation.h"
 
+#include <fstream>
+
+#include "platform/Browser.h"
+
 namespace fs = std::filesystem;
 
 namespace qe {
@@ -16,6 +20,18 @@ bool rotateWhenFull(const fs::path& file, std::uintmax_t limit) {
     if (ec || size < limit) return false;
     fs::rename(file, rotatedName(file), ec);  // replaces the older generation
     return !ec;
+}
+
+bool appendToKeptFile(const fs::path& file, std::string_view text, std::uintmax_t limit) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    rotateWhenFull(file, limit);
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    bool ok = bool(out);
+    storageChanged(ok);
+    return ok;
 }
 
 }  // namespace qe

@@ -4,11 +4,17 @@
 // so at most about twice the limit is ever kept.
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace qe {
 
 // Rotates the file when it holds `limit` bytes or more; true when it did.
 bool rotateWhenFull(const std::filesystem::path& file, std::uintmax_t limit);
+
+// Appends text to a file the game keeps for a later run (the analytics hit store), rotating it
+// first when full, and tells the storage (storageChanged, platform/Browser.h). False when the text
+// could not be written.
+bool appendToKeptFile(const std::filesystem::path& file, std::string_view text, std::uintmax_t limit);
 
 // The older generation of a rotated file: FILE.1.
 std::filesystem::path rotatedName(const std::filesystem::path& file);

@@ -217,7 +217,6 @@ void Prefs::report(const AtomicFileWriter::Result& r) {
     if (!r.warning.empty()) m_log.warning(r.warning);
     if (r.ok) {
         m_saved = std::max(m_saved, r.generation);
-        storageChanged();  // in a browser, its storage gets the new file now
         return;
     }
     m_log.error("cannot save the preferences (" + r.error + "); the previous file is kept");

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "BuildSettings.h"
@@ -104,14 +103,8 @@ std::filesystem::path AnalyticsClient::storeFile() const {
 void AnalyticsClient::record(const std::string& line) {
     std::filesystem::path file = storeFile();
     if (file.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
     // Hits are never sent anywhere from here, so the store keeps only the newest ones.
-    qe::rotateWhenFull(file, kStoreLimit);
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << line << '\n';
-    out.flush();
-    if (!out && !m_storeWarned) {
+    if (!qe::appendToKeptFile(file, line + '\n', kStoreLimit) && !m_storeWarned) {
         m_storeWarned = true;
         world()->log().warning("Analytics: could not write the hit store " + file.filename().string());
     }

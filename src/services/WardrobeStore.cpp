@@ -169,8 +169,7 @@ bool WardrobeStore::save(const std::vector<WardrobeRecord>& records, int64_t nex
 }
 
 void WardrobeStore::dropThumbnail(int64_t id) {
-    std::error_code ec;
-    fs::remove(thumbnailFile(id), ec);
+    qe::removeKeptFile(thumbnailFile(id));
 }
 
 std::optional<int64_t> WardrobeStore::keep(WardrobeRecord record, std::string_view thumbnailPng) {

@@ -17,6 +17,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/AtomicFile.h"
+#include "platform/Browser.h"
+#include "platform/FileRotation.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 
@@ -639,3 +642,52 @@ TEST_F(PrefsTest, APowerCutAtAnyStepOfASaveLeavesTheWholeOldOrTheWholeNewFile) {
 }
 
 }  // namespace
+
+// Every writer of the preference folder reports to the one storage hook: a write the disk refuses
+// marks the game's things as not kept (the grown-ups' corner says so), the next one that lands
+// clears it, whichever writer it comes from.
+TEST_F(PrefsTest, EveryKeptFileWriteTellsTheStorageWhetherItLanded) {
+    FileCalls full = FileCalls::system();
+    full.write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    std::string error, warning;
+    const fs::path inFile = folder / "a-file" / "hits.txt";  // its folder is a file: no append lands
+    writeBytes(folder / "a-file", "x");
+
+    struct Writer {
+        const char* name;
+        std::function<bool()> fails, lands;
+    };
+    Prefs prefs(log, folder);
+    const std::vector<Writer> writers = {
+        {"preferences",
+         [&] {
+             prefs.setFileCalls(full);
+             prefs.setInt("k", 1);
+             return prefs.save();
+         },
+         [&] {
+             prefs.setFileCalls(FileCalls::system());
+             prefs.setInt("k", 2);
+             return prefs.save();
+         }},
+        {"a replaced file", [&] { return qe::writeFileAtomically(folder / "w.json", "{}", error, warning, full); },
+         [&] { return qe::writeFileAtomically(folder / "w.json", "{}", error, warning); }},
+        {"an appended file", [&] { return qe::appendToKeptFile(inFile, "hit\n", 1024); },
+         [&] { return qe::appendToKeptFile(folder / "hits.txt", "hit\n", 1024); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        ASSERT_FALSE(w.fails());
+        EXPECT_FALSE(qe::storageKeeps());
+        ASSERT_TRUE(w.lands());
+        EXPECT_TRUE(qe::storageKeeps());
+    }
+    // A removal is a change the storage hears of too: it lands after a failed write.
+    ASSERT_FALSE(writers[1].fails());
+    EXPECT_TRUE(qe::removeKeptFile(folder / "hits.txt"));
+    EXPECT_FALSE(fs::exists(folder / "hits.txt"));
+    EXPECT_TRUE(qe::storageKeeps());
+}

@@ -6,6 +6,8 @@ touch events, and checks it through the game's own scenario probes (window.quilt
     share), every expectation asked of the page, every screenshot compared loosely with the
     desktop's headless picture of the same moment;
   * consent survives a reload, a photo and a share become downloads, sound starts on the first tap;
+  * a garment is in the browser's storage as its final screen shows; a full storage is shown in the
+    grown-ups' corner and recovered; a second tab waits with its card and takes the game over;
   * the page fits an upright phone screen at twice the density, without scrolling;
   * a missing asset shows the desktop's own message on the page;
   * offline and installable: the files go compressed (their transfer size and the time to the
@@ -32,6 +34,7 @@ import sys
 import tempfile
 import threading
 import time
+import types
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -345,6 +348,18 @@ class PagePlayer:
             if (w, h) != (round(iw * dpr), round(ih * dpr)):
                 raise Failed(f"line {line}: the downloaded {name} is {w}x{h}, not the screen's size")
             self.report.append(f"download {name}: a {w}x{h} PNG")
+        elif cmd == "stored":
+            # What a reload would find: the browser's own storage, read beside the game.
+            want = int(args[1])
+            deadline = time.monotonic() + 2
+            while True:
+                found = stored_garments(self.page)
+                if found == want or time.monotonic() > deadline:
+                    break
+                time.sleep(0.05)
+            if found != want:
+                raise Failed(f"line {line}: the browser's storage holds {found} garments, expected {want}")
+            self.report.append(f"a garment in the browser's storage as its final screen shows: {found} kept")
         elif cmd == "measure":
             seconds = float(args[0])
             self.ask("frameTimes", True)
@@ -653,6 +668,145 @@ def check_loading_card(player, page_folder, report):
     report.append(f"opened as a file: the loading card ({text.strip()!r})")
 
 
+def stored_garments(page):
+    """The garments of wardrobe.json as the browser's storage (IndexedDB) holds it; -1 without one."""
+    return page.evaluate(
+        "new Promise(done => { const folder = Module.keptFolder; const r = indexedDB.open(folder);"
+        " r.onerror = () => done(-1); r.onsuccess = () => { const db = r.result;"
+        " if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); return done(-1); }"
+        " const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(folder + '/wardrobe.json');"
+        " get.onerror = () => { db.close(); done(-1); };"
+        " get.onsuccess = () => { db.close(); const e = get.result; done(e ? JSON.parse(new TextDecoder()"
+        ".decode(e.contents)).garments.length : -1); }; }; })", await_promise=True)
+
+
+# While window.quiltoraStorageFull holds, each write into IndexedDB ends in an aborted transaction.
+FULL_STORAGE = """(() => {
+  window.quiltoraStorageFull = true;
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function(...args) {
+    const request = put.apply(this, args);
+    if (window.quiltoraStorageFull) this.transaction.abort();
+    return request;
+  };
+})()"""
+
+
+def check_full_storage(player, report, work):
+    """A browser that keeps nothing more (its space full): the grown-ups' corner says so kindly, in
+    the grown-up's language; once there is room again the next change is kept, and with it the one
+    that failed, as a reload shows. The browser's refusal is made in the page: every transaction
+    that writes is aborted by the browser, as a full quota aborts it at its commit."""
+    player.open(reload=True)
+    player.expect("front MainMenu", within=5)
+    player.run(["tap", "GrownUpsButton"], 0)
+    player.run(["grownup"], 0)
+    player.expect("front GrownUpsCorner", within=3)
+    player.expect("hidden StorageNote")
+    player.page.evaluate(FULL_STORAGE)
+    copies = player.page.evaluate("quiltora.copies")
+    player.run(["tap", "MusicSwitch"], 0)
+    player.expect("pref MUSIC_ON 0")
+    player.expect("shown StorageNote", within=5)
+    if player.page.evaluate("quiltora.keeps") or player.page.evaluate("quiltora.copies") <= copies:
+        raise Failed("the full storage did not refuse the copy")
+    note = player.ask("expect", "text StorageNote x")
+    shot = base64.b64decode(player.page.send("Page.captureScreenshot", format="png")["data"])
+    with open(os.path.join(work, "storage-full.png"), "wb") as f:
+        f.write(shot)
+    # Room again: the next change is copied, with the music switch that failed before.
+    player.page.evaluate("window.quiltoraStorageFull = false")
+    player.run(["tap", "EffectsSwitch"], 0)
+    player.expect("pref EFFECTS_ON 0")
+    try:
+        player.expect("hidden StorageNote", within=5)
+    except Failed as e:
+        state = player.page.evaluate("JSON.stringify([quiltora.copies, quiltora.keeps, quiltoraStorage.busy,"
+                                     " quiltoraStorage.again, quiltoraStorage.owner, quiltoraStorage.lastError])")
+        raise Failed(f"{e} (copies, keeps, busy, again, owner, last error: {state})") from None
+    player.run(["tap", "CrossButton"], 0)
+    player.open(reload=True)
+    player.expect("pref MUSIC_ON 0")
+    player.expect("pref EFFECTS_ON 0")
+    shown = re.search(r'got "(.*)"', note, re.S)
+    report.append("a full storage: the grown-ups' corner says \"" + (shown.group(1).replace("\n", " ") if shown else note)
+                  + "\"; with room again the next change is kept, and the one refused before with it")
+
+
+def check_two_tabs(player, browser, report, work):
+    """A second tab of the game: it does not play (two tabs would overwrite each other's storage) but
+    says, with a picture, that the game is open in another tab; its play button brings the game over,
+    with everything the first tab kept, and the first tab stops and offers it back."""
+    target = browser.browser.send("Target.createTarget", url=player.url)["targetId"]
+    targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{browser.port}/json/list"))
+    tab = devtools.Session(next(t for t in targets if t["id"] == target)["webSocketDebuggerUrl"])
+    try:
+        second = PagePlayer(types.SimpleNamespace(page=tab, browser=browser.browser), player.url,
+                            player.downloads, player.shots, player.desktop_shots, report)
+
+        def wait_for(session, expression, what, within=60):
+            deadline = time.monotonic() + within
+            while time.monotonic() < deadline:
+                try:
+                    if session.evaluate(expression):
+                        return
+                except RuntimeError:
+                    pass
+                time.sleep(0.2)
+            raise Failed(what)
+
+        wait_for(tab, "window.quiltora && quiltora.otherTab", "a second tab does not say that the game is open elsewhere")
+        if tab.evaluate("quiltora.started"):
+            raise Failed("a second tab plays beside the first")
+        shot = base64.b64decode(tab.send("Page.captureScreenshot", format="png")["data"])
+        with open(os.path.join(work, "other-tab.png"), "wb") as f:
+            f.write(shot)
+
+        def press_card_button(session):
+            x, y = session.evaluate("(() => { const r = document.querySelector('#other-tab button')"
+                                    ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+            point = [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
+            session.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
+            session.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+        began = time.monotonic()
+        press_card_button(tab)
+        wait_for(tab, "quiltora.started && !quiltora.otherTab", "the second tab's play button did not bring the game")
+        handed = time.monotonic() - began
+        if not player.page.evaluate("quiltora.otherTab"):
+            raise Failed("the first tab still plays after it handed the game over")
+        # Everything the first tab kept is here; a change made here is what the first tab finds later.
+        second.expect("wardrobe 2", within=5)
+        second.expect("pref MUSIC_ON 0", within=5)
+        second.run(["tap", "GrownUpsButton"], 0)
+        second.run(["grownup"], 0)
+        second.expect("front GrownUpsCorner", within=3)
+        second.run(["tap", "MusicSwitch"], 0)
+        second.expect("pref MUSIC_ON 1")
+        second.run(["tap", "CrossButton"], 0)
+    finally:
+        tab.ws.close()
+        browser.browser.send("Target.closeTarget", targetId=target)
+    browser.page.send("Page.bringToFront")
+    # The first tab, its game handed over, brings it back with its own button once the other is closed.
+    player.page.evaluate("window.quiltoraOldPage = true")
+    press_card_button(player.page)
+    deadline = time.monotonic() + 90
+    while time.monotonic() < deadline:
+        try:
+            if player.page.evaluate("!window.quiltoraOldPage && window.quiltora && quiltora.started"):
+                break
+        except RuntimeError:
+            pass
+        time.sleep(0.2)
+    else:
+        raise Failed("the first tab did not take the game back")
+    player.expect("pref MUSIC_ON 1", within=5)
+    player.expect("wardrobe 2", within=5)
+    report.append(f"two tabs: the second shows its card and plays after one tap ({handed:.1f} s, the first "
+                  "stops); the first takes it back with the second's change")
+
+
 def compare_pictures(browser, pictures, report):
     """Each page picture against the desktop's of the same moment, loosely, in a blank tab."""
     target = browser.browser.send("Target.createTarget", url="about:blank")["targetId"]
@@ -753,6 +907,8 @@ def main():
         check_offline(player, a.page, a.work, report)
         check_loading_card(player, a.page, report)
         player.url = main_url
+        check_full_storage(player, report, a.work)
+        check_two_tabs(player, browser, report, a.work)
 
         # A missing asset: the page shows the desktop's message instead of a blank canvas.
         browser.page.send("Page.addScriptToEvaluateOnNewDocument",

@@ -59,6 +59,7 @@ void GrownUpsCorner::describe(qe::TypeBuilder<GrownUpsCorner>& t) {
     t.field("languageName", &GrownUpsCorner::languageName);
     t.field("wardrobeRow", &GrownUpsCorner::wardrobeRow);
     t.field("wardrobeConfirm", &GrownUpsCorner::wardrobeConfirm);
+    t.field("storageNote", &GrownUpsCorner::storageNote);
     t.field("switchOn", &GrownUpsCorner::switchOn);
     t.field("switchOff", &GrownUpsCorner::switchOff);
     t.handler("OnConsentClicked", &GrownUpsCorner::OnConsentClicked);
@@ -76,6 +77,11 @@ void GrownUpsCorner::describe(qe::TypeBuilder<GrownUpsCorner>& t) {
 void GrownUpsCorner::start() {
     if (wardrobeConfirm) wardrobeConfirm->setActive(false);
     Refresh();
+}
+
+void GrownUpsCorner::update(float) {
+    // A browser's copy into its storage ends a moment after the write that asked for it.
+    if (storageNote && storageNote->activeSelf() == qe::storageKeeps()) storageNote->setActive(!qe::storageKeeps());
 }
 
 void GrownUpsCorner::setText(qe::Object* o, const std::string& text) {
@@ -105,6 +111,7 @@ void GrownUpsCorner::Refresh() {
     setText(languageName, strings ? strings->nativeName(strings->language()) : std::string());
     const WardrobeHook& wardrobe = WardrobeHook::instance();
     if (wardrobeRow) wardrobeRow->setActive(wardrobe.bound() && wardrobe.hasGarments());
+    if (storageNote) storageNote->setActive(!qe::storageKeeps());
 }
 
 void GrownUpsCorner::OnConsentClicked() {

@@ -3,7 +3,9 @@
 // shares and the way to change it (the withdrawal popup), where the photos go with a button that
 // opens that folder (in a browser, which keeps them as downloads, only the words), music and sound
 // effects as two switches kept across runs, the language, the privacy policy, and emptying the
-// wardrobe when there is one (with a confirmation).
+// wardrobe when there is one (with a confirmation). While the game cannot keep what it makes (a full
+// disk, a browser that refuses more storage), a kind line at the foot of the card says so, and goes
+// once things are kept again.
 #include "core/BasePanel.h"
 
 namespace qe {
@@ -21,12 +23,14 @@ public:
     qe::Object* languageName = nullptr;  // label: the language in use, in its own name
     qe::Object* wardrobeRow = nullptr;   // shown only when a wardrobe is bound
     qe::Object* wardrobeConfirm = nullptr;
+    qe::Object* storageNote = nullptr;   // shown while the game's files do not reach its storage
     qe::Picture* switchOn = nullptr;
     qe::Picture* switchOff = nullptr;
 
     static void describe(qe::TypeBuilder<GrownUpsCorner>& t);
     std::string_view typeName() const override { return "GrownUpsCorner"; }
     void start() override;
+    void update(float deltaTime) override;
 
     void OnConsentClicked();
     void OnPhotosClicked();
