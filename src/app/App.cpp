@@ -52,8 +52,8 @@ App::App(Options options) : m_options(std::move(options)) { registerGame(m_hooks
 qe::OtherTabTexts App::otherTabTexts(const Options& options) {
     qe::Log log;
     qe::Strings strings(log, dataFolder(options) / "strings");
-    if (options.lang.empty() || !strings.setLanguage(options.lang))
-        strings.setLanguage(qe::Strings::pick(qe::Strings::systemLocales(), strings.languages()));
+    // Before the game starts, so without the grown-ups' own choice of language.
+    Run::chooseLanguage(strings, options.lang, "");
     return {strings.get("tab.elsewhere"), strings.get("tab.play")};
 }
 

@@ -111,16 +111,18 @@ Run::~Run() {
 
 std::string Run::sceneLayout() const { return m_options.demo ? std::string("Demo") : m_hooks.sceneLayout; }
 
-void Run::chooseLanguage() {
-    // The command line wins, then the grown-ups' own choice, then the system's locales. The
-    // command line's code is matched as a system locale is: "pt" and "pt_PT" find pt-BR.
-    if (!m_options.lang.empty()) {
-        if (m_strings->setLanguage(qe::Strings::pick({m_options.lang}, m_strings->languages()))) return;
-        m_log.warning("--lang " + m_options.lang + " is not one of the game's languages");
+bool Run::chooseLanguage(qe::Strings& strings, const std::string& commandLine, const std::string& kept) {
+    if (!commandLine.empty() && strings.setLanguage(qe::Strings::pick({commandLine}, strings.languages()))) return true;
+    if (!strings.setLanguage(kept)) {
+        std::string picked = qe::Strings::pick(qe::preferredLocales(), strings.languages());
+        if (!strings.setLanguage(picked)) strings.setLanguage(qe::Strings::kFallback);
     }
-    if (m_strings->setLanguage(m_prefs->getString(qe::Strings::kPreference))) return;
-    std::string picked = qe::Strings::pick(qe::preferredLocales(), m_strings->languages());
-    if (!m_strings->setLanguage(picked)) m_strings->setLanguage(qe::Strings::kFallback);
+    return commandLine.empty();
+}
+
+void Run::chooseLanguage() {
+    if (!chooseLanguage(*m_strings, m_options.lang, m_prefs->getString(qe::Strings::kPreference)))
+        m_log.warning("--lang " + m_options.lang + " is not one of the game's languages");
 }
 
 bool Run::start(std::string& error) {

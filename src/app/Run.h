@@ -69,6 +69,11 @@ public:
     // Milliseconds from the start of the program to the first presented frame (0 before it).
     double firstPresentedMs() const { return m_firstPresentedMs; }
 
+    // The language a run shows: the command line's code (matched as a system locale is: "pt" and
+    // "pt_PT" find pt-BR), then the grown-ups' own choice, then the system's locales, then English.
+    // False when the command line named none of the game's languages (the rest still chose).
+    static bool chooseLanguage(qe::Strings& strings, const std::string& commandLine, const std::string& kept);
+
 private:
     void chooseLanguage();
     std::string sceneLayout() const;
