@@ -907,6 +907,7 @@ def main():
         check_offline(player, a.page, a.work, report)
         check_loading_card(player, a.page, report)
         player.url = main_url
+        player.open()  # back on the page of the road, with its storage
         check_full_storage(player, report, a.work)
         check_two_tabs(player, browser, report, a.work)
 
