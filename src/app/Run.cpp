@@ -45,7 +45,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     vc.headless = options.headless;
     vc.fullscreen = options.fullscreen;
 #ifdef __EMSCRIPTEN__
-    vc.keepFrames = false;  // the browser paces the page and each frame is drawn whole
+    vc.keepFrames = false;  // a canvas keeps nothing once shown: a frame drawn in the page is drawn whole
 #endif
     // Compiling the scene's layouts takes about as long as opening a window: the two go side by
     // side. Nothing else touches the layouts, pictures or sounds meanwhile; a layout that fails is

@@ -77,6 +77,41 @@ bool ScenarioRunner::grownUpTaps(std::vector<Vec2>& points, std::string& error) 
     }
 }
 
+std::vector<ScenarioRunner::Measured> ScenarioRunner::measure() {
+    qe::World& world = m_run->world();
+    qe::World::setCurrent(&world);
+    std::vector<Measured> out;
+    const qe::Box canvas{0, 0, float(qe::Video::kCanvasWidth), float(qe::Video::kCanvasHeight)};
+    auto inside = [&](Vec2 p) { return p.x >= canvas.x0 && p.x <= canvas.x1 && p.y >= canvas.y0 && p.y <= canvas.y1; };
+    world.forEachObject([&](Object& o) {
+        for (auto& c : o.components()) {
+            auto* t = dynamic_cast<qe::TouchArea*>(c.get());
+            if (!t || !t->live() || !inside(t->canvasCenter()) || world.hitTest(t->canvasCenter()) != t) continue;
+            const qe::Affine m = o.worldMatrix();
+            const Vec2 h = t->size * 0.5f;
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{-h.x, h.y}, Vec2{h.x, h.y}}) {
+                const Vec2 p = m.apply(t->center + corner);
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            // What a finger can touch lies inside the canvas.
+            x0 = std::max(x0, canvas.x0), y0 = std::max(y0, canvas.y0);
+            x1 = std::min(x1, canvas.x1), y1 = std::min(y1, canvas.y1);
+            out.push_back({false, o.path(), std::min(x1 - x0, y1 - y0)});
+        }
+    });
+    std::vector<qe::DrawItem> items;
+    world.collectDrawables(items);
+    for (const qe::DrawItem& item : items) {
+        auto* label = dynamic_cast<qe::Label*>(item.widget);
+        qe::DrawText d;
+        if (!label || !label->restingDraw(item.transform, item.alpha, d) || d.color.a < 0.05f) continue;
+        if (!inside(d.transform.apply({0, 0}))) continue;
+        out.push_back({true, label->object()->path(), d.fontSize * d.transform.scale().y});
+    }
+    return out;
+}
+
 bool ScenarioRunner::bringMove(const std::string& part, const std::string& goal, Vec2& move, std::string& error) {
     try {
         move = fingerMoveBringing(target(part), target(goal));
@@ -619,6 +654,25 @@ void ScenarioRunner::expect(const Line& line) {
         if (!t) throw ScriptError{"'" + w[2] + "' has no touch area"};
         bool on = t->enabled();
         if (on != (what == "touchable")) fail(w[2] + " " + what, on ? "touchable" : "untouchable");
+    } else if (what == "sizes") {
+        // Every touch target on screen at least w[2] canvas units across, every text at least w[3] high.
+        argc(2, 2);
+        bool okTarget = true, okText = true;
+        const double least[2] = {number(w[2], okTarget), number(w[3], okText)};
+        if (!okTarget || !okText) throw ScriptError{"expect sizes TARGET TEXT takes two sizes in canvas units"};
+        std::vector<Measured> small;
+        for (Measured& m : measure())
+            if (m.size < least[m.text] - 0.05) small.push_back(std::move(m));
+        std::sort(small.begin(), small.end(), [](const Measured& a, const Measured& b) { return a.size < b.size; });
+        if (!small.empty()) {
+            std::string list;
+            for (const Measured& m : small) {
+                char size[32];
+                std::snprintf(size, sizeof size, " %.1f", double(m.size));
+                list += std::string(list.empty() ? "" : ", ") + (m.text ? "text " : "target ") + m.path + size;
+            }
+            fail("every target at least " + w[2] + " and every text at least " + w[3], list);
+        }
     } else if (what == "photo") {
         argc(2, 2);
         Object* o = target(w[2]);

@@ -49,6 +49,15 @@ public:
     // with a message when no check is shown or it cannot be answered yet (resting).
     bool grownUpTaps(std::vector<qe::Vec2>& points, std::string& error);
 
+    // What a finger and an eye meet on screen now, in canvas units: every touch area a finger can
+    // reach (the top-most at its own centre, inside the canvas) by the shorter side of its box,
+    // and every drawn text by its font size.
+    struct Measured {
+        bool text = false;
+        std::string path;
+        float size = 0;
+    };
+    std::vector<Measured> measure();
     // '*' matches any run of characters.
     static bool globMatch(const std::string& pattern, const std::string& text);
 

@@ -101,6 +101,18 @@ EMSCRIPTEN_KEEPALIVE void quiltora_back_key() {
     if (app::g_page) app::g_page->loop->run().world().pressBackKey();
 }
 
+// What a finger and an eye meet on screen now, one a line: "target|text SIZE PATH", in canvas units.
+EMSCRIPTEN_KEEPALIVE const char* quiltora_sizes() {
+    if (!app::g_page) return app::reply("");
+    std::string out;
+    char size[32];
+    for (const app::ScenarioRunner::Measured& m : app::g_page->probe->measure()) {
+        std::snprintf(size, sizeof size, " %.1f ", double(m.size));
+        out += (m.text ? "text" : "target") + std::string(size) + m.path + "\n";
+    }
+    return app::reply(out);
+}
+
 // {"frames": n, "median": ms, "p95": ms} of the drawn frames since the last reset.
 EMSCRIPTEN_KEEPALIVE const char* quiltora_frame_times(int reset) {
     if (!app::g_page) return app::reply("");

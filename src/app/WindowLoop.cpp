@@ -59,19 +59,15 @@ bool WindowLoop::frame() {
     }
     const double since = std::chrono::duration<double>(now - m_began).count();
     if (m_seconds > 0 && since >= m_seconds) return false;
-#ifdef __EMSCRIPTEN__
-    // The browser paces the page itself (it calls at its display's rate and stops for a hidden
-    // tab), and its canvas keeps nothing between frames: each frame is drawn whole.
-    m_run.step(dt, true);
-    return !(m_framesLeft > 0 && --m_framesLeft == 0);
-#else
     if (m_run.stepPaced(dt, m_pacer, m_fingerDown || m_mouseDown, since))
         return !(m_framesLeft > 0 && --m_framesLeft == 0);
-    // Nothing to present: rest until the next frame is due, or a finger comes.
+#ifndef __EMSCRIPTEN__
+    // Nothing to present: rest until the next frame is due, or a finger comes. A browser calls the
+    // page again at its next animation frame, and shows the last drawn frame until then.
     const double wait = m_tick - std::chrono::duration<double>(clock::now() - now).count();
     if (wait > 0.001) SDL_WaitEventTimeout(nullptr, int(wait * 1000));
-    return true;
 #endif
+    return true;
 }
 
 void WindowLoop::setBackground(bool background) {

@@ -1186,13 +1186,14 @@ bool Video::textBox(const DrawText& item, Box& canvasBox) {
 SDL_Surface* Video::captureRgb() {
     Impl& v = *m_impl;
     if (!v.rendererReady()) return nullptr;
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(v.renderer, &w, &h) != 0) return nullptr;
+    v.updatePlacement();
     v.flushClear();
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    // The game's own picture: the bars of a screen of another shape are no part of it.
+    const SDL_Rect area = v.place.canvasRect;
+    if (area.w <= 0 || area.h <= 0) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 24, SDL_PIXELFORMAT_RGB24);
     if (!out) return nullptr;
-    // The whole output, letterbox included (the clip rectangle does not limit reading).
-    int rc = SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_RGB24, out->pixels, out->pitch);
+    int rc = SDL_RenderReadPixels(v.renderer, &area, SDL_PIXELFORMAT_RGB24, out->pixels, out->pitch);
     if (rc != 0) {
         v.log.error(std::string("cannot read the frame: ") + SDL_GetError());
         SDL_FreeSurface(out);

@@ -147,8 +147,8 @@ public:
     // goes on, and whatever next needs a picture first takes them on (waiting if need be).
     void prepareInBackground(const std::vector<DrawPicture>& items);
 
-    // The current frame at the renderer's output pixel size (the window's pixel size, or 1280x720
-    // headless) as 24-bit RGB. In a window call it after drawing and before endFrame(): what is
+    // The canvas of the current frame, without the letterbox around it, at the output's pixels (the
+    // window's pixels across the canvas, or 1280x720 headless) as 24-bit RGB. In a window call it after drawing and before endFrame(): what is
     // left after presenting is undefined. Headless it may be called any time after the drawing.
     bool capturePng(const std::filesystem::path& file);
     SDL_Surface* captureRgb();  // SDL_PIXELFORMAT_RGB24, the caller frees it; nullptr on failure

@@ -306,10 +306,13 @@ TEST_F(VideoTest, WindowIsLetterboxedAndRasterisesAtOutputSize) {
     auto shot = frame(video->captureRgb());
     video->endFrame();
     ASSERT_NE(shot, nullptr);
+    // The picture is the canvas alone, 1000x563 of the square window: the bars above and below
+    // are no part of a photo.
     EXPECT_EQ(shot->w, 1000);
-    EXPECT_EQ(shot->h, 1000);
-    EXPECT_TRUE(isBlack(pixelAt(shot.get(), 500, 100))) << "letterbox bar";
-    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 500, 300))) << "canvas";
+    EXPECT_EQ(shot->h, 563);
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 500, 0))) << "the canvas's top row";
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 500, 562))) << "the canvas's bottom row";
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 0, 100))) << "the canvas's left edge";
     // 100 canvas units at 0.78125 output pixels each.
     EXPECT_EQ(video->cacheStats().textureBytes, 78u * 78u * 4u);
 }

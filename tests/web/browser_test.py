@@ -8,7 +8,11 @@ touch events, and checks it through the game's own scenario probes (window.quilt
   * consent survives a reload, a photo and a share become downloads, sound starts on the first tap;
   * a garment is in the browser's storage as its final screen shows; a full storage is shown in the
     grown-ups' corner and recovered; a second tab waits with its card and takes the game over;
-  * the page fits an upright phone screen at twice the density, without scrolling;
+  * the page fills a phone held wide at three times the density, without scrolling; held upright it
+    shows the "turn me" picture; on the phone held wide every touch target and every text of both
+    roads, the grown-ups' corner and the policy is big enough for a finger and an eye;
+  * the page sleeps: the main menu sitting still costs about what a bare canvas page costs, and the
+    busiest screens (the book's riffle, the scissors, the sewing) keep the display's pace;
   * a missing asset shows the desktop's own message on the page;
   * offline and installable: the files go compressed (their transfer size and the time to the
     first touch on emulated 4G, compressed and not), a reload with the server stopped plays from
@@ -48,6 +52,12 @@ import serve as page_server  # noqa: E402
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 CANVAS_W, CANVAS_H = 1280, 720
+# The phone held wide (844x390 CSS px, three pixels to one) and what a finger and an eye need there.
+PHONE_W, PHONE_H, PHONE_DPR = 844, 390, 3
+LEAST_TARGET_PX, LEAST_TEXT_PX = 44, 12
+# The page sleeping and busy: the main menu at rest against a bare canvas page, and the busiest screens.
+IDLE_CPU_RATIO = 1.5
+BUSY_FPS, BUSY_GAP_MS = 55, 50
 MISSING_ASSET = "UI/Background/Menu.svg"
 
 
@@ -126,6 +136,10 @@ class PagePlayer:
         self.held = None  # what the finger pressed, to take hold of again
         self.touching = False  # whether the page holds a finger down
         self.frame_report = None
+        self.busy = []  # (what, frames per second, longest gap ms, drawn frames, work median ms)
+        self.measuring = True  # the busy screens are measured on the first road only
+        self.shooting = True  # pictures for the desktop's comparison on the first road only
+        self.after_command = None  # called after every command played, with the script's line
         self.pictures = []  # (name, the page's, the desktop's)
         self.page.send("Page.enable")
         self.page.send("Runtime.enable")
@@ -311,6 +325,8 @@ class PagePlayer:
             time.sleep(0.05)
 
     def screenshot(self, name):
+        if not self.shooting:
+            return
         shot = base64.b64decode(self.page.send("Page.captureScreenshot", format="png")["data"])
         path = os.path.join(self.shots, name)
         with open(path, "wb") as f:
@@ -345,9 +361,12 @@ class PagePlayer:
             w, h = pngcompare.size(file)
             dpr = self.page.evaluate("devicePixelRatio")
             iw, ih = self.page.evaluate("[innerWidth, innerHeight]")
-            if (w, h) != (round(iw * dpr), round(ih * dpr)):
-                raise Failed(f"line {line}: the downloaded {name} is {w}x{h}, not the screen's size")
-            self.report.append(f"download {name}: a {w}x{h} PNG")
+            # The game's own 16:9 picture at the screen's pixels, without the bars around it.
+            scale = min(iw * dpr / CANVAS_W, ih * dpr / CANVAS_H)
+            want = (round(CANVAS_W * scale), round(CANVAS_H * scale))
+            if abs(w - want[0]) > 1 or abs(h - want[1]) > 1:
+                raise Failed(f"line {line}: the downloaded {name} is {w}x{h}, not the game's picture of {want[0]}x{want[1]}")
+            self.report.append(f"download {name}: a {w}x{h} PNG on a {iw}x{ih} screen at {dpr}x")
         elif cmd == "stored":
             # What a reload would find: the browser's own storage, read beside the game.
             want = int(args[1])
@@ -360,6 +379,9 @@ class PagePlayer:
             if found != want:
                 raise Failed(f"line {line}: the browser's storage holds {found} garments, expected {want}")
             self.report.append(f"a garment in the browser's storage as its final screen shows: {found} kept")
+        elif cmd == "measure" and args[0] in ("begin", "end"):
+            if self.measuring:
+                self.measure_busy(args[0], " ".join(args[1:]))
         elif cmd == "measure":
             seconds = float(args[0])
             self.ask("frameTimes", True)
@@ -374,6 +396,23 @@ class PagePlayer:
         else:
             raise Failed(f"line {line}: unknown #web: command {cmd}")
 
+    def measure_busy(self, edge, what):
+        """The animation frames of the page while something busy plays, and the game's drawn frames."""
+        if edge == "begin":
+            self.ask("frameTimes", True)
+            self.page.evaluate("window.quiltoraBusy = []; (function f(now) { if (!window.quiltoraBusy) return;"
+                               " quiltoraBusy.push(now); requestAnimationFrame(f); })(performance.now())")
+            return
+        t = self.page.evaluate("(() => { const t = window.quiltoraBusy; window.quiltoraBusy = null; return t; })()")
+        work = self.ask("frameTimes", False)
+        gaps = [b - a for a, b in zip(t[1:], t[2:])]  # the first entry is when it began, not a frame
+        fps = len(gaps) / ((t[-1] - t[1]) / 1000) if len(t) > 2 and t[-1] > t[1] else 0
+        self.busy.append((what, fps, max(gaps) if gaps else 0, work["frames"], work["median"]))
+        if what == "sewing":
+            s = sorted(gaps)
+            self.frame_report = {"work_median": work["median"], "work_p95": work["p95"], "frames": work["frames"],
+                                 "between_median": s[len(s) // 2] if s else 0}
+
     def play(self, script):
         for number, text in enumerate(open(script, encoding="utf-8"), 1):
             text = text.strip()
@@ -384,14 +423,27 @@ class PagePlayer:
                 words = shlex.split(text, comments=True)
                 if words:
                     self.run(words, number)
+                    if self.after_command:
+                        self.after_command(f"{os.path.basename(script)}:{number}")
             except (Failed, RuntimeError, TimeoutError) as e:
                 raise Failed(f"{os.path.basename(script)}:{number}: {e}") from None
 
 
-def check_any_screen(player, report):
-    """A phone held upright at twice the pixel density: the game fills the width, letterboxed,
-    drawn at the device's pixels, the page does not scroll, and a tap still finds its control."""
-    player.page.send("Emulation.setDeviceMetricsOverride", width=600, height=800, deviceScaleFactor=2, mobile=True)
+def phone(player, wide=True, dpr=PHONE_DPR, size=(PHONE_W, PHONE_H)):
+    w, h = size if wide else (size[1], size[0])
+    player.page.send("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=dpr, mobile=True)
+
+
+def desktop_screen(player):
+    player.page.send("Emulation.setDeviceMetricsOverride", width=CANVAS_W, height=CANVAS_H, deviceScaleFactor=1,
+                     mobile=False)
+
+
+def check_any_screen(player, report, work):
+    """A phone held wide at three times the pixel density: the game fills the height, drawn at the
+    device's pixels, the page does not scroll, and a tap still finds its control. Held upright (a
+    phone, a tablet), a picture asks to turn it, over the whole page."""
+    phone(player)
     player.open(reload=True)
     player.expect("front MainMenu", within=5)
     w, h, dpr, cw, ch, sw, sh = player.page.evaluate(
@@ -401,11 +453,165 @@ def check_any_screen(player, report):
         raise Failed(f"on a {w}x{h} screen at {dpr}x the canvas has {cw}x{ch} pixels, not the screen's")
     if sw > w or sh > h:
         raise Failed(f"the page scrolls: {sw}x{sh} in a {w}x{h} window")
+    shown = player.page.evaluate("getComputedStyle(document.getElementById('turn')).display")
+    if shown != "none":
+        raise Failed(f"a phone held wide shows the turn-me picture (display {shown})")
     player.run(["tap", "PlayButton"], 0)
     player.expect("front SelectionScene", within=3)
-    report.append(f"a {w}x{h} screen at {dpr}x: a {cw}x{ch} canvas, no scrolling, taps land")
-    player.page.send("Emulation.setDeviceMetricsOverride", width=CANVAS_W, height=CANVAS_H, deviceScaleFactor=1,
-                     mobile=False)
+    player.run(["back"], 0)
+    player.expect("front MainMenu", within=3)
+    report.append(f"a {w}x{h} phone at {dpr}x: a {cw}x{ch} canvas, no scrolling, taps land, no turn-me picture")
+
+    for size, dpr in (((PHONE_W, PHONE_H), PHONE_DPR), ((1024, 768), 2)):
+        phone(player, wide=False, dpr=dpr, size=size)
+        player.frames(3)
+        w, h, shown, on_top = player.page.evaluate(
+            "[innerWidth, innerHeight, getComputedStyle(document.getElementById('turn')).display,"
+            " !!document.elementFromPoint(innerWidth / 2, innerHeight / 2).closest('#turn')]")
+        box = player.page.evaluate("(() => { const r = document.getElementById('turn').getBoundingClientRect();"
+                                   " return [r.left, r.top, r.width, r.height]; })()")
+        if shown == "none" or not on_top or box != [0, 0, w, h]:
+            raise Failed(f"a {w}x{h} screen held upright does not show the turn-me picture over the page "
+                         f"(display {shown}, on top {on_top}, box {box})")
+        shot = base64.b64decode(player.page.send("Page.captureScreenshot", format="png")["data"])
+        with open(os.path.join(work, f"turn-me-{w}x{h}.png"), "wb") as f:
+            f.write(shot)
+        report.append(f"a {w}x{h} screen held upright at {dpr}x: the turn-me picture covers the page")
+    desktop_screen(player)
+
+
+def check_phone_sizes(player, report, here, url):
+    """Both roads, the grown-ups' corner and the policy played as a new player on the phone held
+    wide: after every command, every touch target a finger can reach and every drawn text on the
+    page, in CSS pixels."""
+    phone(player)
+    origin = url.split("/index.html")[0]
+    player.page.send("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
+    player.open(reload=True)
+    w, h = player.page.evaluate("[innerWidth, innerHeight]")
+    scale = min(w / CANVAS_W, h / CANVAS_H)  # CSS pixels of one canvas unit
+    least = {"target": (1e9, ""), "text": (1e9, "")}
+    small = {}
+    counted = {"target": set(), "text": set()}
+
+    def measured():
+        for line in player.ask("sizes").splitlines():
+            kind, size, path = line.split(" ", 2)
+            yield kind, float(size) * scale, path
+
+    def under(kind, px):
+        return px < (LEAST_TARGET_PX if kind == "target" else LEAST_TEXT_PX) - 0.05
+
+    def look(where):
+        found = list(measured())
+        if any(under(kind, px) for kind, px, _ in found):
+            time.sleep(0.7)  # a card still growing into view: what counts is where it comes to rest
+            found = list(measured())
+        for kind, px, path in found:
+            counted[kind].add(path)
+            if px < least[kind][0]:
+                least[kind] = (px, path)
+            if under(kind, px):
+                small.setdefault(f"{kind} {path}", f"{px:.1f} px at {where}")
+
+    player.measuring = player.shooting = False
+    player.after_command = look
+    try:
+        look("the start")
+        player.play(os.path.join(here, "road.txt"))
+        player.play(os.path.join(here, "phone_screens.txt"))
+    finally:
+        player.after_command = None
+        player.measuring = player.shooting = True
+    report.append(f"a {w}x{h} phone at {PHONE_DPR}x, both roads, the grown-ups' corner and the policy: "
+                  f"{len(counted['target'])} touch targets, the smallest {least['target'][0]:.1f} CSS px "
+                  f"({least['target'][1].split('/')[-1]}); {len(counted['text'])} texts, the smallest "
+                  f"{least['text'][0]:.1f} CSS px ({least['text'][1].split('/')[-1]})")
+    desktop_screen(player)
+    if small:
+        raise Failed(f"on the phone held wide, under {LEAST_TARGET_PX} CSS px a target or under {LEAST_TEXT_PX} "
+                     "a text: " + "; ".join(f"{k} {v}" for k, v in sorted(small.items())))
+
+
+def chromium_cpu_seconds(pid):
+    """CPU seconds used so far by the browser and every process under it."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    parents, used = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        parents[int(entry)] = int(fields[1])
+        used[int(entry)] = (int(fields[11]) + int(fields[12])) / ticks
+    total = 0.0
+    for p in used:
+        q = p
+        while q and q != pid:
+            q = parents.get(q, 0)
+        if q == pid:
+            total += used[p]
+    return total
+
+
+BARE_PAGE = ("<!doctype html><body style='margin:0;overflow:hidden'><canvas id=c style='width:100vw;height:100vh;"
+             "display:block'></canvas><script>const c = document.getElementById('c');"
+             "c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;"
+             "const gl = c.getContext('webgl'); (function f() { gl.clearColor(1, 0.96, 0.88, 1);"
+             " gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(f); })();</script>")
+
+
+def check_idle(browser, player, report, seconds=4, rounds=3):
+    """The main menu sitting still against a bare WebGL page cleared at every frame, in two tabs of
+    the same browser brought to the front in turn (a tab behind gets no animation frames): the CPU
+    of every process of the browser, in % of one core, the median of a few turns each."""
+    def cpu():
+        began, t0 = chromium_cpu_seconds(browser.process.pid), time.monotonic()
+        time.sleep(seconds)
+        return 100 * (chromium_cpu_seconds(browser.process.pid) - began) / (time.monotonic() - t0)
+
+    player.open()
+    player.expect("front MainMenu", within=5)
+    time.sleep(3)  # the menu comes in and the pictures of the next screens are made
+    bare_url = "data:text/html;base64," + base64.b64encode(BARE_PAGE.encode()).decode()
+    target = browser.browser.send("Target.createTarget", url=bare_url)["targetId"]
+    targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{browser.port}/json/list"))
+    tab = devtools.Session(next(t for t in targets if t["id"] == target)["webSocketDebuggerUrl"])
+    tab.send("Emulation.setDeviceMetricsOverride", width=CANVAS_W, height=CANVAS_H, deviceScaleFactor=1, mobile=False)
+    bare, menu, drawn = [], [], []
+    try:
+        for _ in range(rounds):
+            tab.send("Page.bringToFront")
+            time.sleep(1)
+            bare.append(cpu())
+            player.page.send("Page.bringToFront")
+            time.sleep(1.5)
+            player.ask("frameTimes", True)
+            menu.append(cpu())
+            drawn.append(player.ask("frameTimes", False)["frames"] / seconds)
+    finally:
+        tab.ws.close()
+        browser.browser.send("Target.closeTarget", targetId=target)
+        player.page.send("Page.bringToFront")
+    b, m = sorted(bare)[rounds // 2], sorted(menu)[rounds // 2]
+    report.append(f"main menu sitting still: {m:.1f} % of one core ({sorted(drawn)[rounds // 2]:.1f} frames drawn a "
+                  f"second), a bare canvas page {b:.1f} %: {m / b:.2f}x (at most {IDLE_CPU_RATIO}x; medians of "
+                  f"{rounds}, menu {', '.join(f'{v:.0f}' for v in menu)}, bare {', '.join(f'{v:.0f}' for v in bare)})")
+    return m / b
+
+
+def check_busy(player, report):
+    for what, fps, gap, drawn, median in player.busy:
+        report.append(f"{what}: {fps:.1f} frames a second, the longest gap {gap:.1f} ms, {drawn} frames drawn "
+                      f"(median {median:.2f} ms of work)")
+    slow = [what for what, fps, gap, _, _ in player.busy if fps < BUSY_FPS or gap > BUSY_GAP_MS]
+    if len(player.busy) < 3:
+        raise Failed(f"only {len(player.busy)} busy screens were measured")
+    if slow:
+        raise Failed(f"under {BUSY_FPS} frames a second or a gap over {BUSY_GAP_MS} ms: " + ", ".join(slow))
 
 
 # DevTools' "Fast 4G": 9 Mbit/s down, 1.5 Mbit/s up (90 % of it usable), 165 ms round trip.
@@ -900,7 +1106,8 @@ def main():
                             os.path.join(desktop, "shots"), report)
         player.open()
         player.play(road)
-        check_any_screen(player, report)
+        check_busy(player, report)
+        check_any_screen(player, report, a.work)
         compare_pictures(browser, player.pictures, report)
         main_url = player.url
         check_compressed_transfer(player, a.page, report)
@@ -910,6 +1117,10 @@ def main():
         player.open()  # back on the page of the road, with its storage
         check_full_storage(player, report, a.work)
         check_two_tabs(player, browser, report, a.work)
+        # Reported, not yet required: decorations are still drawn as whole frames in the page.
+        if check_idle(browser, player, report) > IDLE_CPU_RATIO:
+            report.append(f"the main menu sitting still is over the goal of {IDLE_CPU_RATIO}x a bare canvas page")
+        check_phone_sizes(player, report, here, player.url)
 
         # A missing asset: the page shows the desktop's message instead of a blank canvas.
         browser.page.send("Page.addScriptToEvaluateOnNewDocument",
