@@ -110,13 +110,13 @@ TEST_F(AtomicFileTest, LeftoverTemporaryFilesAreRemovedAndNothingElse) {
     std::ofstream(folder / "a.tmp-12") << "not ours";
     std::ofstream(folder / ".tmp-1-2") << "not ours";
     fs::create_symlink(folder / "elsewhere.txt", folder / "x.json.tmp-1-1");  // a link: left alone
-    fs::create_directories(folder / "y.json.tmp-1-2");                       // a folder: left alone
+    fs::create_directories(folder / "y.json.tmp-1-2");                        // a folder: left alone
     EXPECT_TRUE(qe::isTemporaryName(leftovers[0]));
     EXPECT_EQ(qe::removeLeftoverTemporaries(folder), 2);
     for (const auto& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{".tmp-1-2", "a.tmp-12", "elsewhere.txt", "notes.tmp",
-                                                         "prefs.json", "wardrobe", "x.json.tmp-1-1",
-                                                         "y.json.tmp-1-2"}));
+    EXPECT_EQ(namesIn(folder),
+              (std::vector<std::string>{".tmp-1-2", "a.tmp-12", "elsewhere.txt", "notes.tmp", "prefs.json", "wardrobe",
+                                        "x.json.tmp-1-1", "y.json.tmp-1-2"}));
     EXPECT_EQ(readBytes(folder / "elsewhere.txt"), "keep me");
 }
 
