@@ -18,6 +18,7 @@
 #include "app/WebPage.h"
 #include "app/WindowLoop.h"
 #include "engine/Strings.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 
@@ -58,6 +59,27 @@ qe::OtherTabTexts App::otherTabTexts(const Options& options) {
 }
 
 int App::run() {
+    // One copy plays per preference folder (the monkey makes fresh folders of its own; a browser
+    // has its own one-tab rule).
+    if (m_options.monkeyEvents == 0 && !qe::kInBrowser) {
+        const std::filesystem::path folder = prefsFolder(m_options);
+        std::string error;
+        switch (m_lock.take(folder, error)) {
+            case qe::PlayLock::Outcome::HeldElsewhere:
+                qe::PlayLock::askToRaise(folder);
+                std::printf(
+                    "quiltora: already playing with this preference folder; its window was asked to come to the "
+                    "front\n");
+                return 0;
+            case qe::PlayLock::Outcome::Unavailable:
+                std::fprintf(stderr, "quiltora: %s (playing without the one-copy lock)\n", error.c_str());
+                break;
+            case qe::PlayLock::Outcome::Taken:
+                // No other copy writes here now: what a killed one left half-written can go.
+                qe::removeLeftoverTemporaries(folder);
+                break;
+        }
+    }
     if (!m_options.script.empty()) {
         ScenarioRunner runner(m_options, m_hooks, dataFolder(m_options), prefsFolder(m_options));
         Invariants invariants(m_options.fps);
@@ -121,6 +143,8 @@ int App::runHeadless() {
     int frames = m_options.frames > 0 ? m_options.frames : 1;
     double dt = 1.0 / m_options.fps;
     for (int i = 0; i < frames && !run.quitRequested(); ++i) {
+        // SIGTERM or Ctrl-C ends the run as a window's close does.
+        if (i % 10 == 9 && Run::quitSignalled()) break;
         bool draw = i == 0 || (m_options.drawEvery > 0 && i % m_options.drawEvery == 0);
         run.step(dt, draw);
     }
@@ -144,6 +168,7 @@ int App::runWindowed() {
     // The browser calls the frame function from now on; main() returns and the page lives on.
     WebPage::play(std::move(loop));
 #else
+    loop->answerRaiseRequests(&m_lock);
     while (loop->frame()) {
     }
     loop->finish();

@@ -4,6 +4,7 @@
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "platform/Browser.h"
+#include "platform/PlayLock.h"
 
 namespace app {
 
@@ -27,6 +28,7 @@ private:
     int runHeadless();
     Options m_options;
     GameHooks m_hooks;
+    qe::PlayLock m_lock;  // held while this copy plays
 };
 
 }  // namespace app

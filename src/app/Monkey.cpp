@@ -203,8 +203,7 @@ std::optional<std::string> Monkey::afterFrame() {
     ++m_framesOn[front()];
     if (!m_windowed && m_frames % 60 == 0) {
         // Ctrl-C (SDL turns it into a quit event) ends a long soak with its figures.
-        SDL_PumpEvents();
-        if (SDL_HasEvent(SDL_QUIT)) m_closed = true;
+        if (Run::quitSignalled()) m_closed = true;
     } else if (m_windowed) {
         SDL_Event e;
         while (SDL_PollEvent(&e))

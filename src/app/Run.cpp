@@ -1,5 +1,7 @@
 #include "app/Run.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -244,6 +246,11 @@ void Run::quit() {
     }
     m_prefs->save();
     m_audio->pause();
+}
+
+bool Run::quitSignalled() {
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT);
 }
 
 void Run::setBackground(bool background) {

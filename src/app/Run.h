@@ -52,6 +52,9 @@ public:
     void quit();
     // Window minimised or app in the background, and back.
     void setBackground(bool background);
+    // Off screen: whether the process was asked to end (SIGTERM, SIGINT, which SDL turns into a quit
+    // event), so that a run without a window ends as a window does. The event stays for a window.
+    static bool quitSignalled();
 
     qe::World& world() { return *m_world; }
     qe::Log& log() { return m_log; }

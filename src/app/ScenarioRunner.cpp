@@ -341,6 +341,10 @@ void ScenarioRunner::frames(int n) {
             SDL_Event e;
             while (SDL_PollEvent(&e))
                 if (e.type == SDL_QUIT) throw Failure{"the window was closed"};
+        } else if (m_run->world().frameCount() % kQuitLookEvery == 0 && Run::quitSignalled()) {
+            // A timeout's SIGTERM, or Ctrl-C, ends the run here; the preferences are written as
+            // the run ends.
+            throw Failure{"stopped by SIGTERM or SIGINT"};
         }
         if (m_observer)
             if (auto broken = m_observer->afterFrame()) throw Failure{*broken};

@@ -63,6 +63,8 @@ public:
 
     // The most frames one command may run: a day of play at 60 frames a second.
     static constexpr int kMaxFrames = 60 * 60 * 60 * 24;
+    // Off screen, every this many frames the run looks whether it was asked to end (SIGTERM, SIGINT).
+    static constexpr int kQuitLookEvery = 10;
     // A word that counts frames ("frames N"): a whole number from 0 to kMaxFrames, or nullopt
     // with the reason in `why`.
     static std::optional<int> frameCount(const std::string& word, std::string& why);

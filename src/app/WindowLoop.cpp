@@ -47,6 +47,16 @@ bool WindowLoop::frame() {
 
     using clock = std::chrono::steady_clock;
     auto now = clock::now();
+    // A second start of the game (a double click on its icon) asks for this window; a look a few
+    // times a second, minimised too, answers it before the player wonders.
+    if (m_lock && now >= m_nextRaiseCheck) {
+        m_nextRaiseCheck = now + std::chrono::milliseconds(250);
+        if (m_lock->raiseAsked()) {
+            m_run.log().info("another start of the game asked for this window: brought to the front");
+            m_run.video().raiseWindow();
+            m_pacer.invalidate();
+        }
+    }
     double dt = std::chrono::duration<double>(now - m_last).count();
     m_last = now;
     if (dt > 0.1) dt = 0.1;  // a long stall (dragging the window) is not a jump in game time

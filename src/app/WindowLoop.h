@@ -12,6 +12,7 @@
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "app/Run.h"
+#include "platform/PlayLock.h"
 
 namespace app {
 
@@ -28,6 +29,9 @@ public:
     bool frame();
     // The platform's quit: preferences written, sound stopped.
     void finish() { m_run.quit(); }
+    // The lock this copy plays under: a later start's request to bring the window forward is
+    // answered from it (none: nobody asks).
+    void answerRaiseRequests(qe::PlayLock* lock) { m_lock = lock; }
 
     Run& run() { return m_run; }
     const Options& options() const { return m_options; }
@@ -53,6 +57,8 @@ private:
     bool m_fingerDown = false;
     SDL_FingerID m_finger = 0;
     int m_framesLeft = 0;  // 0: until the player quits
+    qe::PlayLock* m_lock = nullptr;
+    std::chrono::steady_clock::time_point m_nextRaiseCheck = m_began;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +64,43 @@ bool makeFolders(const fs::path& folder, std::string& error, std::string& warnin
     return true;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// The digits of a temporary name's tail: "<pid>-<count>".
+bool isTemporaryTail(std::string_view tail) {
+    const std::size_t dash = tail.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (i != dash && (tail[i] < '0' || tail[i] > '9')) return false;
+    return true;
+}
+
 }  // namespace
+
+fs::path temporaryNameFor(const fs::path& file) {
+    static std::atomic<std::uint64_t> count{0};
+    fs::path temp = file;
+    temp += std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" + std::to_string(++count);
+    return temp;
+}
+
+bool isTemporaryName(const fs::path& name) {
+    const std::string text = name.filename().string();
+    const std::size_t at = text.rfind(kTemporaryMark);
+    return at != std::string::npos && at > 0 && isTemporaryTail(std::string_view(text).substr(at + kTemporaryMark.size()));
+}
+
+int removeLeftoverTemporaries(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    // Links are neither followed nor removed: only what a write of the game's own left behind.
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->is_symlink(ec) || !isTemporaryName(it->path())) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) ++removed;
+    }
+    return removed;
+}
 
 FileCalls FileCalls::system() {
     FileCalls c;
@@ -90,8 +127,7 @@ bool replaceFile(const fs::path& file, std::string_view bytes, std::string& erro
     warning.clear();
     const fs::path folder = folderOf(file);
     if (!makeFolders(folder, error, warning, calls)) return false;
-    fs::path temp = file;
-    temp += ".tmp";
+    fs::path temp = temporaryNameFor(file);
 
     int fd = -1;
     auto fail = [&](const char* step) {
@@ -102,11 +138,18 @@ bool replaceFile(const fs::path& file, std::string_view bytes, std::string& erro
         return false;
     };
 
-    // What a write cut short left under the temporary name goes first, a link planted there too:
-    // the new file is made afresh and never opened through a link.
-    calls.unlink(temp.c_str());
-    fd = calls.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open");
+    // The temporary name is this write's own, so no other write (another thread, another copy of
+    // the game) shares it; the new file is made afresh and never opened through a link.
+    // Something planted under that name is left alone: the write takes the next name.
+    for (int tries = 0;; ++tries) {
+        fd = calls.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST || tries == 3) break;
+        temp = temporaryNameFor(file);
+    }
+    if (fd < 0) {
+        error = std::string("open failed: ") + describeErrno(errno);
+        return false;  // nothing of this write is there to remove
+    }
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {

@@ -38,7 +38,18 @@ struct FileCalls {
 // syncing the folder it was made in. False with a message in error on failure.
 bool createFolders(const std::filesystem::path& folder, std::string& error, const FileCalls& calls);
 
-// Replaces file with bytes: the temporary file (file + ".tmp") is written, synced and renamed
+// The name a write of file goes through before it is renamed over file: file's own name and a tail
+// that is this write's own ("prefs.json.tmp-<process>-<count>"), so that two writes at once, from
+// two threads or two processes, never share a temporary file.
+std::filesystem::path temporaryNameFor(const std::filesystem::path& file);
+// Whether a file's name is one temporaryNameFor gives.
+bool isTemporaryName(const std::filesystem::path& name);
+// Removes the temporary files that writes cut short (a killed process, a power cut) left in folder
+// and the folders inside it; links are left alone. Only for a folder no other process writes in
+// now (the preference folder, once this copy holds its lock). How many were removed.
+int removeLeftoverTemporaries(const std::filesystem::path& folder);
+
+// Replaces file with bytes: a temporary file (temporaryNameFor) is written, synced and renamed
 // over file, then the folder is synced. Creates the folder when it is missing. On failure the old
 // file stays as it was, the temporary file is removed and error says which step failed; a folder
 // sync that fails after the rename is not a failure (the new file is in place) but is reported

@@ -1306,6 +1306,15 @@ float Video::canvasScale() const {
 SDL_Window* Video::window() const {
     return m_impl->window;
 }
+void Video::raiseWindow() {
+    SDL_Window* w = m_impl->window;
+    if (!w) return;
+    if (SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+        SDL_ShowWindow(w);
+        SDL_RestoreWindow(w);
+    }
+    SDL_RaiseWindow(w);
+}
 
 VideoCacheStats Video::cacheStats() const {
     const Impl& v = *m_impl;

@@ -162,6 +162,9 @@ public:
     Vec2 normalizedToCanvas(Vec2 normalized) const;
     // Recomputes the canvas placement; beginFrame() does this too.
     void onWindowResized();
+    // Brings the window to the front of the others, out of the dock first when it was minimised
+    // (where the window manager lets it).
+    void raiseWindow();
 
     int outputWidth() const;
     int outputHeight() const;

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ std::mutex g_spyMutex;
 bool g_spying = false;
 std::vector<std::string> g_seen;
 
+// Each write's temporary file has a name of its own; the steps are compared with its tail as "N".
 void record(const std::string& what) {
+    static const std::regex temporaryTail(R"(\.tmp-[0-9]+-[0-9]+)");
     std::lock_guard<std::mutex> lock(g_spyMutex);
-    if (g_spying) g_seen.push_back(what);
+    if (g_spying) g_seen.push_back(std::regex_replace(what, temporaryTail, ".tmp-N"));
 }
 
 std::string pathOfFd(int fd) {
@@ -112,7 +115,7 @@ protected:
 TEST_F(DurableStepsTest, ASaveSyncsTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
     const fs::path folder = root / "a" / "prefs";
     const std::string file = (folder / "prefs.json").string();
-    const std::string temp = file + ".tmp";
+    const std::string temp = file + ".tmp-N";
     // The save itself, then the same through the worker thread of the game's store.
     const std::vector<std::string> save = {"fsync " + temp, "rename " + temp + " " + file, "fsync " + folder.string()};
     {

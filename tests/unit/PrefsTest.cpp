@@ -324,7 +324,8 @@ TEST_F(PrefsTest, InterruptedSaveLeavesTheOldOrTheNewFileWhole) {
             EXPECT_EQ(saved, fault.newFileExpected);
             if (!saved) {
                 EXPECT_TRUE(logged(l, "cannot save the preferences"));
-                EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+                for (const auto& entry : fs::directory_iterator(folder))
+                    EXPECT_FALSE(qe::isTemporaryName(entry.path())) << entry.path();
             }
         }
 

@@ -178,6 +178,7 @@ TEST_F(WardrobeStoreTest, AFailedWriteKeepsTheOldFileAndTheOldWardrobe) {
         EXPECT_EQ(store.size(), 1u);
         EXPECT_TRUE(failLog.contains("cannot save the wardrobe (" + s + " failed"));
         EXPECT_EQ(readBytes(file()), before);
-        EXPECT_FALSE(fs::exists(folder / "wardrobe.json.tmp"));
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_FALSE(qe::isTemporaryName(entry.path())) << entry.path();
     }
 }
