@@ -35,7 +35,8 @@ std::string languageOf(std::string_view code) {
 // A language code names a file in the string folder: letters, digits and dashes only.
 bool validCode(std::string_view code) {
     if (code.empty() || code.size() > 16) return false;
-    return std::all_of(code.begin(), code.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; });
+    return std::all_of(code.begin(), code.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; });
 }
 }  // namespace
 
@@ -46,12 +47,17 @@ Strings::Table Strings::readTable(const std::filesystem::path& file, std::string
     setAside.clear();
     std::string bytes;
     switch (readSmallFile(file, kMaxTableBytes, bytes)) {
-        case ReadOutcome::Missing: problem = "is missing"; return out;
-        case ReadOutcome::Unreadable: problem = "cannot be read (it is not a readable file)"; return out;
+        case ReadOutcome::Missing:
+            problem = "is missing";
+            return out;
+        case ReadOutcome::Unreadable:
+            problem = "cannot be read (it is not a readable file)";
+            return out;
         case ReadOutcome::TooLarge:
             problem = "is larger than " + std::to_string(kMaxTableBytes) + " bytes";
             return out;
-        case ReadOutcome::Read: break;
+        case ReadOutcome::Read:
+            break;
     }
     nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
     if (!j.is_object()) {

@@ -646,9 +646,10 @@ constexpr std::size_t kMaxDrawnTextBytes = 16 * 1024;
 // The bytes of the first `chars` characters of UTF-8 text.
 std::size_t utf8Prefix(std::string_view text, int chars) {
     std::size_t at = 0;
-    for (int n = 0; at < text.size() && n < chars; ++n)
-        do ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+    for (int n = 0; at < text.size() && n < chars; ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
     return at;
 }
 

@@ -40,7 +40,8 @@ protected:
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        for (auto& entry : fs::directory_iterator(kData / "strings")) fs::copy_file(entry.path(), folder / entry.path().filename());
+        for (auto& entry : fs::directory_iterator(kData / "strings"))
+            fs::copy_file(entry.path(), folder / entry.path().filename());
         log.setEchoLevel(qe::LogLevel::Error);
         log.clearRecord();
     }
@@ -82,13 +83,15 @@ TEST_F(BrokenStrings, ABrokenLanguageIsNotOfferedAndShowsEnglish) {
     } cases[] = {
         {"missing", [](const fs::path& f) { fs::remove(f); }},
         {"a folder", [](const fs::path& f) { fs::remove(f), fs::create_directory(f); }},
-        {"a pipe", [](const fs::path& f) {
+        {"a pipe",
+         [](const fs::path& f) {
              fs::remove(f);
              ASSERT_EQ(mkfifo(f.c_str(), 0644), 0);
          }},
         {"not JSON", [](const fs::path& f) { write(f, "{\"consent.title\": \"Bonjour"); }},
         {"an array", [](const fs::path& f) { write(f, "[\"Bonjour\"]"); }},
-        {"100,000 lines", [this](const fs::path& f) { write(f, tableWith("fr", "policy.text", std::string(100000, '\n'))); }},
+        {"100,000 lines",
+         [this](const fs::path& f) { write(f, tableWith("fr", "policy.text", std::string(100000, '\n'))); }},
         {"10 MB", [this](const fs::path& f) { write(f, tableWith("fr", "consent.text", std::string(10 << 20, 'a'))); }},
     };
     for (const Case& c : cases) {
@@ -111,8 +114,8 @@ TEST_F(BrokenStrings, ABrokenLanguageIsNotOfferedAndShowsEnglish) {
 // One text too long or of too many lines is set aside: its English shows, the rest stays French.
 TEST_F(BrokenStrings, AnOverlongTextOfALanguageShowsInEnglishAndTheOthersStay) {
     const qe::Strings shipped(log, kData / "strings");
-    for (const std::string& text : {std::string(qe::Strings::kMaxTextLines, '\n'),
-                                    std::string(qe::Strings::kMaxTextBytes + 1, 'x')}) {
+    for (const std::string& text :
+         {std::string(qe::Strings::kMaxTextLines, '\n'), std::string(qe::Strings::kMaxTextBytes + 1, 'x')}) {
         SCOPED_TRACE(text.size());
         write(folder / "fr.json", tableWith("fr", "policy.text", text));
         withinBounds([&] {
@@ -133,13 +136,15 @@ TEST_F(BrokenStrings, AMissingOrBrokenEnglishStopsTheStartNamingTheFile) {
     } cases[] = {
         {"missing", [](const fs::path& f) { fs::remove(f); }},
         {"a folder", [](const fs::path& f) { fs::remove(f), fs::create_directory(f); }},
-        {"a pipe", [](const fs::path& f) {
+        {"a pipe",
+         [](const fs::path& f) {
              fs::remove(f);
              ASSERT_EQ(mkfifo(f.c_str(), 0644), 0);
          }},
         {"truncated", [](const fs::path& f) { write(f, "{\"check.title\": \"For grown"); }},
         {"a text that is a number", [](const fs::path& f) { write(f, "{\"check.question\": 7}"); }},
-        {"100,000 lines", [this](const fs::path& f) { write(f, tableWith("en", "policy.text", std::string(100000, '\n'))); }},
+        {"100,000 lines",
+         [this](const fs::path& f) { write(f, tableWith("en", "policy.text", std::string(100000, '\n'))); }},
         {"10 MB", [this](const fs::path& f) { write(f, tableWith("en", "consent.text", std::string(10 << 20, 'a'))); }},
     };
     for (const Case& c : cases) {
@@ -159,7 +164,8 @@ TEST_F(BrokenStrings, AMissingOrBrokenEnglishStopsTheStartNamingTheFile) {
 
 // languages.json broken in every way still leaves English, and never a file outside the folder.
 TEST_F(BrokenStrings, ABrokenListOfLanguagesLeavesEnglish) {
-    for (const char* list : {"", "[{\"code\": 7}, {\"code\": \"de\", \"name\": [1]}]", "[{\"code\": \"../en\"}]", "{}"}) {
+    for (const char* list :
+         {"", "[{\"code\": 7}, {\"code\": \"de\", \"name\": [1]}]", "[{\"code\": \"../en\"}]", "{}"}) {
         SCOPED_TRACE(list);
         write(folder / "languages.json", list);
         qe::Strings strings(log, folder);
