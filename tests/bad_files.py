@@ -107,6 +107,42 @@ def missing_garment(data):
     os.remove(os.path.join(data, "layouts", GARMENT + ".json"))
 
 
+def strings_file(data, code):
+    return os.path.join(data, "strings", code + ".json")
+
+
+def with_text(data, code, key, text):
+    fn = strings_file(data, code)
+    with open(fn) as fh:
+        table = json.load(fh)
+    table[key] = text
+    with open(fn, "w") as fh:
+        json.dump(table, fh)
+
+
+def as_folder(data, code):
+    os.remove(strings_file(data, code))
+    os.makedirs(strings_file(data, code))
+
+
+def as_pipe(data, code):
+    os.remove(strings_file(data, code))
+    os.mkfifo(strings_file(data, code))
+
+
+# The language a case plays in (--lang), where it is not the system's, and the script it plays
+# where it is not the first minute's.
+LANGUAGE = {}
+SCRIPT = {}
+
+
+def in_french(name, script=None):
+    LANGUAGE[name] = "fr"
+    if script:
+        SCRIPT[name] = script
+    return name
+
+
 # name, how to break the data, the file a stop must name (None: the game must play on), and for a
 # file that only the cutting screen reads, the file a game that plays on must name in its log
 CASES = [
@@ -120,10 +156,21 @@ CASES = [
     ("font-missing", missing_font, None),
     ("garment-template-truncated", truncated_garment, None, "layouts/%s.json" % GARMENT),
     ("garment-template-missing", missing_garment, None, "layouts/%s.json" % GARMENT),
+    ("strings-en-missing", lambda d: os.remove(strings_file(d, "en")), "strings/en.json"),
+    ("strings-en-folder", lambda d: as_folder(d, "en"), "strings/en.json"),
+    ("strings-en-pipe", lambda d: as_pipe(d, "en"), "strings/en.json"),
+    ("strings-en-100000-lines", lambda d: with_text(d, "en", "policy.text", "\n" * 100000), "strings/en.json"),
+    ("strings-en-10-MB-text", lambda d: with_text(d, "en", "consent.text", "a" * (10 << 20)), "strings/en.json"),
+    (in_french("strings-fr-missing", "bad-files-strings.txt"), lambda d: os.remove(strings_file(d, "fr")), None),
+    (in_french("strings-fr-folder", "bad-files-strings.txt"), lambda d: as_folder(d, "fr"), None),
+    (in_french("strings-fr-pipe", "bad-files-strings.txt"), lambda d: as_pipe(d, "fr"), None),
+    (in_french("strings-fr-100000-lines", "bad-files-strings.txt"), lambda d: with_text(d, "fr", "policy.text", "\n" * 100000), None),
+    (in_french("strings-fr-10-MB-text", "bad-files-strings.txt"), lambda d: with_text(d, "fr", "consent.text", "a" * (10 << 20)), None),
+    (in_french("strings-fr-long-text"), lambda d: with_text(d, "fr", "consent.text", "a " * 1500), None),
 ]
 
 
-def run(game, data, script, work, measure):
+def run(game, data, script, work, measure, args):
     prefs = os.path.join(work, "prefs")
     shutil.rmtree(prefs, ignore_errors=True)
     os.makedirs(prefs)
@@ -132,7 +179,7 @@ def run(game, data, script, work, measure):
     log = os.path.join(work, "output.txt")
     with open(log, "w") as fh:
         proc = subprocess.Popen([game, "--headless", "--script", script, "--data-dir", data, "--prefs-dir", prefs,
-                                 "--screenshot-dir", work], stdout=fh, stderr=subprocess.STDOUT, env=env)
+                                 "--screenshot-dir", work] + args, stdout=fh, stderr=subprocess.STDOUT, env=env)
         hung = threading.Event()
         timer = threading.Timer(120, lambda: (hung.set(), proc.kill()))
         timer.start()
@@ -154,13 +201,16 @@ def main():
     failures = []
     for name, breaks, names, *logged in CASES:
         case_script = cutting_script if logged else script
+        if name in SCRIPT:
+            case_script = os.path.join(os.path.dirname(script), SCRIPT[name])
         case_dir = os.path.join(work, name)
         shutil.rmtree(case_dir, ignore_errors=True)
         broken = os.path.join(case_dir, "data")
         shutil.copytree(data, broken, symlinks=True)
         breaks(broken)
         for binary, measure in [(game, False)] + ([(plain, True)] if plain else []):
-            rc, text, peak = run(binary, broken, case_script, case_dir, measure)
+            args = ["--lang", LANGUAGE[name]] if name in LANGUAGE else []
+            rc, text, peak = run(binary, broken, case_script, case_dir, measure, args)
             what = "%s (%s)" % (name, os.path.basename(binary))
             if rc is None:
                 failures.append("%s: hung" % what)

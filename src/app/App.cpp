@@ -52,10 +52,14 @@ App::App(Options options) : m_options(std::move(options)) { registerGame(m_hooks
 
 qe::OtherTabTexts App::otherTabTexts(const Options& options) {
     qe::Log log;
-    qe::Strings strings(log, dataFolder(options) / "strings");
-    // Before the game starts, so without the grown-ups' own choice of language.
-    Run::chooseLanguage(strings, options.lang, "");
-    return {strings.get("tab.elsewhere"), strings.get("tab.play")};
+    try {
+        qe::Strings strings(log, dataFolder(options) / "strings");
+        // Before the game starts, so without the grown-ups' own choice of language.
+        Run::chooseLanguage(strings, options.lang, "");
+        return {strings.get("tab.elsewhere"), strings.get("tab.play")};
+    } catch (const qe::StringsError&) {
+        return {};  // the game's own start stops with the message
+    }
 }
 
 int App::run() {

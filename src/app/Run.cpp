@@ -34,12 +34,13 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     m_prefs = std::make_unique<qe::Prefs>(m_log, prefsDir);
     // A later run reads every preference (consent, the rating): each change goes to disk at once.
     m_prefs->setWriteOnChange(true);
+    // First of the data: without its English texts the game stops here, before a sound or a window.
+    m_strings = std::make_unique<qe::Strings>(m_log, dataDir / "strings");
+    chooseLanguage();
     m_assets = std::make_unique<qe::AssetLoader>(m_log, dataDir / "assets");
     m_audio = std::make_unique<qe::Audio>(m_log, dataDir / "assets", options.headless);
     m_links = std::make_unique<qe::Links>(m_log, options.headless);
     m_clipboard = std::make_unique<qe::Clipboard>(options.headless);
-    m_strings = std::make_unique<qe::Strings>(m_log, dataDir / "strings");
-    chooseLanguage();
     qe::registerEngineTypes(m_registry);
     for (auto& reg : m_hooks.registerTypes) reg(m_registry);
     m_layouts = std::make_unique<qe::LayoutLibrary>(m_registry, m_log, dataDir / "layouts", m_assets.get(), m_audio.get());

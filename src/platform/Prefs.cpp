@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/Log.h"
+#include "platform/SmallFile.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -82,32 +83,6 @@ private:
     bool m_opened = false, m_closed = false;
     std::string m_key;
 };
-
-enum class ReadOutcome { Read, Missing, Unreadable, TooLarge };
-
-// The whole file, read without streams (a folder or a device in its place must fail cleanly).
-ReadOutcome readSmallFile(const fs::path& file, std::size_t limit, std::string& out) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadOutcome::Unreadable;
-    if (std::uint64_t(st.st_size) > limit) return ReadOutcome::TooLarge;
-    out.clear();
-    char buffer[16 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ReadOutcome::Unreadable;
-        if (n == 0) break;
-        out.append(buffer, std::size_t(n));
-        if (out.size() > limit) return ReadOutcome::TooLarge;  // it grew while being read
-    }
-    return ReadOutcome::Read;
-}
 
 }  // namespace
 

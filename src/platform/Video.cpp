@@ -639,6 +639,46 @@ TTF_Font* Video::Impl::fontAt(int pixels) {
     return font;
 }
 
+namespace {
+// Far beyond any text of the game: what is drawn of a longer one.
+constexpr std::size_t kMaxDrawnTextBytes = 16 * 1024;
+
+// The bytes of the first `chars` characters of UTF-8 text.
+std::size_t utf8Prefix(std::string_view text, int chars) {
+    std::size_t at = 0;
+    for (int n = 0; at < text.size() && n < chars; ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at;
+}
+
+// What of a text fits one texture of at most kMaxRasterSide pixels a side: whole lines while they
+// fit in its height, each cut where it leaves its width, at most kMaxDrawnTextBytes in all. A
+// text of any length then costs one bounded texture and time in proportion to what is drawn.
+std::string drawableText(TTF_Font* font, const std::string& text) {
+    const std::size_t maxLines = std::size_t(std::max(1, kMaxRasterSide / std::max(1, TTF_FontLineSkip(font))));
+    std::string out;
+    std::size_t lines = 0;
+    for (std::size_t start = 0; lines < maxLines && out.size() < kMaxDrawnTextBytes; ++lines) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, std::min(end - start, kMaxDrawnTextBytes - out.size()));
+        if (end - start > line.size()) {  // cut short: the last character goes, whole
+            while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
+            if (!line.empty()) line.pop_back();
+        }
+        int extent = 0, count = 0;
+        if (TTF_MeasureUTF8(font, line.c_str(), kMaxRasterSide, &extent, &count) == 0)
+            line.resize(utf8Prefix(line, count));
+        if (lines > 0) out += '\n';
+        out += line;
+        if (end >= text.size()) break;
+        start = end + 1;
+    }
+    return out;
+}
+}  // namespace
+
 const SizedTexture* Video::Impl::textTexture(const DrawText& item, int pixels) {
     TextKey key{item.text, pixels, packTint(item.color, 1.0f), item.align};
     if (SizedTexture* hit = texts.find(key)) return hit;
@@ -647,13 +687,15 @@ const SizedTexture* Video::Impl::textTexture(const DrawText& item, int pixels) {
     if (!f) return nullptr;
     SDL_Color color{to8(item.color.r), to8(item.color.g), to8(item.color.b), to8(item.color.a)};
     SDL_Surface* surface = nullptr;
-    if (item.text.find('\n') != std::string::npos) {
+    const std::string text = drawableText(f, item.text);
+    if (text.empty()) return nullptr;
+    if (text.find('\n') != std::string::npos) {
         TTF_SetFontWrappedAlign(f, item.align < 0   ? TTF_WRAPPED_ALIGN_LEFT
                                    : item.align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                                     : TTF_WRAPPED_ALIGN_CENTER);
-        surface = TTF_RenderUTF8_Blended_Wrapped(f, item.text.c_str(), color, 0);
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), color, 0);
     } else {
-        surface = TTF_RenderUTF8_Blended(f, item.text.c_str(), color);
+        surface = TTF_RenderUTF8_Blended(f, text.c_str(), color);
     }
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -389,6 +390,42 @@ TEST_F(VideoTest, TextSitsOnItsOriginByAlignment) {
             }
         EXPECT_EQ(left > 20, c.left);
         EXPECT_EQ(right > 20, c.right);
+    }
+}
+
+// A text of any length (a broken table, a pasted page) is drawn at once into one texture of a
+// bounded size, from its first line: what fits on no screen is left out.
+TEST_F(VideoTest, AHugeTextTakesBoundedTimeAndMemory) {
+    open(QUILTORA_DATA_DIR "/assets");
+    std::string manyLines;
+    for (int i = 0; i < 100000; ++i) manyLines += "line\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool inked;  // something of it is on the first screenful
+    } cases[] = {{"100,000 lines", manyLines, true},
+                 {"100,000 empty lines and a word", std::string(100000, '\n') + "end", false},
+                 {"a line of 10 MB", std::string(10 << 20, 'W'), true},
+                 {"10 MB of two-byte letters",
+                  [] {
+                      std::string s;
+                      for (int i = 0; i < (5 << 20); ++i) s += "\xc3\xa9";
+                      return s;
+                  }(),
+                  true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawText text{c.text, Affine::trs({640, 360}, 0, {1, 1}), 40, {0, 1, 0, 1}, -1};
+        const auto started = std::chrono::steady_clock::now();
+        video->beginFrame(kBlack);
+        video->drawText(text);
+        video->endFrame();
+        qe::Box box;
+        ASSERT_EQ(video->textBox(text, box), c.inked);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0);
+        EXPECT_LE(box.x1 - box.x0, 4096.0f);
+        EXPECT_LE(box.y1 - box.y0, 4096.0f);
+        EXPECT_LE(video->cacheStats().textBytes, std::size_t(4096) * 4096 * 4);
     }
 }
 

@@ -144,11 +144,14 @@ void GrownUpsCorner::OnLanguageClicked() {
     qe::World* w = world();
     qe::Strings* strings = w->services().strings;
     if (!strings || strings->languages().empty()) return;
-    const auto& all = strings->languages();
-    size_t at = 0;
-    while (at < all.size() && all[at] != strings->language()) ++at;
-    const std::string& next = all[(at + 1) % all.size()];
-    strings->setLanguage(next);
+    // The next language that loads: one whose table is broken drops out of the list.
+    std::string next;
+    do {
+        const auto& all = strings->languages();
+        size_t at = 0;
+        while (at < all.size() && all[at] != strings->language()) ++at;
+        next = all[(at + 1) % all.size()];
+    } while (!strings->setLanguage(next));
     if (qe::Prefs* prefs = w->services().prefs) {
         prefs->setString(qe::Strings::kPreference, next);
         prefs->save();
