@@ -1,17 +1,14 @@
 #include "platform/Prefs.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 
+#include "platform/KeptFile.h"
 #include "platform/Log.h"
 
 namespace fs = std::filesystem;
@@ -83,32 +80,6 @@ private:
     std::string m_key;
 };
 
-enum class ReadOutcome { Read, Missing, Unreadable, TooLarge };
-
-// The whole file, read without streams (a folder or a device in its place must fail cleanly).
-ReadOutcome readSmallFile(const fs::path& file, std::size_t limit, std::string& out) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadOutcome::Unreadable;
-    if (std::uint64_t(st.st_size) > limit) return ReadOutcome::TooLarge;
-    out.clear();
-    char buffer[16 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ReadOutcome::Unreadable;
-        if (n == 0) break;
-        out.append(buffer, std::size_t(n));
-        if (out.size() > limit) return ReadOutcome::TooLarge;  // it grew while being read
-    }
-    return ReadOutcome::Read;
-}
-
 }  // namespace
 
 Prefs::Prefs(Log& log, fs::path folder)
@@ -126,18 +97,18 @@ Prefs::~Prefs() {
 void Prefs::load() {
     m_values = json::object();
     std::string text;
-    switch (readSmallFile(m_file, kMaxFileBytes, text)) {
-        case ReadOutcome::Missing:
+    switch (readKeptFile(m_file, kMaxFileBytes, text)) {
+        case KeptFileRead::Missing:
             m_log.info(std::string("no preference file yet: ") + kFileName);
             return;
-        case ReadOutcome::Unreadable:
+        case KeptFileRead::Unreadable:
             m_log.warning(std::string("cannot read the preference file ") + kFileName + "; starting with no preferences");
             return;
-        case ReadOutcome::TooLarge:
+        case KeptFileRead::TooLarge:
             m_log.warning(std::string("the preference file ") + kFileName + " is damaged (larger than " +
                           std::to_string(kMaxFileBytes) + " bytes); starting with no preferences");
             return;
-        case ReadOutcome::Read: break;
+        case KeptFileRead::Read: break;
     }
     FlatObjectReader reader;
     bool parsed = json::sax_parse(text, &reader, json::input_format_t::json, true, true);
