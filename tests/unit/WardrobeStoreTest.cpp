@@ -317,7 +317,7 @@ TEST_F(WardrobeStoreTest, SomethingThatIsNotAWardrobeFileIsMovedAsideAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
-        fs::create_directories(folder);
+        writeBytes(folder / "wardrobe.json.bad", "an earlier copy");
         c.plant(file());
         const auto start = std::chrono::steady_clock::now();
         qe::Log log;
@@ -327,7 +327,8 @@ TEST_F(WardrobeStoreTest, SomethingThatIsNotAWardrobeFileIsMovedAsideAtOnce) {
         EXPECT_EQ(store.size(), 0u);
         EXPECT_TRUE(log.contains("cannot be read"));
         std::error_code ec;
-        EXPECT_NE(fs::symlink_status(folder / "wardrobe.json.bad", ec).type(), fs::file_type::not_found);
+        EXPECT_NE(fs::symlink_status(folder / "wardrobe.json (2).bad", ec).type(), fs::file_type::not_found);
+        EXPECT_EQ(readBytes(folder / "wardrobe.json.bad"), "an earlier copy");
         ASSERT_TRUE(store.keep(made("Boy", "Shirts", 4), ""));
         WardrobeStore again(log, folder);
         again.load();
