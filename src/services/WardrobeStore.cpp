@@ -278,6 +278,8 @@ int64_t WardrobeStore::highestThumbnailId() const {
     int64_t highest = 0;
     std::error_code ec;
     fs::directory_iterator it(m_folder / kThumbnailFolder, ec), end;
+    // The game leaves at most kCapacity pictures there; a folder filled by someone else is looked
+    // at no further than a few times that, so that it cannot slow the start.
     for (std::size_t seen = 0; !ec && it != end && seen < 10 * kCapacity; it.increment(ec), ++seen) {
         const fs::path& p = it->path();
         if (p.extension() != ".png") continue;
