@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Broken game files, one at a time: the game must start and play on, or stop at once with one
 clear message that names the broken file. Never a crash, a hang, or memory beyond 256 MiB.
+The same for hostile files in the preference folder (the wardrobe): the game plays on, and the
+garments it could read are still in a sound wardrobe file when it ends.
 
     bad_files.py GAME DATA_DIR SCRIPT WORK [PLAIN_GAME]
 
@@ -143,6 +145,73 @@ def in_french(name, script=None):
     return name
 
 
+GOOD_GARMENTS = [
+    {"id": 1, "section": "Girl", "type": "Frocks", "number": 2, "color": 1, "tint": [1, 0.5, 0.25, 1]},
+    {"id": 2, "type": "Mended", "number": 4, "buttons": 5, "patch": -1},
+]
+
+
+def wardrobe_with(prefs, entry=None, **top):
+    garments = GOOD_GARMENTS[:1] + ([entry] if entry is not None else []) + GOOD_GARMENTS[1:]
+    doc = dict({"nextId": 3, "garments": garments}, **top)
+    with open(os.path.join(prefs, "wardrobe.json"), "w") as fh:
+        fh.write(json.dumps(doc))
+
+
+def wardrobe_raw(prefs, text):
+    with open(os.path.join(prefs, "wardrobe.json"), "w") as fh:
+        fh.write(text)
+
+
+def huge_wardrobe(prefs):
+    garment = json.dumps(GOOD_GARMENTS[1]) + ","
+    with open(os.path.join(prefs, "wardrobe.json"), "w") as fh:
+        fh.write('{"nextId": 3, "garments": [')
+        for _ in range(10 ** 6):
+            fh.write(garment)
+        fh.write(json.dumps(GOOD_GARMENTS[0]) + "]}")
+
+
+def frock(**fields):
+    return dict({"id": 9, "section": "Girl", "type": "Frocks", "number": 1, "color": 0, "tint": [1, 1, 1, 1]}, **fields)
+
+
+# name, what to plant in the fresh preference folder, how many garments a sound wardrobe file
+# holds when the run ends
+PREF_CASES = [
+    ("wardrobe-next-id-string", lambda p: wardrobe_with(p, nextId="three"), 2),
+    ("wardrobe-next-id-null", lambda p: wardrobe_with(p, nextId=None), 2),
+    ("wardrobe-next-id-true", lambda p: wardrobe_with(p, nextId=True), 2),
+    ("wardrobe-next-id-1e300", lambda p: wardrobe_raw(p, '{"nextId": 1e300, "garments": []}'), 0),
+    ("wardrobe-id-0", lambda p: wardrobe_with(p, frock(id=0)), 2),
+    ("wardrobe-id-negative", lambda p: wardrobe_with(p, frock(id=-3)), 2),
+    ("wardrobe-id-2^63-1", lambda p: wardrobe_with(p, frock(id=2 ** 63 - 1)), 2),
+    ("wardrobe-number-6", lambda p: wardrobe_with(p, frock(number=6)), 2),
+    ("wardrobe-boys-frock", lambda p: wardrobe_with(p, frock(section="Boy")), 2),
+    ("wardrobe-colour-minus-1", lambda p: wardrobe_with(p, frock(color=-1)), 2),
+    ("wardrobe-tint-of-three", lambda p: wardrobe_with(p, frock(tint=[1, 1, 1])), 2),
+    ("wardrobe-tint-1e300", lambda p: wardrobe_raw(p, json.dumps({"garments": GOOD_GARMENTS}).replace(
+        "0.25", "1e300")), 1),
+    ("wardrobe-not-json", lambda p: wardrobe_raw(p, '{"nextId": 3, "garments": [{"id": 1,'), 0),
+    ("wardrobe-folder", lambda p: os.makedirs(os.path.join(p, "wardrobe.json", "inside")), 0),
+    ("wardrobe-fifo", lambda p: os.mkfifo(os.path.join(p, "wardrobe.json")), 0),
+    ("wardrobe-link-to-dev-zero", lambda p: os.symlink("/dev/zero", os.path.join(p, "wardrobe.json")), 0),
+    ("wardrobe-10^6-garments", huge_wardrobe, 0),
+]
+
+
+def sound_wardrobe(prefs):
+    """The number of garments in the wardrobe file left behind, or None when it is not sound."""
+    fn = os.path.join(prefs, "wardrobe.json")
+    if not os.path.exists(fn):
+        return 0
+    try:
+        with open(fn) as fh:
+            return len(json.load(fh)["garments"])
+    except (OSError, ValueError, KeyError, TypeError):
+        return None
+
+
 # name, how to break the data, the file a stop must name (None: the game must play on), and for a
 # file that only the cutting screen reads, the file a game that plays on must name in its log
 CASES = [
@@ -170,16 +239,18 @@ CASES = [
 ]
 
 
-def run(game, data, script, work, measure, args):
+def run(game, data, script, work, measure, args=(), plant=None):
     prefs = os.path.join(work, "prefs")
     shutil.rmtree(prefs, ignore_errors=True)
     os.makedirs(prefs)
+    if plant:
+        plant(prefs)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_PICTURES_DIR=work,
                ASAN_OPTIONS="exitcode=%d:detect_leaks=1" % CRASH, UBSAN_OPTIONS="exitcode=%d" % CRASH)
     log = os.path.join(work, "output.txt")
     with open(log, "w") as fh:
         proc = subprocess.Popen([game, "--headless", "--script", script, "--data-dir", data, "--prefs-dir", prefs,
-                                 "--screenshot-dir", work] + args, stdout=fh, stderr=subprocess.STDOUT, env=env)
+                                 "--screenshot-dir", work] + list(args), stdout=fh, stderr=subprocess.STDOUT, env=env)
         hung = threading.Event()
         timer = threading.Timer(120, lambda: (hung.set(), proc.kill()))
         timer.start()
@@ -225,6 +296,27 @@ def main():
                 failures.append("%s: stopped without naming %s\n%s" % (what, names, text[-2000:]))
             elif logged and logged[0] not in text:
                 failures.append("%s: played on without naming %s\n%s" % (what, logged[0], text[-2000:]))
+            elif measure and peak > LIMIT_MB:
+                failures.append("%s: took %.0f MiB" % (what, peak))
+            else:
+                print("%-28s %-20s exit %d%s" % (name, os.path.basename(binary), rc,
+                                                  ", %.0f MiB" % peak if measure else ""))
+    for name, plant, garments in PREF_CASES:
+        case_dir = os.path.join(work, name)
+        shutil.rmtree(case_dir, ignore_errors=True)
+        os.makedirs(case_dir)
+        for binary, measure in [(game, False)] + ([(plain, True)] if plain else []):
+            rc, text, peak = run(binary, data, script, case_dir, measure, plant=plant)
+            what = "%s (%s)" % (name, os.path.basename(binary))
+            kept = sound_wardrobe(os.path.join(case_dir, "prefs"))
+            if rc is None:
+                failures.append("%s: hung" % what)
+            elif rc != 0:
+                failures.append("%s: should play on, ended with %d\n%s" % (what, rc, text[-2000:]))
+            elif "wardrobe.json" not in text:
+                failures.append("%s: played on without naming wardrobe.json\n%s" % (what, text[-2000:]))
+            elif kept != garments:
+                failures.append("%s: the wardrobe file holds %s garments, not %d" % (what, kept, garments))
             elif measure and peak > LIMIT_MB:
                 failures.append("%s: took %.0f MiB" % (what, peak))
             else:

@@ -1,17 +1,14 @@
 #include "platform/Prefs.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 
+#include "platform/KeptFile.h"
 #include "platform/Log.h"
 #include "platform/SmallFile.h"
 
@@ -101,18 +98,18 @@ Prefs::~Prefs() {
 void Prefs::load() {
     m_values = json::object();
     std::string text;
-    switch (readSmallFile(m_file, kMaxFileBytes, text)) {
-        case ReadOutcome::Missing:
+    switch (readKeptFile(m_file, kMaxFileBytes, text)) {
+        case KeptFileRead::Missing:
             m_log.info(std::string("no preference file yet: ") + kFileName);
             return;
-        case ReadOutcome::Unreadable:
+        case KeptFileRead::Unreadable:
             m_log.warning(std::string("cannot read the preference file ") + kFileName + "; starting with no preferences");
             return;
-        case ReadOutcome::TooLarge:
+        case KeptFileRead::TooLarge:
             m_log.warning(std::string("the preference file ") + kFileName + " is damaged (larger than " +
                           std::to_string(kMaxFileBytes) + " bytes); starting with no preferences");
             return;
-        case ReadOutcome::Read: break;
+        case KeptFileRead::Read: break;
     }
     FlatObjectReader reader;
     bool parsed = json::sax_parse(text, &reader, json::input_format_t::json, true, true);

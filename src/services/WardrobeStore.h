@@ -2,8 +2,10 @@
 // The child's wardrobe: every garment finished on the sewing screen or mended on the repair
 // screen, newest last, at most kCapacity of them. Kept in one file (wardrobe.json) in the
 // preference folder, replaced atomically at every change, with one thumbnail picture per garment
-// in the folder wardrobe/ beside it. A missing or damaged file starts an empty wardrobe (a damaged
-// one is first copied aside as wardrobe.json.bad).
+// in the folder wardrobe/ beside it. A missing file starts an empty wardrobe. A damaged one is
+// first kept aside as wardrobe.json.bad (or "wardrobe.json (2).bad"..., never over an earlier
+// copy); each garment in it is checked on its own, so one the game does not know is set aside and
+// logged while the good ones stay.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Math.h"
 #include "platform/AtomicFile.h"
+#include "platform/Math.h"
 
 namespace qe {
 class Log;
@@ -23,6 +25,9 @@ struct WardrobeRecord {
     // Which part of a character a garment covers: a frock (or dungaree) both, a top or a bottom.
     enum class Part { Whole, Top, Bottom };
 
+    // A colour index beyond any palette of the game.
+    static constexpr int kMaxColor = 255;
+
     int64_t id = 0;
     Kind kind = Kind::Made;
     std::string section;  // "Girl" or "Boy" for a made garment, empty for a mended one
@@ -32,7 +37,7 @@ struct WardrobeRecord {
     qe::Color tint;       // the finished colour it was made in (white for a mended one)
     int buttons = -1;     // the buttons and patch sewn on a mended garment, -1 for none
     int patch = -1;
-    int64_t madeAt = 0;   // seconds since 1970
+    int64_t madeAt = 0;  // seconds since 1970
 
     // The finished garment's picture ("Sewing/Girl/Frocks/3", "Repair/Dress/2").
     std::string picture() const;
@@ -48,6 +53,14 @@ public:
     static constexpr std::size_t kCapacity = 100;
     static constexpr const char* kFileName = "wardrobe.json";
     static constexpr const char* kThumbnailFolder = "wardrobe";
+    static constexpr const char* kBadExtension = ".bad";
+    // A wardrobe of kCapacity garments takes some 30 KB; a file far beyond that is not one the
+    // game wrote.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+    // Ids and times stay whole numbers that any JSON reader holds exactly (2^53 - 1), and the next
+    // id never overflows.
+    static constexpr int64_t kMaxId = (int64_t(1) << 53) - 1;
+    static constexpr int64_t kMaxTime = (int64_t(1) << 53) - 1;
 
     WardrobeStore(qe::Log& log, std::filesystem::path folder, qe::FileCalls calls = qe::FileCalls::system());
 
@@ -61,8 +74,10 @@ public:
     const WardrobeRecord* find(int64_t id) const;
 
     // Adds a garment (its id and time are given here) with its thumbnail picture (PNG bytes, may
-    // be empty), writes the thumbnail and then the file at once; the oldest garments beyond the
-    // capacity leave. The new id, or nullopt when the file could not be written (nothing changed).
+    // be empty), writes the file and then the thumbnail at once (the small record first, so that a
+    // picture never takes the room the garment needs); the oldest garments beyond the capacity
+    // leave. The new id, or nullopt when the file could not be written (nothing changed; the
+    // storage hears of the failure, and the grown-ups' corner tells it).
     std::optional<int64_t> keep(WardrobeRecord record, std::string_view thumbnailPng);
     // Takes a garment out for good; false when it is not there or the file could not be written.
     bool remove(int64_t id);
@@ -75,6 +90,7 @@ public:
 private:
     bool save(const std::vector<WardrobeRecord>& records, int64_t nextId);
     void dropThumbnail(int64_t id);
+    int64_t highestThumbnailId() const;
 
     qe::Log& m_log;
     std::filesystem::path m_folder;

@@ -1,12 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
+#include "platform/Browser.h"
 #include "platform/Log.h"
 #include "services/WardrobeStore.h"
 
@@ -48,7 +53,8 @@ class WardrobeStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int counter = 0;
-        folder = fs::temp_directory_path() / ("quiltora-wardrobe-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        folder = fs::temp_directory_path() /
+                 ("quiltora-wardrobe-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -128,10 +134,13 @@ TEST_F(WardrobeStoreTest, AFileThatCannotBeReadStartsEmptyAndIsKeptAside) {
         {"cut short", R"({"nextId": 3, "garments": [{"id": 1, "type": "Frocks")"},
         {"not an object", "[1, 2, 3]"},
         {"no list", R"({"nextId": 3})"},
-        {"an unknown type", R"({"garments": [{"id": 1, "section": "Girl", "type": "../../x", "number": 1, "tint": [1,1,1,1]}]})"},
-        {"a number out of range", R"({"garments": [{"id": 1, "section": "Boy", "type": "Tops", "number": 9, "tint": [1,1,1,1]}]})"},
+        {"an unknown type",
+         R"({"garments": [{"id": 1, "section": "Girl", "type": "../../x", "number": 1, "tint": [1,1,1,1]}]})"},
+        {"a number out of range",
+         R"({"garments": [{"id": 1, "section": "Boy", "type": "Tops", "number": 9, "tint": [1,1,1,1]}]})"},
         {"a mended garment that does not exist", R"({"garments": [{"id": 1, "type": "Mended", "number": 7}]})"},
-        {"a tint that is not a colour", R"({"garments": [{"id": 1, "section": "Boy", "type": "Tops", "number": 1, "tint": "red"}]})"},
+        {"a tint that is not a colour",
+         R"({"garments": [{"id": 1, "section": "Boy", "type": "Tops", "number": 1, "tint": "red"}]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,14 +150,16 @@ TEST_F(WardrobeStoreTest, AFileThatCannotBeReadStartsEmptyAndIsKeptAside) {
         WardrobeStore store(log, folder);
         store.load();
         EXPECT_EQ(store.size(), 0u);
-        EXPECT_TRUE(log.contains("the wardrobe file wardrobe.json is damaged"));
+        EXPECT_TRUE(log.contains("the wardrobe file wardrobe.json "));
+        EXPECT_TRUE(log.contains("the wardrobe starts empty (a copy is kept as wardrobe.json.bad)"));
         EXPECT_EQ(readBytes(folder / "wardrobe.json.bad"), c.bytes);
-        // The damaged file stays until a new garment replaces it with a good one.
-        EXPECT_EQ(readBytes(file()), c.bytes);
+        // A sound file takes its place at once: the next start finds nothing damaged.
         ASSERT_TRUE(store.keep(made("Girl", "Frocks", 1), ""));
-        WardrobeStore again(log, folder);
+        qe::Log againLog;
+        WardrobeStore again(againLog, folder);
         again.load();
         EXPECT_EQ(again.size(), 1u);
+        EXPECT_FALSE(againLog.contains("damaged"));
     }
 }
 
@@ -168,7 +179,8 @@ TEST_F(WardrobeStoreTest, AFailedWriteKeepsTheOldFileAndTheOldWardrobe) {
             errno = EIO;
             return -1;
         };
-        if (s == "write") calls.write = [failing](int fd, const void* d, std::size_t n) -> ssize_t { return failing(fd, d, n); };
+        if (s == "write")
+            calls.write = [failing](int fd, const void* d, std::size_t n) -> ssize_t { return failing(fd, d, n); };
         if (s == "sync") calls.fsync = [failing](int fd) { return failing(fd); };
         if (s == "rename") calls.rename = [failing](const char* a, const char* b) { return failing(a, b); };
         qe::Log failLog;
@@ -181,4 +193,263 @@ TEST_F(WardrobeStoreTest, AFailedWriteKeepsTheOldFileAndTheOldWardrobe) {
         for (const auto& entry : fs::directory_iterator(folder))
             EXPECT_FALSE(qe::isTemporaryName(entry.path())) << entry.path();
     }
+}
+
+// Two good garments (ids 1 and 2) around one entry the game does not know (id 9 when it has one).
+std::string withTwoGoodGarments(const std::string& entry) {
+    return R"({"nextId": 3, "garments": [)"
+           R"({"id": 1, "section": "Girl", "type": "Frocks", "number": 2, "color": 1, "tint": [1, 0.5, 0.25, 1]},)" +
+           entry + R"(, {"id": 2, "type": "Mended", "number": 4, "buttons": 5, "patch": -1}]})";
+}
+
+TEST_F(WardrobeStoreTest, AGarmentTheGameDoesNotKnowIsSetAsideAndTheGoodOnesStay) {
+    const char* const entries[] = {
+        R"({"id": 0, "type": "Mended", "number": 1})",
+        R"({"id": -4, "type": "Mended", "number": 1})",
+        R"({"id": 9, "section": "Girl", "type": "Frocks", "number": 6, "tint": [1, 1, 1, 1]})",
+        R"({"id": 9, "section": "Boy", "type": "Frocks", "number": 1, "tint": [1, 1, 1, 1]})",
+        R"({"id": 9, "section": "Girl", "type": "Frocks", "number": 1, "color": -1, "tint": [1, 1, 1, 1]})",
+        R"({"id": 9, "section": "Girl", "type": "Frocks", "number": 1, "color": 1e300, "tint": [1, 1, 1, 1]})",
+        R"({"id": 9, "section": "Girl", "type": "Frocks", "number": 1, "tint": [1, 1, 1]})",
+        R"({"id": 9, "section": "Girl", "type": "Frocks", "number": 1, "tint": [1e300, 1, 1, 1]})",
+        R"({"id": 9, "section": "Girl", "type": "Frocks", "number": 1, "tint": [-0.5, 1, null, 1]})",
+        R"({"id": 9, "section": "Girl", "type": "Frocks", "number": 1e300, "tint": [1, 1, 1, 1]})",
+        R"({"id": 9, "section": "Girl", "type": "Frocks", "number": 1.5, "tint": [1, 1, 1, 1]})",
+        R"({"id": 1e300, "type": "Mended", "number": 1})",
+        R"({"id": "9", "type": "Mended", "number": 1})",
+        R"({"id": 9223372036854775807, "type": "Mended", "number": 1})",
+        R"({"id": 18446744073709551615, "type": "Mended", "number": 1})",
+        R"({"id": 9, "type": "Mended", "number": 1, "madeAt": -5})",
+        R"({"id": 9, "type": "Mended", "number": 1, "buttons": 6})",
+        R"({"id": 9, "type": "Mended", "number": 1, "patch": true})",
+        R"({"id": 9, "type": "Mended"})",
+        R"({"id": 9, "type": "../../etc", "section": "Girl", "number": 1, "tint": [1, 1, 1, 1]})",
+        R"(null)",
+        R"([1, 2])",
+        R"("a frock")",
+    };
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        fs::remove_all(folder);
+        writeBytes(file(), withTwoGoodGarments(entry));
+        qe::Log log;
+        WardrobeStore store(log, folder);
+        store.load();
+        ASSERT_EQ(store.size(), 2u);
+        EXPECT_EQ(store.newest(1).key(), "GirlFrocks2");
+        EXPECT_FLOAT_EQ(store.newest(1).tint.b, 0.25f);
+        EXPECT_EQ(store.newest(0).buttons, 5);
+        EXPECT_TRUE(log.contains("holds 1 garment the game does not know"));
+        EXPECT_EQ(readBytes(folder / "wardrobe.json.bad"), withTwoGoodGarments(entry));
+        // The id of the one set aside is not given again.
+        auto id = store.keep(made("Boy", "Tops", 1), "");
+        ASSERT_TRUE(id);
+        EXPECT_GE(*id, std::string(entry).find("\"id\": 9,") != std::string::npos ? 10 : 3);
+        qe::Log againLog;
+        WardrobeStore again(againLog, folder);
+        again.load();
+        EXPECT_EQ(again.size(), 3u);
+        EXPECT_FALSE(againLog.contains("does not know"));
+    }
+}
+
+TEST_F(WardrobeStoreTest, ANextIdOfAnyKindLoadsTheGarmentsAndNeverGivesAnIdTwice) {
+    const char* const nextIds[] = {
+        R"("7")", "null", "true", "1e300", "-3", "0", "9223372036854775807", "18446744073709551615", "[]", "2.5"};
+    for (const char* nextId : nextIds) {
+        SCOPED_TRACE(nextId);
+        fs::remove_all(folder);
+        writeBytes(file(), std::string(R"({"nextId": )") + nextId +
+                               R"(, "garments": [{"id": 5, "type": "Mended", "number": 0}]})");
+        qe::Log log;
+        WardrobeStore store(log, folder);
+        store.load();
+        ASSERT_EQ(store.size(), 1u);
+        auto id = store.keep(mended(1, -1, -1), "");
+        ASSERT_TRUE(id);
+        EXPECT_GT(*id, 5);
+    }
+}
+
+TEST_F(WardrobeStoreTest, IdsAreNotGivenAgainWhenTheFileIsLostButThumbnailsRemain) {
+    writeBytes(folder / "wardrobe" / "40.png", "png");
+    writeBytes(folder / "wardrobe" / "notanid.png", "png");
+    writeBytes(file(), "{ not json at all");
+    qe::Log log;
+    WardrobeStore store(log, folder);
+    store.load();
+    EXPECT_EQ(store.size(), 0u);
+    auto id = store.keep(made("Girl", "Shorts", 3), "new");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(*id, 41);
+    EXPECT_EQ(readBytes(folder / "wardrobe" / "40.png"), "png");
+}
+
+TEST_F(WardrobeStoreTest, EveryDamagedStartKeepsItsOwnCopy) {
+    const std::string first = "{ damaged once", second = "{ damaged twice";
+    for (const std::string& bytes : {first, second}) {
+        writeBytes(file(), bytes);
+        qe::Log log;
+        WardrobeStore store(log, folder);
+        store.load();
+    }
+    EXPECT_EQ(readBytes(folder / "wardrobe.json.bad"), first);
+    EXPECT_EQ(readBytes(folder / "wardrobe.json (2).bad"), second);
+}
+
+TEST_F(WardrobeStoreTest, SomethingThatIsNotAWardrobeFileIsMovedAsideAtOnce) {
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"a file far too large",
+         [](const fs::path& f) {
+             std::ofstream out(f, std::ios::binary);
+             std::string garment = R"({"id": 1, "type": "Mended", "number": 0},)";
+             out << R"({"garments": [)";
+             for (std::size_t n = 0; n < 2 * WardrobeStore::kMaxFileBytes / garment.size(); ++n) out << garment;
+             out << "null]}";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        writeBytes(folder / "wardrobe.json.bad", "an earlier copy");
+        c.plant(file());
+        const auto start = std::chrono::steady_clock::now();
+        qe::Log log;
+        WardrobeStore store(log, folder);
+        store.load();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(store.size(), 0u);
+        EXPECT_TRUE(log.contains("cannot be read"));
+        std::error_code ec;
+        EXPECT_NE(fs::symlink_status(folder / "wardrobe.json (2).bad", ec).type(), fs::file_type::not_found);
+        EXPECT_EQ(readBytes(folder / "wardrobe.json.bad"), "an earlier copy");
+        ASSERT_TRUE(store.keep(made("Boy", "Shirts", 4), ""));
+        WardrobeStore again(log, folder);
+        again.load();
+        EXPECT_EQ(again.size(), 1u);
+    }
+}
+
+TEST_F(WardrobeStoreTest, EveryFieldReadsBackAtItsExtremes) {
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    std::vector<WardrobeRecord> extremes;
+    for (const char* type : {"Frocks", "Shirts", "Shorts", "Pants"})
+        for (int number : {1, 5}) extremes.push_back(made("Girl", type, number));
+    for (const char* type : {"Tops", "Shirts"}) extremes.push_back(made("Boy", type, 5));
+    extremes[0].color = 0;
+    extremes[0].tint = {0, 0, 0, 0};
+    extremes[1].color = WardrobeRecord::kMaxColor;
+    extremes[1].tint = {1, 1, 1, 1};
+    extremes[2].tint = {tiny, 1 - std::numeric_limits<float>::epsilon() / 2, 0.1f, 1.0f / 3};
+    extremes[3].madeAt = 1;
+    extremes[4].madeAt = WardrobeStore::kMaxTime;
+    for (int garment : {0, 4})
+        for (auto [buttons, patch] : {std::pair{-1, -1}, std::pair{5, 6}})
+            extremes.push_back(mended(garment, buttons, patch));
+    // The last garments of all: their ids up to the very last one.
+    writeBytes(file(), R"({"nextId": )" + std::to_string(WardrobeStore::kMaxId - int64_t(extremes.size()) + 1) +
+                           R"(, "garments": []})");
+    qe::Log log;
+    WardrobeStore store(log, folder);
+    store.load();
+    for (const WardrobeRecord& r : extremes) ASSERT_TRUE(store.keep(r, "")) << r.key();
+    EXPECT_EQ(store.newest(0).id, WardrobeStore::kMaxId);
+    EXPECT_FALSE(store.keep(made("Girl", "Frocks", 1), "")) << "no id beyond the last";
+    qe::Log againLog;
+    WardrobeStore again(againLog, folder);
+    again.load();
+    EXPECT_FALSE(againLog.contains("damaged") || againLog.contains("does not know"));
+    ASSERT_EQ(again.size(), extremes.size());
+    for (std::size_t i = 0; i < extremes.size(); ++i) {
+        SCOPED_TRACE(extremes[i].key());
+        const WardrobeRecord& a = store.records()[i];
+        const WardrobeRecord& b = again.records()[i];
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_EQ(a.key(), b.key());
+        EXPECT_EQ(a.color, b.color);
+        EXPECT_EQ(a.tint, b.tint);
+        EXPECT_EQ(a.buttons, b.buttons);
+        EXPECT_EQ(a.patch, b.patch);
+        EXPECT_EQ(a.madeAt, b.madeAt);
+    }
+}
+
+TEST_F(WardrobeStoreTest, AGarmentThatCouldNotBeReadBackIsNeverWritten) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (qe::Color tint :
+         {qe::Color{inf, 1, 1, 1}, qe::Color{1, nan, 1, 1}, qe::Color{1, 1, -0.01f, 1}, qe::Color{1, 1, 1, 1.5f}}) {
+        WardrobeRecord r = made("Girl", "Frocks", 1);
+        r.tint = tint;
+        qe::Log log;
+        WardrobeStore store(log, folder);
+        store.load();
+        EXPECT_FALSE(store.keep(r, ""));
+        EXPECT_FALSE(fs::exists(file()));
+    }
+    WardrobeRecord late = made("Boy", "Pants", 2);
+    late.madeAt = WardrobeStore::kMaxTime + 1;
+    qe::Log log;
+    WardrobeStore store(log, folder);
+    store.load();
+    EXPECT_FALSE(store.keep(late, ""));
+}
+
+TEST_F(WardrobeStoreTest, AFullDiskKeepsTheGarmentBeforeItsThumbnailAndTellsTheStorage) {
+    // A disk with room for one more file: the first written lands, every later one fails.
+    int writes = 0;
+    qe::FileCalls calls = qe::FileCalls::system();
+    auto system = qe::FileCalls::system();
+    calls.write = [&writes, system](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (++writes > 1) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return system.write(fd, data, size);
+    };
+    qe::Log log;
+    WardrobeStore store(log, folder, calls);
+    store.load();
+    auto id = store.keep(made("Girl", "Frocks", 4), std::string(64 * 1024, 'p'));
+    ASSERT_TRUE(id);
+    EXPECT_FALSE(qe::storageKeeps()) << "the grown-ups' corner shows that a file was not kept";
+    EXPECT_FALSE(fs::exists(store.thumbnailFile(*id)));
+    EXPECT_FALSE(store.keep(made("Boy", "Tops", 1), "p"));
+    EXPECT_EQ(store.size(), 1u);
+    EXPECT_FALSE(qe::storageKeeps());
+    WardrobeStore again(log, folder);
+    again.load();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again.newest(0).key(), "GirlFrocks4");
+    ASSERT_TRUE(again.keep(made("Boy", "Tops", 1), ""));
+    EXPECT_TRUE(qe::storageKeeps()) << "the note goes once a file lands again";
+}
+
+TEST_F(WardrobeStoreTest, AReadOnlyFolderKeepsNothingAndTellsTheStorage) {
+    qe::FileCalls calls = qe::FileCalls::system();
+    auto system = qe::FileCalls::system();
+    bool readOnly = true;
+    calls.open = [&readOnly, system](const char* path, int flags, mode_t mode) {
+        if (readOnly && (flags & (O_WRONLY | O_RDWR | O_CREAT))) {
+            errno = EROFS;
+            return -1;
+        }
+        return system.open(path, flags, mode);
+    };
+    qe::Log log;
+    WardrobeStore store(log, folder, calls);
+    store.load();
+    EXPECT_FALSE(store.keep(made("Girl", "Pants", 3), "png"));
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_FALSE(qe::storageKeeps());
+    EXPECT_FALSE(fs::exists(file()));
+    readOnly = false;
+    EXPECT_TRUE(store.keep(made("Girl", "Pants", 3), "png"));
+    EXPECT_TRUE(qe::storageKeeps());
 }
