@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
-#include "platform/SmallFile.h"
+#include "platform/KeptFile.h"
 
 namespace qe {
 
@@ -46,17 +46,17 @@ Strings::Table Strings::readTable(const std::filesystem::path& file, std::string
     problem.clear();
     setAside.clear();
     std::string bytes;
-    switch (readSmallFile(file, kMaxTableBytes, bytes)) {
-        case ReadOutcome::Missing:
+    switch (readKeptFile(file, kMaxTableBytes, bytes)) {
+        case KeptFileRead::Missing:
             problem = "is missing";
             return out;
-        case ReadOutcome::Unreadable:
+        case KeptFileRead::Unreadable:
             problem = "cannot be read (it is not a readable file)";
             return out;
-        case ReadOutcome::TooLarge:
+        case KeptFileRead::TooLarge:
             problem = "is larger than " + std::to_string(kMaxTableBytes) + " bytes";
             return out;
-        case ReadOutcome::Read:
+        case KeptFileRead::Read:
             break;
     }
     nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
@@ -83,8 +83,8 @@ Strings::Table Strings::readTable(const std::filesystem::path& file, std::string
 
 Strings::Strings(Log& log, std::filesystem::path folder) : m_log(log), m_folder(std::move(folder)) {
     std::string bytes;
-    const ReadOutcome read = readSmallFile(m_folder / "languages.json", kMaxTableBytes, bytes);
-    nlohmann::json j = read == ReadOutcome::Read ? nlohmann::json::parse(bytes, nullptr, false) : nlohmann::json();
+    const KeptFileRead read = readKeptFile(m_folder / "languages.json", kMaxTableBytes, bytes);
+    nlohmann::json j = read == KeptFileRead::Read ? nlohmann::json::parse(bytes, nullptr, false) : nlohmann::json();
     if (j.is_array()) {
         for (auto& entry : j) {
             if (!entry.is_object() || !entry.contains("code") || !entry["code"].is_string()) continue;

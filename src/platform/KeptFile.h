@@ -1,6 +1,7 @@
 #pragma once
-// Reading back a file the game keeps in its preference folder (the preferences, the wardrobe):
-// the one way every such file is read. Only a regular file is read (a folder, a pipe or a device
+// Reading back a file the game keeps in its preference folder (the preferences, the wardrobe) or
+// ships beside itself that a person could have replaced (the string tables): the one way every
+// such file is read. Only a regular file is read (a folder, a pipe or a device
 // at its name is refused at once instead of blocking or growing without end), and never more
 // than a given size, so a damaged or planted file costs a start no more than the limit.
 #include <cstddef>

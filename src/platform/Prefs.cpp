@@ -10,7 +10,6 @@
 
 #include "platform/KeptFile.h"
 #include "platform/Log.h"
-#include "platform/SmallFile.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
