@@ -246,8 +246,11 @@ void Run::quit() {
     m_audio->pause();
 }
 
+void Run::cancelPress() { m_world->pushPointer({qe::PointerEvent::Type::Cancel, m_world->pointerPosition()}); }
+
 void Run::setBackground(bool background) {
     if (background) {
+        cancelPress();
         m_prefs->save();
         m_audio->pause();
         m_world->setPaused(true);
