@@ -129,11 +129,11 @@ void WardrobeStore::load() {
     }
     if (!allGood) {
         // Kept aside for a grown-up to look at; the next garment writes a fresh file.
-        fs::path bad = file();
-        bad += ".bad";
-        fs::copy_file(file(), bad, fs::copy_options::overwrite_existing, ec);
-        m_log.warning(std::string("the wardrobe file ") + kFileName + " is damaged; the wardrobe starts empty (a copy is kept as " +
-                      kFileName + ".bad)");
+        // Written as a new file, never through a link planted at its name.
+        std::string error, warning;
+        auto bad = qe::writeNewFileAtomically(m_folder, kFileName, ".bad", text, error, warning, m_calls);
+        m_log.warning(std::string("the wardrobe file ") + kFileName + " is damaged; the wardrobe starts empty (" +
+                      (bad ? "a copy is kept as " + bad->filename().string() : "no copy could be kept: " + error) + ")");
         return;
     }
     std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
@@ -183,7 +183,8 @@ std::optional<int64_t> WardrobeStore::keep(WardrobeRecord record, std::string_vi
     // The thumbnail goes first, so that a kept record always finds its picture.
     if (!thumbnailPng.empty()) {
         std::string error, warning;
-        if (!qe::writeFileAtomically(thumbnailFile(record.id), thumbnailPng, error, warning, m_calls))
+        if (!qe::ownFolderReady(thumbnailFile(record.id).parent_path(), error, m_calls) ||
+            !qe::writeFileAtomically(thumbnailFile(record.id), thumbnailPng, error, warning, m_calls))
             m_log.warning("the wardrobe thumbnail could not be written (" + error + ")");
     }
     std::vector<WardrobeRecord> next = m_records;

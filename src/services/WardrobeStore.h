@@ -3,7 +3,7 @@
 // screen, newest last, at most kCapacity of them. Kept in one file (wardrobe.json) in the
 // preference folder, replaced atomically at every change, with one thumbnail picture per garment
 // in the folder wardrobe/ beside it. A missing or damaged file starts an empty wardrobe (a damaged
-// one is first copied aside as wardrobe.json.bad).
+// one is first copied aside as wardrobe.json.bad, a later one as wardrobe.json (2).bad and so on).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
