@@ -214,12 +214,18 @@ bool WardrobeStore::remove(int64_t id) {
     if (!save(next, m_nextId)) return false;
     m_records = std::move(next);
     dropThumbnail(id);
+    m_log.info(std::string(kRemovedLine) + std::to_string(id) + " (" + std::to_string(m_records.size()) + " left)");
     return true;
 }
 
 bool WardrobeStore::clear() {
     if (!save({}, m_nextId)) return false;
-    for (const auto& r : m_records) dropThumbnail(r.id);
+    std::string ids;
+    for (const auto& r : m_records) {
+        dropThumbnail(r.id);
+        ids += " " + std::to_string(r.id);
+    }
     m_records.clear();
+    m_log.info(std::string(kEmptiedLine) + ids);
     return true;
 }

@@ -48,6 +48,10 @@ public:
     static constexpr std::size_t kCapacity = 100;
     static constexpr const char* kFileName = "wardrobe.json";
     static constexpr const char* kThumbnailFolder = "wardrobe";
+    // The log lines of a garment taken out on purpose (the bin), followed by its id, and of the
+    // emptied wardrobe (the grown-ups' corner), followed by the ids it held.
+    static constexpr const char* kRemovedLine = "taken out of the wardrobe: garment ";
+    static constexpr const char* kEmptiedLine = "the wardrobe emptied, garments:";
 
     WardrobeStore(qe::Log& log, std::filesystem::path folder, qe::FileCalls calls = qe::FileCalls::system());
 
