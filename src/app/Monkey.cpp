@@ -521,8 +521,8 @@ void Monkey::guidedStep(const std::string& front) {
     } else if (front == "MainMenu") {
         // Mostly the play road; now and then the wardrobe, or a grown-up's visit to the corner.
         double r = uniform(0, 1);
-        if (r < 0.68) tap("PlayButton");
-        else if (r < 0.8) tap("WardrobeButton");
+        if (r < 0.62) tap("PlayButton");
+        else if (r < 0.75) tap("WardrobeButton");
         else if (r < 0.9) tap("GrownUpsButton");
         else tapOne({"FeedbackButton", "PrivacyButton", "SoundButton", "MoreGamesButton"});
     } else if (front == "GrownUpsCorner") {
@@ -607,15 +607,16 @@ void Monkey::grownUpsCorner() {
         tap(chance(0.35) ? "WardrobeYesButton" : "WardrobeNoButton");
         return;
     }
+    // A grown-up stays a while: the corner is left about once in twelve steps.
     double r = uniform(0, 1);
-    if (r < 0.2) tapOne({"MusicSwitch", "EffectsSwitch"});
-    else if (r < 0.35) tap("LanguageButton");
-    else if (r < 0.45) tap("EmptyWardrobeButton") || line({"wait", "0.30"});
-    else if (r < 0.52) tap("PolicyButton");
-    else if (r < 0.57) tap("ConsentButton");
-    else if (r < 0.6 && !m_windowed) tap("PhotosButton");
-    else if (r < 0.8) line({"wait", fmt(uniform(0.2, 1.0))});
-    else if (r < 0.93) tap("CrossButton");
+    if (r < 0.22) tapOne({"MusicSwitch", "EffectsSwitch"});
+    else if (r < 0.38) tap("LanguageButton");
+    else if (r < 0.5) tap("EmptyWardrobeButton") || line({"wait", "0.30"});
+    else if (r < 0.56) tap("PolicyButton");
+    else if (r < 0.6) tap("ConsentButton");
+    else if (r < 0.63 && !m_windowed) tap("PhotosButton");
+    else if (r < 0.92) line({"wait", fmt(uniform(0.5, 2.0))});
+    else if (r < 0.97) tap("CrossButton");
     else line({"back"});
 }
 
