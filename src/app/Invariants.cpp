@@ -11,6 +11,9 @@
 #include "engine/DragObject.h"
 #include "engine/TouchArea.h"
 #include "platform/AssetLoader.h"
+#include "platform/FileRotation.h"
+#include "platform/Log.h"
+#include "services/WardrobeStore.h"
 #include "tools/ToolController.h"
 
 namespace fs = std::filesystem;
@@ -114,7 +117,8 @@ std::optional<std::string> Invariants::afterFrame() {
     ++m_frame;
     qe::ScenarioProbe& probe = m_run->probe();
     std::vector<std::string> stack = probe.navigationStack ? probe.navigationStack() : std::vector<std::string>{};
-    for (auto broken : {checkStack(stack), checkToolLoop(), checkMenuReturn(stack), checkPrefsFile()})
+    for (auto broken : {checkStack(stack), checkToolLoop(), checkMenuReturn(stack), checkPrefsFile(),
+                        checkWardrobeFile()})
         if (broken) return "expected " + *broken;
     return std::nullopt;
 }
@@ -236,6 +240,83 @@ std::optional<std::string> Invariants::checkPrefsFile() {
         return std::string("a preference file that parses, got ") + e.what();
     }
     return std::nullopt;
+}
+
+// The wardrobe file is read only when it changed (its time or size, or it went away).
+std::optional<std::string> Invariants::checkWardrobeFile() {
+    ++m_checks;
+    const fs::path file = m_run->prefs().file().parent_path() / WardrobeStore::kFileName;
+    std::error_code ec;
+    auto status = fs::symlink_status(file, ec);
+    std::set<int64_t> ids;
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) return "the wardrobe file to be a file, got something else at " + file.filename().string();
+        auto time = fs::last_write_time(file, ec);
+        uintmax_t size = fs::file_size(file, ec);
+        if (m_wardrobeSeen && time == m_wardrobeTime && size == m_wardrobeSize) return std::nullopt;
+        m_wardrobeTime = time;
+        m_wardrobeSize = size;
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            nlohmann::json j = nlohmann::json::parse(text.str());
+            if (!j.is_object() || !j.contains("garments") || !j["garments"].is_array())
+                return "the wardrobe file to hold an object with its garments, got " + text.str().substr(0, 80);
+            if (!j.value("nextId", nlohmann::json()).is_number_integer())
+                return std::string("the wardrobe file's nextId to be a whole number");
+            for (const auto& g : j["garments"]) {
+                if (!g.is_object() || !g.value("id", nlohmann::json()).is_number_integer())
+                    return "every garment of the wardrobe file to have its id, got " + g.dump().substr(0, 80);
+                ids.insert(g["id"].get<int64_t>());
+            }
+        } catch (const nlohmann::json::exception& e) {
+            return std::string("a wardrobe file that parses, got ") + e.what();
+        }
+    } else if (!m_wardrobeSeen || m_wardrobeIds.empty()) {
+        return std::nullopt;  // nothing kept yet
+    }
+    ++m_checks;
+    // The oldest garments may leave to make room for a new one; any other that goes was taken out
+    // on purpose. The file as it is now is what the next change is measured against.
+    std::size_t explained = 0;
+    for (int64_t id : m_wardrobeIds)
+        if (!ids.count(id) && takenOut(id)) ++explained;
+    const std::size_t before = m_wardrobeIds.size();
+    const bool lost = m_wardrobeSeen && before - explained > ids.size();
+    const std::size_t now = ids.size();
+    m_wardrobeSeen = true;
+    m_wardrobeIds = std::move(ids);
+    if (lost)
+        return "the wardrobe to lose garments only by the bin or the grown-ups' corner, got " + std::to_string(now) +
+               " garments in " + file.filename().string() + " after " + std::to_string(before);
+    return std::nullopt;
+}
+
+bool Invariants::takenOut(int64_t id) const {
+    const std::string removed = WardrobeStore::kRemovedLine + std::to_string(id) + " ";
+    const std::string emptied = WardrobeStore::kEmptiedLine;
+    const std::string word = " " + std::to_string(id) + " ";
+    auto names = [&](std::string_view line) {
+        if (line.rfind(removed, 0) == 0) return true;
+        return line.rfind(emptied, 0) == 0 && (std::string(line.substr(emptied.size())) + " ").find(word) != std::string::npos;
+    };
+    for (const std::string& line : m_run->log().recorded())
+        if (names(line)) return true;
+    // A garment may go as a run ends (the bin's garment thrown away when the game quits): that
+    // run's lines are in the log file.
+    const fs::path& file = m_run->log().file();
+    if (file.empty()) return false;
+    for (const fs::path& part : {qe::rotatedName(file), file}) {
+        std::ifstream in(part, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            std::string_view text = line;
+            if (const auto close = text.find("] "); !text.empty() && text[0] == '[' && close != std::string_view::npos)
+                text.remove_prefix(close + 2);
+            if (names(text)) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace app

@@ -2,13 +2,15 @@
 // What must hold after every frame of the game, whatever a player does: the navigation stack has
 // one of its legal shapes, only the front panel (and the ad layer above the panels) gets touches,
 // the tool loop plays only while a tool works, every return to the main menu finds the scene as
-// small as the first time, and the preference file always parses. The monkey checks these after
+// small as the first time, the preference file always parses, and the wardrobe file parses and
+// loses garments only by the bin or the grown-ups' corner's emptying. The monkey checks these after
 // every frame; a scenario script run with --invariants does the same, so a replay of a fault
 // stops at the line where the fault shows.
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,9 @@ private:
     std::optional<std::string> checkToolLoop();
     std::optional<std::string> checkMenuReturn(const std::vector<std::string>& stack);
     std::optional<std::string> checkPrefsFile();
+    std::optional<std::string> checkWardrobeFile();
+    // The garment was taken out on purpose in this run (the bin, the corner's emptying).
+    bool takenOut(int64_t id) const;
 
     struct Footprint {
         std::size_t objects = 0, sequences = 0, contacts = 0;
@@ -61,6 +66,11 @@ private:
     std::filesystem::file_time_type m_prefsTime{};
     uintmax_t m_prefsSize = 0;
     bool m_prefsSeen = false;
+    // The wardrobe file as last read (kept across runs: a start must not lose garments).
+    std::filesystem::file_time_type m_wardrobeTime{};
+    uintmax_t m_wardrobeSize = 0;
+    bool m_wardrobeSeen = false;
+    std::set<int64_t> m_wardrobeIds;
     std::size_t m_assetFiles = 0;
 };
 

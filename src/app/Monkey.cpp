@@ -413,6 +413,14 @@ bool Monkey::touchable(const std::string& path) {
     return area && area->live();
 }
 
+bool Monkey::tapOne(std::initializer_list<const char*> names) {
+    std::vector<std::string> live;
+    for (const char* n : names)
+        if (touchable(n)) live.push_back(n);
+    if (live.empty()) return line({"wait", "0.30"});
+    return tap(live[size_t(pick(int(live.size())))]);
+}
+
 bool Monkey::tap(const std::string& path) {
     qe::Object* o = m_runner->resolve(path);
     if (m_runner->fingerDown() || !o || !onScreen(o)) return false;
@@ -486,13 +494,6 @@ void Monkey::guidedStep(const std::string& front) {
         tap("AdCloseButton");
         return;
     }
-    auto tapOne = [&](std::initializer_list<const char*> names) {
-        std::vector<std::string> live;
-        for (const char* n : names)
-            if (touchable(n)) live.push_back(n);
-        if (live.empty()) return line({"wait", "0.30"});
-        return tap(live[size_t(pick(int(live.size())))]);
-    };
     auto finalButtons = [&] { tapOne({"HomeButton", "HomeButton", "BackButton", "BackButton", "ShareButton", "FeedbackButton"}); };
 
     if (front == "GDPRConsentPopup") {
@@ -517,8 +518,16 @@ void Monkey::guidedStep(const std::string& front) {
         } else if (r < 0.85) tap("MailButton");
         else tap("RateButton");
     } else if (front == "MainMenu") {
-        if (chance(0.85)) tap("PlayButton");
+        // Mostly the play road; now and then the wardrobe, or a grown-up's visit to the corner.
+        double r = uniform(0, 1);
+        if (r < 0.62) tap("PlayButton");
+        else if (r < 0.75) tap("WardrobeButton");
+        else if (r < 0.9) tap("GrownUpsButton");
         else tapOne({"FeedbackButton", "PrivacyButton", "SoundButton", "MoreGamesButton"});
+    } else if (front == "GrownUpsCorner") {
+        grownUpsCorner();
+    } else if (front == "WardrobePanel") {
+        wardrobe();
     } else if (front == "SelectionScene") {
         double r = uniform(0, 1);
         tap(r < 0.35 ? "GirlSection" : r < 0.7 ? "BoySection" : "RepairingSection");
@@ -586,6 +595,63 @@ void Monkey::guidedStep(const std::string& front) {
         else tapOne({"GarmentChoice/0", "GarmentChoice/1", "GarmentChoice/2", "GarmentChoice/3", "GarmentChoice/4"});
     } else {
         tapLive(true);
+    }
+}
+
+// A grown-up in the corner: the switches, the language, the policy, the consent, the wardrobe's
+// emptying (asked again, and mostly not confirmed), and out by the cross or the back key. The
+// photo folder opens the desktop's viewer, so only a headless monkey taps it.
+void Monkey::grownUpsCorner() {
+    if (shown("WardrobeConfirm")) {
+        tap(chance(0.35) ? "WardrobeYesButton" : "WardrobeNoButton");
+        return;
+    }
+    // A grown-up stays a while: the corner is left about once in twelve steps.
+    double r = uniform(0, 1);
+    if (r < 0.22) tapOne({"MusicSwitch", "EffectsSwitch"});
+    else if (r < 0.38) tap("LanguageButton");
+    else if (r < 0.5) tap("EmptyWardrobeButton") || line({"wait", "0.30"});
+    else if (r < 0.56) tap("PolicyButton");
+    else if (r < 0.6) tap("ConsentButton");
+    else if (r < 0.63 && !m_windowed) tap("PhotosButton");
+    else if (r < 0.92) line({"wait", fmt(uniform(0.5, 2.0))});
+    else if (r < 0.97) tap("CrossButton");
+    else line({"back"});
+}
+
+// A child at the wardrobe: dresses the characters, swaps them, scrolls the rail, puts a garment
+// into the bin and mostly takes it out again, takes a photo, and goes home.
+void Monkey::wardrobe() {
+    if (shown("Empty")) {
+        chance(0.5) ? tap("Empty/PlayButton") : tap("HomeButton");
+        return;
+    }
+    if (shown("Bin/Garment") && chance(0.6)) {
+        tap("Bin/Garment");
+        return;
+    }
+    const std::string garment = "Rail/" + std::to_string(1 + pick(4));
+    double r = uniform(0, 1);
+    if (r < 0.35) {
+        if (!tap(garment)) line({"wait", "0.30"});
+    } else if (r < 0.45) {
+        tap("Stage");
+    } else if (r < 0.55) {
+        if (line({"press", "Pole"}) && line({"moveby", fmt(uniform(-700, 700)), "0", fmt(uniform(0.05, 0.5))}) &&
+            m_runner->fingerDown())
+            line({"release"});
+    } else if (r < 0.7) {
+        qe::Object* o = m_runner->resolve(garment);
+        if (!o || !onScreen(o) || m_runner->fingerDown()) return;
+        if (line({"press", garment}) && line({"moveby", "0", "120", "0.20"}) && m_runner->fingerDown() &&
+            line({"move", "Bin", "0.40"}) && m_runner->fingerDown())
+            line({"release"});
+    } else if (r < 0.78) {
+        tap("CameraButton") && line({"wait", "1.50"});
+    } else if (r < 0.9) {
+        line({"wait", fmt(uniform(0.2, 1.0))});
+    } else {
+        tap("HomeButton");
     }
 }
 

@@ -9,6 +9,7 @@
 // the event and what broke, and the replay script plays the same game up to the fault.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ private:
     void drag();
     void longPress();
     void settings();
+    void grownUpsCorner();
+    void wardrobe();
 
     // Live touch areas' objects (of the front panel and the layers above it, or of the whole scene).
     std::vector<qe::Object*> liveControls(bool frontOnly);
@@ -61,6 +64,8 @@ private:
     bool onScreen(qe::Object* o);
     bool touchable(const std::string& path);
     bool tap(const std::string& path);
+    // Taps one of the switched-on controls of these names (waits a little when none is).
+    bool tapOne(std::initializer_list<const char*> names);
     // Press, then bring PART to each goal in turn while the goals exist, then release.
     bool dragThrough(const std::string& tool, const std::string& part, const std::vector<std::string>& goals,
                      int framesBetween);

@@ -254,8 +254,11 @@ bool Run::quitSignalled() {
     return SDL_HasEvent(SDL_QUIT);
 }
 
+void Run::cancelPress() { m_world->pushPointer({qe::PointerEvent::Type::Cancel, m_world->pointerPosition()}); }
+
 void Run::setBackground(bool background) {
     if (background) {
+        cancelPress();
         m_prefs->save();
         m_audio->pause();
         m_world->setPaused(true);

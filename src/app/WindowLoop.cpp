@@ -81,9 +81,18 @@ bool WindowLoop::frame() {
 }
 
 void WindowLoop::setBackground(bool background) {
+    if (background) cancelPress();
     if (m_background == background) return;
     m_background = background;
     m_run.setBackground(background);
+}
+
+void WindowLoop::cancelPress() {
+    // A window that is hidden or loses its focus may never hear the lift of what is down (the
+    // button comes up over another window), so the press ends here, as a cancelled release.
+    if (!m_mouseDown && !m_fingerDown) return;
+    m_mouseDown = m_fingerDown = false;
+    m_run.cancelPress();
 }
 
 void WindowLoop::handle(const SDL_Event& e) {
@@ -99,6 +108,8 @@ void WindowLoop::handle(const SDL_Event& e) {
                 setBackground(true);
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
                 setBackground(false);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                cancelPress();
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 video.onWindowResized();
             m_pacer.invalidate();  // whatever happened to the window, its next frame is drawn whole

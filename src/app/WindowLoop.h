@@ -40,6 +40,8 @@ public:
 private:
     void handle(const SDL_Event& e);
     void setBackground(bool background);
+    // The finger or the mouse button that is down is taken away: its lift may never come.
+    void cancelPress();
     void startPacing();
 
     Options m_options;

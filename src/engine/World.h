@@ -61,8 +61,11 @@ struct Services {
 };
 
 struct PointerEvent {
-    enum class Type { Down, Move, Up } type;
-    Vec2 position;  // canvas coordinates
+    // Cancel: the system took the finger away (the window lost its focus or was hidden, the app
+    // went to the background, the touch was cancelled): the press ends as a cancelled release,
+    // never a tap, wherever the finger is.
+    enum class Type { Down, Move, Up, Cancel } type;
+    Vec2 position;  // canvas coordinates (a Cancel's is not used)
 };
 
 class World {
@@ -149,7 +152,8 @@ public:
     // ancestor) or destroyed, or the area itself is destroyed: the area then hears a cancelled
     // release (onPress up and onRelease, with EventArgs::cancelled; its object's components get
     // onPointerPress(false)), and the finger's later moves and lift go nowhere. The release comes
-    // once the change that ended the press is complete. True while it is delivered.
+    // once the change that ended the press is complete. A Cancel pointer event ends the press the
+    // same way. True while it is delivered.
     bool cancellingPress() const { return m_cancelling; }
     // The top-most switched-on touch area under a canvas point, or nullptr.
     TouchArea* hitTest(Vec2 canvasPoint) const;

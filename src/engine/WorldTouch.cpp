@@ -154,6 +154,10 @@ void World::dispatchPointer(const PointerEvent& e) {
             m_dragging = false;
             break;
         }
+        case PointerEvent::Type::Cancel:
+            m_dragging = false;
+            pressLost();  // its release is heard when this dispatch is over
+            break;
     }
 }
 

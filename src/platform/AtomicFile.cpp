@@ -119,6 +119,23 @@ bool createFolders(const fs::path& folder, std::string& error, const FileCalls& 
     return makeFolders(folder, error, warning, calls);
 }
 
+bool ownFolderReady(const fs::path& folder, std::string& error, const FileCalls& calls) {
+    error.clear();
+    if (!createFolders(folder, error, calls)) return false;
+    std::error_code ec;
+    const fs::file_type there = fs::symlink_status(folder, ec).type();
+    if (there == fs::file_type::symlink) {
+        error = "the folder " + folder.filename().string() + " is a link, not followed";
+        return false;
+    }
+    if (there != fs::file_type::directory) {
+        error = "cannot use the folder " + folder.filename().string() + ": " +
+                (ec ? ec.message() : std::string("something else has that name"));
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 bool replaceFile(const fs::path& file, std::string_view bytes, std::string& error, std::string& warning,
@@ -194,6 +211,7 @@ bool removeKeptFile(const fs::path& file) {
 std::optional<fs::path> writeNewFileAtomically(const fs::path& folder, std::string_view stem,
                                                std::string_view extension, std::string_view bytes, std::string& error,
                                                std::string& warning, const FileCalls& calls) {
+    if (!ownFolderReady(folder, error, calls)) return std::nullopt;
     constexpr int kMostTries = 10000;
     for (int n = 1; n <= kMostTries; ++n) {
         std::string name(stem);

@@ -49,6 +49,12 @@ bool isTemporaryName(const std::filesystem::path& name);
 // now (the preference folder, once this copy holds its lock). How many were removed.
 int removeLeftoverTemporaries(const std::filesystem::path& folder);
 
+// Makes ready a folder the game keeps files of its own in (the wardrobe's pictures, the shared
+// pictures, the photo album), creating it and its parents when missing. A link at the folder's
+// name is never followed: what is written there would land wherever the link points. False with
+// the reason in error when the name is a link or not a folder, or the folder cannot be made.
+bool ownFolderReady(const std::filesystem::path& folder, std::string& error, const FileCalls& calls);
+
 // Replaces file with bytes: a temporary file (temporaryNameFor) is written, synced and renamed
 // over file, then the folder is synced. Creates the folder when it is missing. On failure the old
 // file stays as it was, the temporary file is removed and error says which step failed; a folder
@@ -57,10 +63,10 @@ int removeLeftoverTemporaries(const std::filesystem::path& folder);
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error,
                          std::string& warning, const FileCalls& calls = FileCalls::system());
 
-// Writes bytes as writeFileAtomically does, into a new file of folder: "<stem><extension>", or
-// "<stem> (2)<extension>", " (3)"... when the name is taken by anything (a file, a folder, a link,
-// a broken one too), so that nothing already there is replaced. The path written, or nullopt with
-// the reason in error.
+// Writes bytes as writeFileAtomically does, into a new file of folder (made ready by
+// ownFolderReady): "<stem><extension>", or "<stem> (2)<extension>", " (3)"... when the name is
+// taken by anything (a file, a folder, a link, a broken one too), so that nothing already there
+// is replaced. The path written, or nullopt with the reason in error.
 std::optional<std::filesystem::path> writeNewFileAtomically(const std::filesystem::path& folder, std::string_view stem,
                                                             std::string_view extension, std::string_view bytes,
                                                             std::string& error, std::string& warning,

@@ -16,6 +16,12 @@ bool rotateWhenFull(const std::filesystem::path& file, std::uintmax_t limit);
 // could not be written.
 bool appendToKeptFile(const std::filesystem::path& file, std::string_view text, std::uintmax_t limit);
 
+// Opens a file the game appends to for writing at its end, created when missing, never through a
+// link: a link planted at its name is removed and a new file made in its place. Anything else
+// that is not a plain file (a folder, a pipe, a device) is left alone. The descriptor, or -1
+// with errno set.
+int openForAppending(const std::filesystem::path& file);
+
 // The older generation of a rotated file: FILE.1.
 std::filesystem::path rotatedName(const std::filesystem::path& file);
 

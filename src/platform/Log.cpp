@@ -1,5 +1,9 @@
 #include "platform/Log.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/FileRotation.h"
 
 namespace qe {
@@ -26,7 +30,9 @@ void Log::openFile(const std::filesystem::path& file) {
 
 void Log::openForAppend() {
     rotateWhenFull(m_path, kFileLimit);
-    m_file = std::fopen(m_path.string().c_str(), "a");
+    int fd = openForAppending(m_path);
+    m_file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (fd >= 0 && !m_file) ::close(fd);
     std::error_code ec;
     m_fileBytes = m_file ? std::filesystem::file_size(m_path, ec) : 0;
     if (ec) m_fileBytes = 0;

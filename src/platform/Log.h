@@ -28,6 +28,8 @@ public:
     // Appends to this file from now on (rotated when full); a file that cannot be opened is
     // reported once on stderr.
     void openFile(const std::filesystem::path& file);
+    // The file written to (empty when none was given).
+    const std::filesystem::path& file() const { return m_path; }
     void closeFile();
     // Lines below this level are recorded but not echoed to stderr.
     void setEchoLevel(LogLevel level) { m_echoLevel = level; }

@@ -347,7 +347,9 @@ std::optional<int64_t> WardrobeStore::keep(WardrobeRecord record, std::string_vi
     // The wardrobe draws every garment from its record; the thumbnail is only a picture of it.
     if (!thumbnailPng.empty()) {
         std::string error, warning;
-        if (!qe::writeFileAtomically(thumbnailFile(record.id), thumbnailPng, error, warning, m_calls))
+        // Never into a folder that is a link planted at its name.
+        if (!qe::ownFolderReady(thumbnailFile(record.id).parent_path(), error, m_calls) ||
+            !qe::writeFileAtomically(thumbnailFile(record.id), thumbnailPng, error, warning, m_calls))
             m_log.warning("the wardrobe thumbnail could not be written (" + error + ")");
     }
     m_log.info("kept in the wardrobe: " + record.key() + " (" + std::to_string(m_records.size()) +
@@ -363,12 +365,18 @@ bool WardrobeStore::remove(int64_t id) {
     if (!save(next, m_nextId)) return false;
     m_records = std::move(next);
     dropThumbnail(id);
+    m_log.info(std::string(kRemovedLine) + std::to_string(id) + " (" + std::to_string(m_records.size()) + " left)");
     return true;
 }
 
 bool WardrobeStore::clear() {
     if (!save({}, m_nextId)) return false;
-    for (const auto& r : m_records) dropThumbnail(r.id);
+    std::string ids;
+    for (const auto& r : m_records) {
+        dropThumbnail(r.id);
+        ids += " " + std::to_string(r.id);
+    }
     m_records.clear();
+    m_log.info(std::string(kEmptiedLine) + ids);
     return true;
 }

@@ -61,6 +61,10 @@ public:
     // id never overflows.
     static constexpr int64_t kMaxId = (int64_t(1) << 53) - 1;
     static constexpr int64_t kMaxTime = (int64_t(1) << 53) - 1;
+    // The log lines of a garment taken out on purpose (the bin), followed by its id, and of the
+    // emptied wardrobe (the grown-ups' corner), followed by the ids it held.
+    static constexpr const char* kRemovedLine = "taken out of the wardrobe: garment ";
+    static constexpr const char* kEmptiedLine = "the wardrobe emptied, garments:";
 
     WardrobeStore(qe::Log& log, std::filesystem::path folder, qe::FileCalls calls = qe::FileCalls::system());
 

@@ -4,12 +4,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/GameHooks.h"
 #include "app/Invariants.h"
 #include "app/Monkey.h"
+#include "app/Run.h"
+#include "platform/Log.h"
+#include "services/WardrobeStore.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +82,56 @@ TEST(Monkey, ASeedPlaysTheSameGameEveryTime) {
     EXPECT_EQ(play(3), first);
     EXPECT_NE(play(4), first);
     fs::remove_all(folder);
+}
+
+// The wardrobe file as the invariants see it: it must parse, and it may lose a garment only when
+// the game took it out on purpose (the bin, the corner's emptying) or made room for a new one.
+TEST(MonkeyInvariants, TheWardrobeLosesGarmentsOnlyByTheBinOrTheCorner) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path prefs = fs::temp_directory_path() / ("quiltora-monkey-wardrobe-" + std::to_string(::getpid()));
+    fs::remove_all(prefs);
+    app::GameHooks hooks;
+    app::registerGame(hooks);
+    app::Options options;
+    options.headless = true;
+    app::Run run(options, hooks, QUILTORA_DATA_DIR, prefs);
+    std::string error;
+    ASSERT_TRUE(run.start(error)) << error;
+    app::Invariants invariants(60);
+    invariants.runStarted(run);
+    auto wardrobe = [&](const std::string& ids, int next) {
+        std::string garments;
+        for (char id : ids)
+            garments += std::string(garments.empty() ? "" : ",") + "{\"id\":" + id + ",\"type\":\"Frocks\",\"number\":1}";
+        // Sized apart, so that the invariants see a change within the same second.
+        std::ofstream(prefs / WardrobeStore::kFileName, std::ios::binary)
+            << "{\"nextId\":" << next << ",\"garments\":[" << garments << "]}" << std::string(size_t(next), ' ');
+        run.step(1.0 / 60, false);
+        return invariants.afterFrame();
+    };
+    EXPECT_EQ(wardrobe("123", 4), std::nullopt);
+    EXPECT_EQ(wardrobe("234", 5), std::nullopt) << "the oldest made room for a new one";
+    auto lost = wardrobe("34", 6);
+    ASSERT_TRUE(lost);
+    EXPECT_NE(lost->find("to lose garments only by the bin or the grown-ups' corner, got 2 garments"), std::string::npos) << *lost;
+
+    run.log().info(std::string(WardrobeStore::kRemovedLine) + "3 (1 left)");
+    EXPECT_EQ(wardrobe("4", 7), std::nullopt) << "the bin took garment 3";
+    EXPECT_EQ(wardrobe("45", 8), std::nullopt);
+    run.log().info(std::string(WardrobeStore::kEmptiedLine) + " 4 5");
+    EXPECT_EQ(wardrobe("", 9), std::nullopt) << "the corner emptied it";
+    // The bin's garment thrown away as the last run quit: told in the log file, not in this run's lines.
+    EXPECT_EQ(wardrobe("67", 10), std::nullopt);
+    std::ofstream(prefs / "quiltora.log", std::ios::app) << "[info] " << WardrobeStore::kRemovedLine << "6 (1 left)\n";
+    EXPECT_EQ(wardrobe("7", 11), std::nullopt);
+
+    std::ofstream(prefs / WardrobeStore::kFileName, std::ios::binary) << "{\"nextId\":12,\"garments\":[{\"id\":\"x\"}]}";
+    run.step(1.0 / 60, false);
+    auto broken = invariants.afterFrame();
+    ASSERT_TRUE(broken);
+    EXPECT_NE(broken->find("every garment of the wardrobe file to have its id"), std::string::npos) << *broken;
+    fs::remove_all(prefs);
 }
 
 }  // namespace

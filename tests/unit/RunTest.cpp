@@ -10,6 +10,7 @@
 #include "core/GameManager.h"
 #include "core/Singleton.h"
 #include "engine/Layout.h"
+#include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "screens/making/DressCuttingPanel.h"
@@ -67,6 +68,42 @@ TEST_F(RunTest, GoingToTheBackgroundSavesPreferencesAndStopsGameTime) {
     EXPECT_FALSE(run.audio().paused());
     for (int i = 0; i < 60; ++i) run.step(1.0 / 60, false);
     EXPECT_NEAR(run.world().time(), before + 1.0, 1e-6);
+}
+
+TEST_F(RunTest, GoingToTheBackgroundOrLosingTheFingerEndsThePressWithoutATap) {
+    app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+    std::string error;
+    ASSERT_TRUE(run.start(error)) << error;
+    qe::World& world = run.world();
+    for (int i = 0; i < 90; ++i) run.step(1.0 / 60, false);  // the consent popup has grown in
+    qe::Object* agree = world.findByName("AgreeButton");
+    ASSERT_NE(agree, nullptr);
+    ASSERT_NE(agree->get<qe::TouchArea>(), nullptr);
+    const qe::Vec2 at = agree->get<qe::TouchArea>()->canvasCenter();
+    qe::TouchArea* area = world.hitTest(at);  // the button, or the part of it a finger meets
+    ASSERT_NE(area, nullptr);
+    int clicks = 0, cancelled = 0;
+    area->onClick.listen([&](const qe::EventArgs&) { ++clicks; });
+    area->onRelease.listen([&](const qe::EventArgs& a) { cancelled += a.cancelled; });
+
+    for (bool background : {true, false}) {
+        world.pushPointer({qe::PointerEvent::Type::Down, at});
+        run.step(1.0 / 60, false);
+        ASSERT_EQ(world.pressedArea(), area);
+        if (background) {
+            run.setBackground(true);
+            run.setBackground(false);
+        } else {
+            run.cancelPress();
+        }
+        run.step(1.0 / 60, false);
+        EXPECT_EQ(world.pressedArea(), nullptr) << background;
+        world.pushPointer({qe::PointerEvent::Type::Up, at});  // the lift that comes late goes nowhere
+        run.step(1.0 / 60, false);
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(cancelled, 2);
+    EXPECT_FALSE(run.prefs().hasKey("ADS_ENABLED")) << "the consent was not given";
 }
 
 TEST_F(RunTest, QuitWritesThePreferences) {

@@ -257,8 +257,30 @@ INSTANTIATE_TEST_SUITE_P(
                           w.endFrame();
                       }},
         GoneWhileHeld{"TouchAreaDestroyed",
-                      [](qe::World& w, qe::Object&, qe::Object& held) { w.destroy(held.get<qe::TouchArea>()); }}),
+                      [](qe::World& w, qe::Object&, qe::Object& held) { w.destroy(held.get<qe::TouchArea>()); }},
+        // The system takes the finger away (focus lost, window hidden, app in the background).
+        GoneWhileHeld{"FingerCancelled",
+                      [](qe::World& w, qe::Object&, qe::Object&) {
+                          w.pushPointer({qe::PointerEvent::Type::Cancel, {0, 0}});
+                          w.frame(1.0 / 60);
+                          w.endFrame();
+                      }}),
     [](const ::testing::TestParamInfo<GoneWhileHeld>& info) { return std::string(info.param.name); });
+
+TEST_F(TouchTest, ACancelledFingerEndsADragWithoutAClickAndTheNextTouchIsNew) {
+    control("Held", {500, 300}, 5);
+    send(Type::Down, {500, 300});
+    send(Type::Move, {540, 300});
+    send(Type::Cancel, {540, 300});
+    EXPECT_EQ(heard, (std::vector<std::string>{"Held down", "Held drag", "Held up cancelled", "Held release cancelled"}));
+    EXPECT_EQ(world.pressedArea(), nullptr);
+
+    heard.clear();
+    send(Type::Cancel, {0, 0});  // nothing held: nothing heard
+    EXPECT_TRUE(heard.empty());
+    tap({500, 300});
+    EXPECT_EQ(heard, (std::vector<std::string>{"Held down", "Held up", "Held release", "Held click"}));
+}
 
 TEST_F(TouchTest, AControlThatHidesItselfOnItsPressHearsTheCancelAfterThePress) {
     qe::Object* held = control("Held", {500, 300}, 5);
