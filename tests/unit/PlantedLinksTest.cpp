@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](const fs::path& prefs) {
                         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefs / "wardrobe.json")));
-                        EXPECT_FALSE(fs::exists(fs::symlink_status(prefs / "wardrobe.json.tmp")));
+                        // Every write goes through a temporary name of its own: the old name is left as it was.
+                        EXPECT_TRUE(fs::is_symlink(prefs / "wardrobe.json.tmp"));
                     }},
         PlantedLink{"WardrobeDamagedCopy", "wardrobe.json.bad", false,
                     [](const fs::path& prefs) {
