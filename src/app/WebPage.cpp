@@ -85,6 +85,12 @@ EMSCRIPTEN_KEEPALIVE const char* quiltora_bring(const char* part, const char* go
     return app::reply(app::g_page->probe->bringMove(part, goal, move, error) ? app::point(move) : "error: " + error);
 }
 
+// The browser took the touch away (touchcancel: a system gesture, an incoming call): the press in
+// progress ends as a cancelled release, before the finger's lift that SDL makes of it arrives.
+EMSCRIPTEN_KEEPALIVE void quiltora_cancel_press() {
+    if (app::g_page) app::g_page->loop->run().cancelPress();
+}
+
 // The points a reading grown-up taps to pass the grown-ups' check, "x y x y ...".
 EMSCRIPTEN_KEEPALIVE const char* quiltora_grownup() {
     if (!app::g_page) return app::reply("");

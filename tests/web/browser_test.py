@@ -439,6 +439,27 @@ def desktop_screen(player):
                      mobile=False)
 
 
+def check_touch_cancelled(player, report):
+    """A touch the browser cancels (a system gesture took it) ends the press without a tap: a key
+    of the grown-ups' check held and then cancelled types nothing."""
+    player.open(reload=True)
+    player.expect("front MainMenu", within=5)
+    player.run(["tap", "GrownUpsButton"], 0)
+    player.expect("front GrownUpCheck")
+    x, y = player.point("Keys/7")
+    player.touch("touchStart", x, y)
+    player.frames()
+    player.page.send("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+    player.touching = False
+    player.frames(4)
+    player.expect('text Slots/0/Digit ""', within=0.5)
+    player.run(["tap", "Keys/7"], 0)
+    player.expect("text Slots/0/Digit 7")
+    player.run(["back"], 0)
+    player.expect("front MainMenu")
+    report.append("a touch the browser cancels: the held key typed nothing, the next tap typed it")
+
+
 def check_any_screen(player, report, work):
     """A phone held wide at three times the pixel density: the game fills the height, drawn at the
     device's pixels, the page does not scroll, and a tap still finds its control. Held upright (a
@@ -1107,6 +1128,7 @@ def main():
         player.open()
         player.play(road)
         check_busy(player, report)
+        check_touch_cancelled(player, report)
         check_any_screen(player, report, a.work)
         compare_pictures(browser, player.pictures, report)
         main_url = player.url
