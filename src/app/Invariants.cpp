@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/Run.h"
 #include "core/BasePanel.h"
@@ -12,7 +11,9 @@
 #include "engine/TouchArea.h"
 #include "platform/AssetLoader.h"
 #include "platform/FileRotation.h"
+#include "platform/KeptFile.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "services/WardrobeStore.h"
 #include "tools/ToolController.h"
 
@@ -213,6 +214,11 @@ std::optional<std::string> Invariants::checkMenuReturn(const std::vector<std::st
     return std::nullopt;
 }
 
+Invariants::FileStamp Invariants::stampOf(const fs::path& file) {
+    std::error_code ec;
+    return {fs::last_write_time(file, ec), fs::file_size(file, ec)};
+}
+
 // The preference file is read only when it changed (its time or size).
 std::optional<std::string> Invariants::checkPrefsFile() {
     ++m_checks;
@@ -221,17 +227,15 @@ std::optional<std::string> Invariants::checkPrefsFile() {
     auto status = fs::status(file, ec);
     if (ec || !fs::exists(status)) return std::nullopt;  // nothing saved yet
     if (!fs::is_regular_file(status)) return "the preference file to be a file, got something else at " + file.filename().string();
-    auto time = fs::last_write_time(file, ec);
-    uintmax_t size = fs::file_size(file, ec);
-    if (m_prefsSeen && time == m_prefsTime && size == m_prefsSize) return std::nullopt;
+    const FileStamp stamp = stampOf(file);
+    if (m_prefsSeen && stamp == m_prefsStamp) return std::nullopt;
     m_prefsSeen = true;
-    m_prefsTime = time;
-    m_prefsSize = size;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    m_prefsStamp = stamp;
+    std::string text;
+    if (qe::readKeptFile(file, qe::Prefs::kMaxFileBytes, text) != qe::KeptFileRead::Read)
+        return "a preference file the game can read back, got " + file.filename().string() + " unreadable or too large";
     try {
-        nlohmann::json j = nlohmann::json::parse(text.str());
+        nlohmann::json j = nlohmann::json::parse(text);
         if (!j.is_object()) return "the preference file to hold one object, got " + std::string(j.type_name());
         for (auto& [key, value] : j.items())
             if (!value.is_number_integer() && !value.is_string())
@@ -251,18 +255,16 @@ std::optional<std::string> Invariants::checkWardrobeFile() {
     std::set<int64_t> ids;
     if (fs::exists(status)) {
         if (!fs::is_regular_file(status)) return "the wardrobe file to be a file, got something else at " + file.filename().string();
-        auto time = fs::last_write_time(file, ec);
-        uintmax_t size = fs::file_size(file, ec);
-        if (m_wardrobeSeen && time == m_wardrobeTime && size == m_wardrobeSize) return std::nullopt;
-        m_wardrobeTime = time;
-        m_wardrobeSize = size;
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
+        const FileStamp stamp = stampOf(file);
+        if (m_wardrobeSeen && stamp == m_wardrobeStamp) return std::nullopt;
+        m_wardrobeStamp = stamp;
+        std::string text;
+        if (qe::readKeptFile(file, WardrobeStore::kMaxFileBytes, text) != qe::KeptFileRead::Read)
+            return "a wardrobe file the game can read back, got " + file.filename().string() + " unreadable or too large";
         try {
-            nlohmann::json j = nlohmann::json::parse(text.str());
+            nlohmann::json j = nlohmann::json::parse(text);
             if (!j.is_object() || !j.contains("garments") || !j["garments"].is_array())
-                return "the wardrobe file to hold an object with its garments, got " + text.str().substr(0, 80);
+                return "the wardrobe file to hold an object with its garments, got " + text.substr(0, 80);
             if (!j.value("nextId", nlohmann::json()).is_number_integer())
                 return std::string("the wardrobe file's nextId to be a whole number");
             for (const auto& g : j["garments"]) {

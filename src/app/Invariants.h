@@ -63,12 +63,17 @@ private:
     bool m_atMenu = false;
     std::optional<Footprint> m_baseline;
     std::map<const void*, std::pair<float, float>> m_toolPositions;
-    std::filesystem::file_time_type m_prefsTime{};
-    uintmax_t m_prefsSize = 0;
+    // A kept file is read again only when its time or size changed since the last look.
+    struct FileStamp {
+        std::filesystem::file_time_type time{};
+        uintmax_t size = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const std::filesystem::path& file);
+    FileStamp m_prefsStamp;
     bool m_prefsSeen = false;
     // The wardrobe file as last read (kept across runs: a start must not lose garments).
-    std::filesystem::file_time_type m_wardrobeTime{};
-    uintmax_t m_wardrobeSize = 0;
+    FileStamp m_wardrobeStamp;
     bool m_wardrobeSeen = false;
     std::set<int64_t> m_wardrobeIds;
     std::size_t m_assetFiles = 0;
