@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Strings.h"
 #include "platform/Log.h"
@@ -70,6 +71,27 @@ protected:
         EXPECT_LT(peakKiB() - before, 64 * 1024);
     }
 
+    struct Case {
+        std::string what;
+        std::function<void(const fs::path&)> breakIt;
+    };
+    // What a broken install can put at a language's table, whichever language it is.
+    std::vector<Case> unreadableTables(const std::string& code) {
+        return {
+            {"missing", [](const fs::path& f) { fs::remove(f); }},
+            {"a folder", [](const fs::path& f) { fs::remove(f), fs::create_directory(f); }},
+            {"a pipe",
+             [](const fs::path& f) {
+                 fs::remove(f);
+                 ASSERT_EQ(mkfifo(f.c_str(), 0644), 0);
+             }},
+            {"100,000 lines",
+             [this, code](const fs::path& f) { write(f, tableWith(code, "policy.text", std::string(100000, '\n'))); }},
+            {"10 MB",
+             [this, code](const fs::path& f) { write(f, tableWith(code, "consent.text", std::string(10 << 20, 'a'))); }},
+        };
+    }
+
     fs::path folder;
     qe::Log log;
 };
@@ -77,23 +99,9 @@ protected:
 // What a hostile fr.json does, one case each: French is not offered, English shows, quickly.
 TEST_F(BrokenStrings, ABrokenLanguageIsNotOfferedAndShowsEnglish) {
     const std::string english = qe::Strings(log, kData / "strings").get("consent.title");
-    struct Case {
-        const char* what;
-        std::function<void(const fs::path&)> breakIt;
-    } cases[] = {
-        {"missing", [](const fs::path& f) { fs::remove(f); }},
-        {"a folder", [](const fs::path& f) { fs::remove(f), fs::create_directory(f); }},
-        {"a pipe",
-         [](const fs::path& f) {
-             fs::remove(f);
-             ASSERT_EQ(mkfifo(f.c_str(), 0644), 0);
-         }},
-        {"not JSON", [](const fs::path& f) { write(f, "{\"consent.title\": \"Bonjour"); }},
-        {"an array", [](const fs::path& f) { write(f, "[\"Bonjour\"]"); }},
-        {"100,000 lines",
-         [this](const fs::path& f) { write(f, tableWith("fr", "policy.text", std::string(100000, '\n'))); }},
-        {"10 MB", [this](const fs::path& f) { write(f, tableWith("fr", "consent.text", std::string(10 << 20, 'a'))); }},
-    };
+    std::vector<Case> cases = unreadableTables("fr");
+    cases.push_back({"not JSON", [](const fs::path& f) { write(f, "{\"consent.title\": \"Bonjour"); }});
+    cases.push_back({"an array", [](const fs::path& f) { write(f, "[\"Bonjour\"]"); }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
@@ -130,23 +138,9 @@ TEST_F(BrokenStrings, AnOverlongTextOfALanguageShowsInEnglishAndTheOthersStay) {
 
 // Without a whole English table the game does not start; the message names the file.
 TEST_F(BrokenStrings, AMissingOrBrokenEnglishStopsTheStartNamingTheFile) {
-    struct Case {
-        const char* what;
-        std::function<void(const fs::path&)> breakIt;
-    } cases[] = {
-        {"missing", [](const fs::path& f) { fs::remove(f); }},
-        {"a folder", [](const fs::path& f) { fs::remove(f), fs::create_directory(f); }},
-        {"a pipe",
-         [](const fs::path& f) {
-             fs::remove(f);
-             ASSERT_EQ(mkfifo(f.c_str(), 0644), 0);
-         }},
-        {"truncated", [](const fs::path& f) { write(f, "{\"check.title\": \"For grown"); }},
-        {"a text that is a number", [](const fs::path& f) { write(f, "{\"check.question\": 7}"); }},
-        {"100,000 lines",
-         [this](const fs::path& f) { write(f, tableWith("en", "policy.text", std::string(100000, '\n'))); }},
-        {"10 MB", [this](const fs::path& f) { write(f, tableWith("en", "consent.text", std::string(10 << 20, 'a'))); }},
-    };
+    std::vector<Case> cases = unreadableTables("en");
+    cases.push_back({"truncated", [](const fs::path& f) { write(f, "{\"check.title\": \"For grown"); }});
+    cases.push_back({"a text that is a number", [](const fs::path& f) { write(f, "{\"check.question\": 7}"); }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
