@@ -88,7 +88,9 @@ protected:
             {"100,000 lines",
              [this, code](const fs::path& f) { write(f, tableWith(code, "policy.text", std::string(100000, '\n'))); }},
             {"10 MB",
-             [this, code](const fs::path& f) { write(f, tableWith(code, "consent.text", std::string(10 << 20, 'a'))); }},
+             [this, code](const fs::path& f) {
+                 write(f, tableWith(code, "consent.text", std::string(10 << 20, 'a')));
+             }},
         };
     }
 
