@@ -1,7 +1,8 @@
 #include "app/DemoController.h"
+#include "engine/Task.h"
 
 #include "engine/Label.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/PictureWidget.h"
 #include "engine/TriggerArea.h"

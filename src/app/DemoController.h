@@ -1,7 +1,8 @@
 #pragma once
 // The engine's demo scene (quiltora --demo): a button that plays a bounce and a sparkle, a star to
 // drag onto a basket (a trigger contact lights the basket), and a timed sequence that ticks a clock.
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Label;

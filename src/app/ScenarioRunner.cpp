@@ -16,7 +16,7 @@
 #include "app/Run.h"
 #include "engine/DragObject.h"
 #include "engine/Label.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
 #include "engine/TriggerArea.h"

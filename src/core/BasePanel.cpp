@@ -1,7 +1,7 @@
 #include "core/BasePanel.h"
 
 #include "core/GameNavigationController.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "core/GameState.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 struct Affine;

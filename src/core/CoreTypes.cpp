@@ -8,7 +8,7 @@
 #include "core/Player.h"
 #include "core/SoundManager.h"
 #include "core/WardrobeHook.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 
 void registerCoreTypes(qe::TypeRegistry& registry) {
     registry.add<BasePanel>("BasePanel");

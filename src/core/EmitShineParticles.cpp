@@ -1,7 +1,7 @@
 #include "core/EmitShineParticles.h"
 
 #include "engine/AudioSource.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/World.h"
 #include "platform/Log.h"

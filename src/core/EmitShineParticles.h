@@ -3,7 +3,8 @@
 // object carries a particle emitter and an audio source holding the sparkle sound.
 #include <memory>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 class EmitShineParticles : public qe::Component {
 public:

@@ -1,7 +1,7 @@
 #include "core/GameManager.h"
 
 #include "core/Player.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/ScenarioProbe.h"
 #include "platform/Prefs.h"
 

@@ -17,7 +17,8 @@
 #include "core/BasePanel.h"
 #include "core/GameState.h"
 #include "engine/PictureWarmer.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 using OnGameStateChange = std::function<void(GameState)>;
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 enum class GameState : int32_t {
     MainMenu = 0,

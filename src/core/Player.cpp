@@ -1,6 +1,6 @@
 #include "core/Player.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Prefs.h"
 

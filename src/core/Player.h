@@ -2,7 +2,8 @@
 // The player record: a score kept in the preferences, set up on the first run.
 #include <cstdint>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 class Player : public qe::Component {
 public:

@@ -13,7 +13,8 @@
 #include <typeinfo>
 
 #include "engine/Object.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 

@@ -1,7 +1,7 @@
 #include "core/SoundManager.h"
 
 #include "engine/AudioSource.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/ScenarioProbe.h"
 #include "platform/Audio.h"
 #include "platform/Prefs.h"

@@ -1,6 +1,6 @@
 #include "engine/AudioSource.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Audio.h"
 

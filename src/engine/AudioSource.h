@@ -1,6 +1,7 @@
 #pragma once
 // An audio channel on an object: a current clip that plays (and may loop), and one-shots laid over it.
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 

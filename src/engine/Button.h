@@ -3,7 +3,8 @@
 // Its touch area (a TouchArea on the same object) carries the events.
 #include <string>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 

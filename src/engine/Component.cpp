@@ -1,4 +1,5 @@
 #include "engine/Component.h"
+#include "engine/Task.h"
 
 #include "engine/Object.h"
 #include "engine/World.h"

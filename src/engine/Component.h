@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "platform/Math.h"
-#include "engine/Task.h"
 
 namespace qe {
 
 class Object;
 class World;
+// Timed sequences (engine/Task.h, needed where a component writes one).
+class Task;
+struct WaitSeconds;
+struct WaitNextFrame;
+struct WaitEndOfFrame;
 class TriggerArea;
 class Picture;
 class PictureWidget;

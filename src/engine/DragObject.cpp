@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 
 namespace qe {

@@ -2,7 +2,8 @@
 // Moves an object with the finger while its touch area is held: each finger movement, times the
 // per-axis movement scale, is added to the object's local position. With `bounded` on, the local
 // position stays inside the rectangle from `min` to `max` (the object stops at its travel limit).
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 

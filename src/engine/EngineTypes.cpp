@@ -5,7 +5,7 @@
 #include "engine/DragObject.h"
 #include "engine/Grid.h"
 #include "engine/Label.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"

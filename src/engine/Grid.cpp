@@ -1,6 +1,6 @@
 #include "engine/Grid.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 
 namespace qe {

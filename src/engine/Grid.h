@@ -1,6 +1,7 @@
 #pragma once
 // Lays out the active children of its object in rows (or columns) of equal cells.
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 

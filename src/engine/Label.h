@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "engine/Widget.h"
 
 namespace qe {

@@ -1,5 +1,7 @@
 #include "engine/Layout.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -89,6 +91,62 @@ int CompileContext::resolvePath(const std::string& path) const {
 }
 
 namespace codec {
+
+bool boolean(const json& v, const CompileContext& ctx) {
+    if (!v.is_boolean()) ctx.fail("expected true or false");
+    return v.get<bool>();
+}
+
+double realNumber(const json& v, const CompileContext& ctx) {
+    if (!v.is_number()) ctx.fail("expected a number");
+    return v.get<double>();
+}
+
+long long wholeNumber(const json& v, const CompileContext& ctx, long long lo, long long hi) {
+    if (!v.is_number()) ctx.fail("expected a number");
+    if (!v.is_number_integer()) ctx.fail("expected a whole number");
+    bool fits = v.is_number_unsigned() ? v.get<unsigned long long>() <= static_cast<unsigned long long>(hi)
+                                       : v.get<long long>() >= lo && v.get<long long>() <= hi;
+    if (!fits) ctx.fail("the number is out of range");
+    return v.is_number_unsigned() ? static_cast<long long>(v.get<unsigned long long>()) : v.get<long long>();
+}
+
+int enumValue(const json& v, const CompileContext& ctx, std::span<const std::pair<const char*, int>> names) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned() ? v.get<unsigned long long>() > unsigned(std::numeric_limits<int>::max())
+                                   : !std::in_range<int>(v.get<long long>()))
+            ctx.fail("the number is out of range");
+        return static_cast<int>(v.get<long long>());
+    }
+    if (!v.is_string()) ctx.fail("expected a name or a number");
+    for (auto& [name, num] : names)
+        if (v.get<std::string>() == name) return num;
+    ctx.fail("unknown value '" + v.get<std::string>() + "'");
+}
+
+std::string text(const json& v, const CompileContext& ctx) {
+    if (!v.is_string()) ctx.fail("expected a text");
+    return v.get<std::string>();
+}
+
+ComponentRef componentRef(const json& v, const CompileContext& ctx) {
+    ComponentRef ref;
+    if (v.is_object() && v.contains("layout")) {
+        ref.prototype = prototypeRoot(v, ctx);
+        ref.layoutName = v["layout"].get<std::string>();
+        return ref;
+    }
+    ref.node = objectRef(v, ctx);
+    if (v.is_string()) ref.shown = v.get<std::string>();
+    return ref;
+}
+
+std::size_t listSize(const json& v, const CompileContext& ctx) {
+    if (!v.is_array()) ctx.fail("expected a list");
+    return v.size();
+}
+
+const json& listItem(const json& v, std::size_t i) { return v[i]; }
 
 float number(const json& v, const CompileContext& ctx) {
     if (!v.is_number()) ctx.fail("expected a number");

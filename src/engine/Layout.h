@@ -41,11 +41,13 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <span>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/Math.h"
 #include "engine/Object.h"
-#include "engine/Reflect.h"
+#include "engine/FieldCodecs.h"
 
 namespace qe {
 
@@ -82,28 +84,6 @@ struct CompiledLayout {
     std::string name;
     std::string file;  // as shown in messages: "layouts/MainMenu.json"
     std::vector<CompiledNode> nodes;  // parents before children; node 0 is the root
-};
-
-// What a field codec knows while it compiles one value.
-struct CompileContext {
-    LayoutLibrary& library;
-    const TypeRegistry& registry;
-    CompiledLayout& layout;
-    std::string file;       // file of the value (an included layout has its own)
-    std::string jsonPath;   // JSON pointer of the value
-    int node = 0;           // node that carries the component
-    int scopeRoot = 0;      // root node of the (included) layout the value was written in
-
-    [[noreturn]] void fail(const std::string& message) const { throw LayoutError(file, jsonPath, message); }
-    // Node index of an object path, or a layout error.
-    int resolvePath(const std::string& path) const;
-    CompileContext at(const std::string& key) const {
-        CompileContext c = *this;
-        c.jsonPath += "/" + key;
-        return c;
-    }
-    AssetLoader* assets() const;
-    Audio* audio() const;
 };
 
 class LayoutLibrary {
@@ -159,200 +139,6 @@ private:
     // Deferred includes met while compiling, by where they stand; never dropped, as copies point at them.
     std::map<std::string, std::unique_ptr<DeferredInclude>> m_deferred;
     std::vector<std::string> m_loading;  // names being compiled (to catch include cycles)
-};
-
-// ------------------------------------------------------------------ value codecs
-
-namespace codec {
-float number(const nlohmann::json& v, const CompileContext& ctx);
-Vec3 vec3(const nlohmann::json& v, const CompileContext& ctx, float defaultZ = 0);
-Quat rotation(const nlohmann::json& v, const CompileContext& ctx);
-Color color(const nlohmann::json& v, const CompileContext& ctx);
-Picture* picture(const nlohmann::json& v, const CompileContext& ctx);
-AudioClip* clip(const nlohmann::json& v, const CompileContext& ctx);
-Object* prototypeRoot(const nlohmann::json& v, const CompileContext& ctx);
-int objectRef(const nlohmann::json& v, const CompileContext& ctx);  // node index, -1 for null
-void bindEvent(const nlohmann::json& v, const CompileContext& ctx, std::vector<std::function<void(Event&, InstanceContext&)>>& out);
-[[noreturn]] void componentMissing(const CompileContext& ctx, const std::string& path, const char* typeName);
-}  // namespace codec
-
-template <class M>
-struct FieldCodec<M, std::enable_if_t<std::is_same_v<M, bool>>> {
-    static std::function<void(M&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        if (!v.is_boolean()) ctx.fail("expected true or false");
-        bool b = v.get<bool>();
-        return [b](M& m, InstanceContext&) { m = b; };
-    }
-};
-
-template <class M>
-struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
-    static std::function<void(M&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        if (!v.is_number()) ctx.fail("expected a number");
-        M value{};
-        if constexpr (std::is_integral_v<M>) {
-            if (!v.is_number_integer()) ctx.fail("expected a whole number");
-            bool fits = v.is_number_unsigned()
-                            ? v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<M>::max())
-                            : std::in_range<M>(v.get<long long>());
-            if (!fits) ctx.fail("the number is out of range");
-            value = v.is_number_unsigned() ? static_cast<M>(v.get<unsigned long long>()) : static_cast<M>(v.get<long long>());
-        } else if constexpr (std::is_same_v<M, float>) {
-            value = codec::number(v, ctx);
-        } else {
-            value = static_cast<M>(v.get<double>());
-        }
-        return [value](M& m, InstanceContext&) { m = value; };
-    }
-};
-
-template <class M>
-struct FieldCodec<M, std::enable_if_t<std::is_enum_v<M>>> {
-    static std::function<void(M&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        M value{};
-        if (v.is_number_integer()) {
-            if (v.is_number_unsigned() ? v.get<unsigned long long>() > unsigned(std::numeric_limits<int>::max())
-                                       : !std::in_range<int>(v.get<long long>()))
-                ctx.fail("the number is out of range");
-            value = static_cast<M>(v.get<long long>());
-        } else if (v.is_string()) {
-            bool found = false;
-            for (auto& [name, num] : EnumNames<M>::values)
-                if (v.get<std::string>() == name) {
-                    value = static_cast<M>(num);
-                    found = true;
-                }
-            if (!found) ctx.fail("unknown value '" + v.get<std::string>() + "'");
-        } else {
-            ctx.fail("expected a name or a number");
-        }
-        return [value](M& m, InstanceContext&) { m = value; };
-    }
-};
-
-template <>
-struct FieldCodec<std::string> {
-    static std::function<void(std::string&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        if (!v.is_string()) ctx.fail("expected a text");
-        std::string s = v.get<std::string>();
-        return [s](std::string& m, InstanceContext&) { m = s; };
-    }
-};
-
-template <>
-struct FieldCodec<Vec3> {
-    static std::function<void(Vec3&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        Vec3 p = codec::vec3(v, ctx);
-        return [p](Vec3& m, InstanceContext&) { m = p; };
-    }
-};
-
-template <>
-struct FieldCodec<Vec2> {
-    static std::function<void(Vec2&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        Vec3 p = codec::vec3(v, ctx);
-        return [p](Vec2& m, InstanceContext&) { m = {p.x, p.y}; };
-    }
-};
-
-template <>
-struct FieldCodec<Quat> {
-    static std::function<void(Quat&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        Quat q = codec::rotation(v, ctx);
-        return [q](Quat& m, InstanceContext&) { m = q; };
-    }
-};
-
-template <>
-struct FieldCodec<Color> {
-    static std::function<void(Color&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        Color c = codec::color(v, ctx);
-        return [c](Color& m, InstanceContext&) { m = c; };
-    }
-};
-
-template <>
-struct FieldCodec<Picture*> {
-    static std::function<void(Picture*&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        Picture* p = codec::picture(v, ctx);
-        return [p](Picture*& m, InstanceContext&) { m = p; };
-    }
-};
-
-template <>
-struct FieldCodec<AudioClip*> {
-    static std::function<void(AudioClip*&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        AudioClip* c = codec::clip(v, ctx);
-        return [c](AudioClip*& m, InstanceContext&) { m = c; };
-    }
-};
-
-template <>
-struct FieldCodec<Object*> {
-    static std::function<void(Object*&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        int idx = codec::objectRef(v, ctx);
-        return [idx](Object*& m, InstanceContext& inst) { m = idx < 0 ? nullptr : inst.objects[size_t(idx)]; };
-    }
-};
-
-template <>
-struct FieldCodec<Event> {
-    static std::function<void(Event&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        std::vector<std::function<void(Event&, InstanceContext&)>> binders;
-        codec::bindEvent(v, ctx, binders);
-        return [binders](Event& e, InstanceContext& inst) {
-            for (auto& b : binders) b(e, inst);
-        };
-    }
-};
-
-// A reference to a component: the path of its object (the component is looked up by type on it),
-// or {"layout": "Name"} for the component on the root of another layout's prototype.
-template <class T>
-struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static std::function<void(T*&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
-        if (v.is_object() && v.contains("layout")) {
-            Object* proto = codec::prototypeRoot(v, ctx);
-            T* comp = proto->get<T>();
-            if (!comp) codec::componentMissing(ctx, v["layout"].get<std::string>(), typeid(T).name());
-            return [comp](T*& m, InstanceContext&) { m = comp; };
-        }
-        int idx = codec::objectRef(v, ctx);
-        std::string shown = v.is_string() ? v.get<std::string>() : std::string();
-        CompileContext where = ctx;
-        const TypeInfo* ti = ctx.registry.template of<T>();
-        std::string typeName = ti ? ti->name : std::string("the expected component");
-        return [idx, where, shown, typeName](T*& m, InstanceContext& inst) {
-            if (idx < 0) {
-                m = nullptr;
-                return;
-            }
-            m = inst.objects[size_t(idx)]->template get<T>();
-            if (!m) where.fail("object '" + shown + "' has no " + typeName);
-        };
-    }
-};
-
-template <class E>
-struct FieldCodec<std::vector<E>> {
-    static std::function<void(std::vector<E>&, InstanceContext&)> compile(const nlohmann::json& v,
-                                                                           CompileContext& ctx) {
-        if (!v.is_array()) ctx.fail("expected a list");
-        std::vector<std::function<void(E&, InstanceContext&)>> items;
-        for (size_t i = 0; i < v.size(); ++i) {
-            CompileContext c = ctx.at(std::to_string(i));
-            items.push_back(FieldCodec<E>::compile(v[i], c));
-        }
-        return [items](std::vector<E>& m, InstanceContext& inst) {
-            m.clear();
-            m.resize(items.size());
-            for (size_t i = 0; i < items.size(); ++i) {
-                E value{};
-                items[i](value, inst);
-                m[i] = value;
-            }
-        };
-    }
 };
 
 }  // namespace qe

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "engine/Widget.h"
 
 namespace qe {

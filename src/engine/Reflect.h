@@ -17,10 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 
@@ -186,9 +187,5 @@ TypeBuilder<T>& TypeBuilder<T>::inherits() {
     for (auto& [k, v] : base->handlers) m_info.handlers.emplace(k, v);
     return *this;
 }
-
-// Names of enumeration values for layouts: specialise EnumNames<E> with a `values` table.
-template <class E>
-struct EnumNames;
 
 }  // namespace qe

@@ -5,7 +5,8 @@
 // raises onFinished), loop, ping-pong.
 #include "engine/Easing.h"
 #include "engine/Event.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 
 namespace qe {

@@ -5,7 +5,8 @@
 // another never drift. While it plays it sets the parts of its object's place it moves (rotation
 // when it rocks, scale when it swells, position when it sways), so it goes on an object that
 // nothing else moves in those parts meanwhile.
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 

@@ -1,4 +1,6 @@
 #include "engine/World.h"
+#include "engine/RenderList.h"
+#include "engine/WorldParts.h"
 
 #include <algorithm>
 #include <exception>
@@ -20,7 +22,7 @@ Log& fallbackLog() {
 }
 }  // namespace
 
-World::World(Services services) : m_services(services) {}
+World::World(Services services) : m_services(services), m_step(std::make_unique<StepScratch>()) {}
 
 World::~World() {
     m_closing = true;

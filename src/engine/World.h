@@ -21,11 +21,12 @@
 #include "engine/Component.h"
 #include "platform/Math.h"
 #include "engine/Object.h"
-#include "engine/RenderList.h"
-#include "engine/Task.h"
-#include "engine/TriggerArea.h"
 
 namespace qe {
+
+class Task;
+class TriggerArea;
+struct DrawItem;
 
 class Log;
 class Prefs;
@@ -193,15 +194,8 @@ public:
     size_t contactCount() const { return m_contacts.size(); }
 
 private:
-    struct Sequence {
-        Component* owner = nullptr;
-        Task task;
-        std::function<void()> call;  // a delayed call when set
-        double until = 0;
-        uint64_t frame = 0;
-        bool killed = false;
-        bool running = false;
-    };
+    struct Sequence;  // a timed sequence or a delayed call (World.cpp)
+    struct StepScratch;  // what one physics step reuses (WorldPhysics.cpp)
     struct Contact {
         TriggerArea* a;
         TriggerArea* b;
@@ -255,8 +249,7 @@ private:
     std::vector<Contact> m_contacts;
     uint64_t m_contactsEnded = 0;   // counts removals, so a step knows when its indices went stale
     uint64_t m_triggersRemoved = 0;
-    std::vector<TriggerArea*> m_stepAreas;  // scratch of the physics step
-    std::vector<TriggerArea::Shape> m_stepShapes;
+    std::unique_ptr<StepScratch> m_step;
     uint64_t m_physicsStep = 0;
 
     double m_time = 0, m_unscaledTime = 0, m_fixedAccumulator = 0;

@@ -1,5 +1,6 @@
 // The world's physics: trigger areas, their contacts and the fixed step.
 #include "engine/World.h"
+#include "engine/WorldParts.h"
 
 #include <algorithm>
 
@@ -78,20 +79,20 @@ void World::physicsStep() {
 
     // Overlaps are decided on the areas and positions at the start of the step; an area that a
     // handler switches off during the step takes no further part in it.
-    m_stepAreas = m_triggers;
-    m_stepShapes.clear();
-    for (TriggerArea* t : m_stepAreas) m_stepShapes.push_back(t->shape());
+    m_step->areas = m_triggers;
+    m_step->shapes.clear();
+    for (TriggerArea* t : m_step->areas) m_step->shapes.push_back(t->shape());
     const uint64_t removedAtStart = m_triggersRemoved;
     auto registered = [this, removedAtStart](TriggerArea* t) {
         return m_triggersRemoved == removedAtStart ||
                std::find(m_triggers.begin(), m_triggers.end(), t) != m_triggers.end();
     };
 
-    for (size_t i = 0; i < m_stepAreas.size(); ++i) {
-        for (size_t j = i + 1; j < m_stepAreas.size(); ++j) {
-            TriggerArea* a = m_stepAreas[i];
-            TriggerArea* b = m_stepAreas[j];
-            if (!TriggerArea::overlaps(m_stepShapes[i], m_stepShapes[j])) continue;
+    for (size_t i = 0; i < m_step->areas.size(); ++i) {
+        for (size_t j = i + 1; j < m_step->areas.size(); ++j) {
+            TriggerArea* a = m_step->areas[i];
+            TriggerArea* b = m_step->areas[j];
+            if (!TriggerArea::overlaps(m_step->shapes[i], m_step->shapes[j])) continue;
             if (!registered(a) || !registered(b)) continue;
             if (a->object() == b->object()) continue;
 

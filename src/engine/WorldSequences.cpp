@@ -1,5 +1,6 @@
 // The world's timed sequences and delayed calls.
 #include "engine/World.h"
+#include "engine/WorldParts.h"
 
 #include <algorithm>
 #include <exception>

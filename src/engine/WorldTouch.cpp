@@ -1,5 +1,6 @@
 // The world's touches: the press and its cancellation, hit tests, and the back key.
 #include "engine/World.h"
+#include "engine/WorldParts.h"
 
 #include <algorithm>
 #include <exception>

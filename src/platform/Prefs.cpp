@@ -1,5 +1,7 @@
 #include "platform/Prefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -86,6 +88,7 @@ Prefs::Prefs(Log& log, fs::path folder)
     : m_log(log),
       m_folder(std::move(folder)),
       m_file(m_folder / kFileName),
+      m_values(std::make_unique<json>(json::object())),
       m_writer(std::make_unique<AtomicFileWriter>(m_file, FileCalls::system(), /*background=*/!kInBrowser)) {
     load();
 }
@@ -95,7 +98,7 @@ Prefs::~Prefs() {
 }
 
 void Prefs::load() {
-    m_values = json::object();
+    (*m_values) = json::object();
     std::string text;
     switch (readKeptFile(m_file, kMaxFileBytes, text)) {
         case KeptFileRead::Missing:
@@ -117,12 +120,12 @@ void Prefs::load() {
         m_log.warning(std::string("the preference file ") + kFileName + " is damaged; starting with no preferences");
         return;
     }
-    m_values = std::move(reader.values);
+    (*m_values) = std::move(reader.values);
 }
 
 const json* Prefs::find(std::string_view key) const {
-    auto it = m_values.find(std::string(key));
-    return it == m_values.end() ? nullptr : &*it;
+    auto it = (*m_values).find(std::string(key));
+    return it == (*m_values).end() ? nullptr : &*it;
 }
 
 int Prefs::getInt(std::string_view key, int def) const {
@@ -140,14 +143,14 @@ std::string Prefs::getString(std::string_view key, std::string def) const {
 void Prefs::setInt(std::string_view key, int value) {
     const json* v = find(key);
     if (v && v->is_number_integer() && asInt(*v) == value) return;
-    m_values[std::string(key)] = value;
+    (*m_values)[std::string(key)] = value;
     changed();
 }
 
 void Prefs::setString(std::string_view key, std::string value) {
     const json* v = find(key);
     if (v && v->is_string() && v->get_ref<const std::string&>() == value) return;
-    m_values[std::string(key)] = std::move(value);
+    (*m_values)[std::string(key)] = std::move(value);
     changed();
 }
 
@@ -156,12 +159,12 @@ bool Prefs::hasKey(std::string_view key) const {
 }
 
 void Prefs::deleteKey(std::string_view key) {
-    if (m_values.erase(std::string(key)) > 0) changed();
+    if (m_values->erase(std::string(key)) > 0) changed();
 }
 
 void Prefs::deleteAll() {
-    if (m_values.empty()) return;
-    m_values = json::object();
+    if (m_values->empty()) return;
+    (*m_values) = json::object();
     changed();
 }
 
@@ -181,7 +184,7 @@ void Prefs::changed() {
 
 std::string Prefs::text() const {
     // Strings that are not valid UTF-8 are stored with replacement characters rather than lost.
-    return m_values.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return (*m_values).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 void Prefs::report(const AtomicFileWriter::Result& r) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +74,7 @@ private:
     Log& m_log;
     std::filesystem::path m_folder;
     std::filesystem::path m_file;
-    nlohmann::json m_values = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> m_values;  // one flat object
     // Generations: every change counts one up; the newest one on disk, and handed to the worker.
     std::uint64_t m_changes = 0, m_saved = 0, m_posted = 0;
     bool m_writeOnChange = false;

@@ -1,7 +1,7 @@
 #include "screens/TapAnswer.h"
 
 #include "core/SoundManager.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Wobble.h"
 
 void TapAnswer::describe(qe::TypeBuilder<TapAnswer>& t) {

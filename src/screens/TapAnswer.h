@@ -6,7 +6,8 @@
 // navigates, sets a game-manager field or starts a tool.
 #include <utility>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Wobble;

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 // Point of the game flow at which an ad is shown.
 enum class eAdsLoop : int32_t { DEFAULT = 0, MAINMENU = 1, GAMEPLAY = 2, GAMEOVER = 3 };

@@ -1,6 +1,6 @@
 #include "services/AdvertisementManager.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "platform/Log.h"

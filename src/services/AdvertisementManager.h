@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "services/AdEnums.h"
 
 class BasicAdNetwork;

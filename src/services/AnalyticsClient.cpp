@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildSettings.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "platform/FileRotation.h"

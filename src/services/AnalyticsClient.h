@@ -9,7 +9,8 @@
 #include <string>
 #include <tuple>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 class AnalyticsClient : public qe::Component {
 public:

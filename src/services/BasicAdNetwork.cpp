@@ -1,6 +1,6 @@
 #include "services/BasicAdNetwork.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 
 void BasicAdNetwork::describe(qe::TypeBuilder<BasicAdNetwork>& t) {
     t.field("configuration", &BasicAdNetwork::configuration);

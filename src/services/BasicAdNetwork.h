@@ -3,7 +3,8 @@
 // an adapter reports back with AdvertisementManager::SetInterstitialAdReady / SetBannerAdFailed.
 #include <optional>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "services/AdEnums.h"
 #include "services/AdNetworkConfiguration.h"
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "services/Constants.h"
 
 CaptureGalleryScreenshot::CaptureGalleryScreenshot() : localTime(LocalNow) {}

@@ -1,7 +1,7 @@
 #include "services/CaptureScreenShot.h"
 
 #include "core/SoundManager.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "services/CaptureGalleryScreenshot.h"

@@ -3,7 +3,8 @@
 // while the gallery picture is taken, then everything back as it was.
 #include <vector>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

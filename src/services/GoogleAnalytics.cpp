@@ -1,6 +1,6 @@
 #include "services/GoogleAnalytics.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "services/AnalyticsClient.h"

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 class AnalyticsClient;
 

@@ -5,7 +5,7 @@
 #include "BuildSettings.h"
 #include "core/GrownUpGate.h"
 #include "core/SoundManager.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "platform/Links.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "platform/AtomicFile.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Easing.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "services/CaptureGalleryScreenshot.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Where the photo went: when the gallery has saved a photo, a small picture of it flies from the
 // middle of the screen into an album icon that pops up in a corner for a moment and goes again.
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

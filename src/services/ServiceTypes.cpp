@@ -1,6 +1,6 @@
 #include "services/ServiceTypes.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "services/AdvertisementManager.h"
 #include "services/AnalyticsClient.h"
 #include "services/BasicAdNetwork.h"

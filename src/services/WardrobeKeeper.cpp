@@ -2,7 +2,7 @@
 
 #include "core/WardrobeHook.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "platform/Log.h"

@@ -1,10 +1,11 @@
 #include "tools/Chalk.h"
+#include "engine/Task.h"
 
 #include <charconv>
 
 #include "core/Singleton.h"
 #include "core/SoundManager.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"

@@ -1,9 +1,10 @@
 #include "tools/Iron.h"
+#include "engine/Task.h"
 
 #include "core/EmitShineParticles.h"
 #include "core/Singleton.h"
 #include "core/SoundManager.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TriggerArea.h"

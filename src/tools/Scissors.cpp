@@ -1,4 +1,5 @@
 #include "tools/Scissors.h"
+#include "engine/Task.h"
 
 #include <charconv>
 
@@ -7,7 +8,7 @@
 #include "core/SoundManager.h"
 #include "engine/AudioSource.h"
 #include "engine/DragObject.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "engine/Event.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class AudioClip;

@@ -1,6 +1,6 @@
 #include "tools/SetRenderQueue.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 
 void SetRenderQueue::describe(qe::TypeBuilder<SetRenderQueue>& t) {

@@ -4,7 +4,8 @@
 // frame. The shared material is never changed, so other widgets using it keep their order.
 #include <memory>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "engine/Widget.h"
 
 class SetRenderQueue : public qe::Component {

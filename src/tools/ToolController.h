@@ -4,7 +4,8 @@
 // the tool's rest pose, glides the tool home frame by frame whenever it is not held, and hides the
 // tool's pointing hint on the first touch. Tip scripts clear isPress to send the tool home.
 #include "platform/Math.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

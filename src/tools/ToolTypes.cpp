@@ -1,6 +1,6 @@
 #include "tools/ToolTypes.h"
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "tools/Chalk.h"
 #include "tools/Cleaner.h"
 #include "tools/Iron.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/EngineTypes.h"
+#include "engine/RenderList.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/Widget.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "EngineTestKit.h"
+#include "engine/Task.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 

@@ -10,7 +10,8 @@
 
 #include "core/BasePanel.h"
 #include "core/GameManager.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

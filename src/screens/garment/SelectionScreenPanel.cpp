@@ -4,7 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
 #include "screens/ScreenTypes.h"

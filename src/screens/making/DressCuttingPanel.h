@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/BasePanel.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

@@ -1,11 +1,12 @@
 #include "screens/making/Needle.h"
+#include "engine/Task.h"
 
 #include "core/EmitShineParticles.h"
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
 #include "engine/DragObject.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TriggerArea.h"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "platform/Math.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class AudioClip;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/TriggerArea.h"
 #include "engine/Tween.h"

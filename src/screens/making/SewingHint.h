@@ -5,7 +5,8 @@
 // is still on) under the needle, and starts again. The rest point is its position animation's
 // `from` in the layout.
 #include "platform/Math.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

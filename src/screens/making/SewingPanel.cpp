@@ -5,7 +5,7 @@
 #include "core/GrownUpGate.h"
 #include "core/SoundManager.h"
 #include "engine/AudioSource.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWarmer.h"
 #include "engine/PictureWidget.h"

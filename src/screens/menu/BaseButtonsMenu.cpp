@@ -2,7 +2,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Button.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/Tween.h"

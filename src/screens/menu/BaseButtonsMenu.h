@@ -6,7 +6,8 @@
 // (bind it, for example, to the end of the menu button's scale animation).
 #include <string>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

@@ -1,9 +1,10 @@
 #include "screens/menu/GDPRConsent.h"
+#include "engine/Task.h"
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/Tween.h"
 #include "screens/ScreenTypes.h"

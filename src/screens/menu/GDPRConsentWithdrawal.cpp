@@ -1,8 +1,9 @@
 #include "screens/menu/GDPRConsentWithdrawal.h"
+#include "engine/Task.h"
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "screens/ScreenTypes.h"
 #include "services/AdvertisementManager.h"

@@ -1,4 +1,5 @@
 #include "screens/menu/GrownUpCheck.h"
+#include "engine/Task.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,7 @@
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
 #include "engine/Label.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/Strings.h"

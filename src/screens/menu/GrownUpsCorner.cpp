@@ -7,7 +7,7 @@
 #include "core/SoundManager.h"
 #include "core/WardrobeHook.h"
 #include "engine/Label.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/Strings.h"

@@ -2,7 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "screens/ScreenTypes.h"
 
 void LoadingPanel::describe(qe::TypeBuilder<LoadingPanel>& t) {

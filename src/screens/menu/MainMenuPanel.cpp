@@ -4,7 +4,7 @@
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
 #include "core/SoundManager.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "platform/Links.h"

@@ -3,7 +3,7 @@
 #include "BuildSettings.h"
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Links.h"
 #include "screens/ScreenTypes.h"

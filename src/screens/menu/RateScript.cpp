@@ -6,7 +6,7 @@
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/World.h"

@@ -5,7 +5,8 @@
 // current screen and open the consent withdrawal popup.
 #include <vector>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

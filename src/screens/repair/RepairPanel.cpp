@@ -1,4 +1,5 @@
 #include "screens/repair/RepairPanel.h"
+#include "engine/Task.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +11,7 @@
 #include "core/GrownUpGate.h"
 #include "core/Singleton.h"
 #include "core/SoundManager.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/SoundManager.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"

@@ -1,4 +1,5 @@
 #include "screens/wardrobe/WardrobeCharacter.h"
+#include "engine/Task.h"
 
 #include <cmath>
 #include <functional>

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "services/WardrobeStore.h"
 
 namespace qe {

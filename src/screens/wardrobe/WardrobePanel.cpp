@@ -6,7 +6,7 @@
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
 #include "engine/AudioSource.h"
-#include "engine/Layout.h"
+#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/World.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/Math.h"
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "services/WardrobeStore.h"
 
 namespace qe {
