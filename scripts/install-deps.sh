@@ -3,7 +3,7 @@
 set -e
 PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
 libsdl2-ttf-dev libvorbis-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev fonts-dejavu-core python3 xvfb xdotool x11-utils
-clang libclang-rt-dev valgrind sox libsox-fmt-base"
+clang clang-format libclang-rt-dev valgrind sox libsox-fmt-base"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
