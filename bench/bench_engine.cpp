@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/EngineTypes.h"
+#include "engine/Task.h"
 #include "engine/Layout.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
