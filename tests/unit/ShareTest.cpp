@@ -339,8 +339,11 @@ TEST_F(ShareTest, TheGalleryPhotoLeavesEveryControlHintAndAdOutAndKeepsThePictur
     frame(0.15);  // 0.4 s: the screen is whole again
     video->beginFrame({0, 0, 0, 1});
     world->draw(*video);
-    Surface screen(video->captureRgb(), &SDL_FreeSurface);
+    qe::Image shot = video->captureRgb();
     video->endFrame();
+    Surface screen(SDL_CreateRGBSurfaceWithFormatFrom(shot.pixels.data(), shot.width, shot.height, 24, shot.stride,
+                                                      SDL_PIXELFORMAT_RGB24),
+                   &SDL_FreeSurface);
     for (const Thing& t : things)
         EXPECT_EQ(whiteAt(screen.get(), t.x), std::string(t.name) != "Logo") << t.name << " on the screen";
     EXPECT_NE(world->hitTest({250, 360}), nullptr);
