@@ -22,6 +22,7 @@
 #include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/SystemViewer.h"
 #include "platform/Video.h"
 
 namespace app {
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<qe::Audio> m_audio;
     std::unique_ptr<qe::Links> m_links;
     std::unique_ptr<qe::Clipboard> m_clipboard;
+    std::unique_ptr<qe::SystemViewer> m_viewer;
     std::unique_ptr<qe::Strings> m_strings;
     qe::TypeRegistry m_registry;
     std::unique_ptr<qe::LayoutLibrary> m_layouts;

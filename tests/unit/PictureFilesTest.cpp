@@ -140,7 +140,6 @@ protected:
         s.video = video.get();
         s.clipboard = &clipboard;
         s.probe = &probe;
-        s.headless = true;
         world = std::make_unique<qe::World>(s);
         qe::World::setCurrent(world.get());
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
@@ -102,11 +103,49 @@ TEST(SystemViewerTest, FileUrlsArePercentEncoded) {
 
 TEST(SystemViewerTest, OnlyExistingFilesAreShown) {
     qe::Log log;
+    qe::SystemViewer viewer(log, true);
     fs::path file = fs::temp_directory_path() / ("quiltora-view-" + std::to_string(getpid()) + ".png");
-    EXPECT_FALSE(qe::openFileInViewer(log, file, true));
+    EXPECT_FALSE(viewer.showFile(file));
     std::ofstream(file) << "x";
-    EXPECT_TRUE(qe::openFileInViewer(log, file, true));
+    EXPECT_TRUE(viewer.showFile(file));
     fs::remove(file);
+}
+
+// The viewer is built with the run's mode: a window hands the system a file link, a headless run
+// only logs what it would show; both remember it. The caller asks the same in either mode.
+TEST(SystemViewerTest, TheRunsModeDecidesWhetherTheSystemIsAsked) {
+    const fs::path folder = fs::temp_directory_path() / ("quiltora-viewer-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "Photo 1.png") << "x";
+    for (bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "windowed");
+        qe::Log log;
+        std::vector<std::string> asked;
+        bool refuse = false;
+        qe::SystemViewer viewer(log, headless, [&](const std::string& url, std::string& error) {
+            asked.push_back(url);
+            if (refuse) error = "no viewer here";
+            return !refuse;
+        });
+        EXPECT_TRUE(viewer.showFile(folder / "Photo 1.png"));
+        EXPECT_TRUE(viewer.showFolder(folder / "Album"));
+        EXPECT_TRUE(fs::is_directory(folder / "Album")) << "a folder to show is made first";
+        EXPECT_EQ(viewer.history(), (std::vector<fs::path>{folder / "Photo 1.png", folder / "Album"}));
+        if (headless) {
+            EXPECT_TRUE(asked.empty());
+            EXPECT_TRUE(log.contains("show file Photo 1.png"));
+            EXPECT_TRUE(log.contains("show folder Album"));
+        } else {
+            EXPECT_EQ(asked,
+                      (std::vector<std::string>{qe::fileUrl(folder / "Photo 1.png"), qe::fileUrl(folder / "Album")}));
+            refuse = true;
+            EXPECT_FALSE(viewer.showFolder(folder / "Album"));
+            EXPECT_TRUE(log.contains("cannot show the folder Album: no viewer here"));
+        }
+        fs::remove_all(folder / "Album");
+    }
+    fs::remove_all(folder);
 }
 
 TEST(ClipboardTest, KeepsTheTextWhenThereIsNoSystemClipboard) {

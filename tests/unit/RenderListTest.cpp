@@ -46,7 +46,6 @@ protected:
         library = std::make_unique<qe::LayoutLibrary>(registry, log, ".", nullptr, nullptr);
         qe::Services services;
         services.log = &log;
-        services.headless = true;
         world = std::make_unique<qe::World>(services);
         screen = library->instantiate(library->loadFromString("Scene", kScene), *world, nullptr);
         world->startPending();
@@ -258,7 +257,6 @@ protected:
         services.log = &log;
         services.assets = assets.get();
         services.video = video.get();
-        services.headless = true;
         world = std::make_unique<qe::World>(services);
         qe::Object* pulse = world->createObject("Pulse");
         pulse->setLocalPosition({640, 360, 0});
