@@ -1,7 +1,5 @@
 #include "app/Run.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include "engine/RenderList.h"
 #include "platform/Device.h"
 #include "platform/Memory.h"
+#include "platform/SystemEvents.h"
 
 namespace app {
 
@@ -252,8 +251,7 @@ void Run::quit() {
 }
 
 bool Run::quitSignalled() {
-    SDL_PumpEvents();
-    return SDL_HasEvent(SDL_QUIT);
+    return qe::quitAsked();
 }
 
 void Run::cancelPress() { m_world->pushPointer({qe::PointerEvent::Type::Cancel, m_world->pointerPosition()}); }

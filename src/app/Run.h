@@ -54,8 +54,8 @@ public:
     // Window minimised or app in the background, and back. Going to the background ends the
     // press in progress (cancelPress()).
     void setBackground(bool background);
-    // Off screen: whether the process was asked to end (SIGTERM, SIGINT, which SDL turns into a quit
-    // event), so that a run without a window ends as a window does. The event stays for a window.
+    // Off screen: whether the process was asked to end (SIGTERM, SIGINT, which the platform turns
+    // into a quit), so that a run without a window ends as a window does. The quit stays for a window.
     static bool quitSignalled();
     // The system took the finger away (the window lost its focus, the touch was cancelled): the
     // press in progress ends as a cancelled release, so nothing is tapped and no hold goes on.
