@@ -116,6 +116,14 @@ struct Writer {
     std::function<void(PictureFiles&, const qe::FileCalls&)> before = nullptr;
 };
 
+void PrintTo(const Writer& w, std::ostream* os) {
+    *os << w.name;
+}
+void PrintTo(Planted p, std::ostream* os) {
+    static const char* kPlanted[] = {"a link at the file", "a link at the temporary name", "a failing write"};
+    *os << kPlanted[int(p)];
+}
+
 using WriterAndPlanted = std::tuple<Writer, Planted>;
 
 class PictureFiles : public ::testing::TestWithParam<WriterAndPlanted> {
