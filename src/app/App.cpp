@@ -1,7 +1,5 @@
 #include "app/App.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include "app/WindowLoop.h"
 #include "engine/Strings.h"
 #include "platform/AtomicFile.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 
@@ -28,9 +27,8 @@ namespace {
 std::filesystem::path dataFolder(const Options& o) {
     if (!o.dataDir.empty()) return o.dataDir;
     // The data folder sits next to the executable (build tree and installed game alike).
-    if (char* base = SDL_GetBasePath()) {
-        std::filesystem::path p = std::filesystem::path(base) / "data";
-        SDL_free(base);
+    if (const std::filesystem::path base = qe::programFolder(); !base.empty()) {
+        std::filesystem::path p = base / "data";
         if (std::filesystem::exists(p)) return p;
     }
     return "data";

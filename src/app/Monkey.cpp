@@ -1,6 +1,5 @@
 #include "app/Monkey.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
 #include "platform/Log.h"
+#include "platform/SystemEvents.h"
 #include "platform/Video.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -202,14 +202,14 @@ std::optional<std::string> Monkey::afterFrame() {
     ++m_frames;
     ++m_framesOn[front()];
     if (!m_windowed && m_frames % 60 == 0) {
-        // Ctrl-C (SDL turns it into a quit event) ends a long soak with its figures.
+        // Ctrl-C (the system's quit) ends a long soak with its figures.
         if (Run::quitSignalled()) m_closed = true;
     } else if (m_windowed) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) m_closed = true;
-        double now = SDL_GetTicks64() / 1000.0;
-        if (m_nextFrameAt > now) SDL_Delay(Uint32((m_nextFrameAt - now) * 1000));
+        qe::SystemEvent e;
+        while (qe::pollSystemEvent(e))
+            if (e.kind == qe::SystemEvent::Kind::Quit) m_closed = true;
+        double now = qe::systemSeconds();
+        if (m_nextFrameAt > now) qe::sleepFor(m_nextFrameAt - now);
         m_nextFrameAt = std::max(now, m_nextFrameAt) + 1.0 / m_options.fps;
     }
     return m_invariants.afterFrame();

@@ -1,7 +1,5 @@
 #include "app/Run.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include "engine/RenderList.h"
 #include "platform/Device.h"
 #include "platform/Memory.h"
+#include "platform/SystemEvents.h"
 
 namespace app {
 
@@ -41,6 +40,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     m_audio = std::make_unique<qe::Audio>(m_log, dataDir / "assets", options.headless);
     m_links = std::make_unique<qe::Links>(m_log, options.headless);
     m_clipboard = std::make_unique<qe::Clipboard>(options.headless);
+    m_viewer = std::make_unique<qe::SystemViewer>(m_log, options.headless);
     qe::registerEngineTypes(m_registry);
     for (auto& reg : m_hooks.registerTypes) reg(m_registry);
     m_layouts = std::make_unique<qe::LayoutLibrary>(m_registry, m_log, dataDir / "layouts", m_assets.get(), m_audio.get());
@@ -81,10 +81,10 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     s.audio = m_audio.get();
     s.links = m_links.get();
     s.clipboard = m_clipboard.get();
+    s.viewer = m_viewer.get();
     s.layouts = m_layouts.get();
     s.strings = m_strings.get();
     s.probe = &m_probe;
-    s.headless = options.headless;
     s.seed = options.seed;
     s.seedFixed = options.headless || options.seedGiven;
     // A headless run (a test, a soak) keeps its photos next to its preferences, out of the user's
@@ -103,6 +103,7 @@ Run::~Run() {
     qe::World::setCurrent(nullptr);
     m_layouts.reset();
     m_clipboard.reset();
+    m_viewer.reset();
     m_strings.reset();
     m_links.reset();
     m_audio.reset();
@@ -250,8 +251,7 @@ void Run::quit() {
 }
 
 bool Run::quitSignalled() {
-    SDL_PumpEvents();
-    return SDL_HasEvent(SDL_QUIT);
+    return qe::quitAsked();
 }
 
 void Run::cancelPress() { m_world->pushPointer({qe::PointerEvent::Type::Cancel, m_world->pointerPosition()}); }

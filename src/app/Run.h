@@ -23,6 +23,7 @@
 #include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/SystemViewer.h"
 #include "platform/Video.h"
 
 namespace app {
@@ -54,8 +55,8 @@ public:
     // Window minimised or app in the background, and back. Going to the background ends the
     // press in progress (cancelPress()).
     void setBackground(bool background);
-    // Off screen: whether the process was asked to end (SIGTERM, SIGINT, which SDL turns into a quit
-    // event), so that a run without a window ends as a window does. The event stays for a window.
+    // Off screen: whether the process was asked to end (SIGTERM, SIGINT, which the platform turns
+    // into a quit), so that a run without a window ends as a window does. The quit stays for a window.
     static bool quitSignalled();
     // The system took the finger away (the window lost its focus, the touch was cancelled): the
     // press in progress ends as a cancelled release, so nothing is tapped and no hold goes on.
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<qe::Audio> m_audio;
     std::unique_ptr<qe::Links> m_links;
     std::unique_ptr<qe::Clipboard> m_clipboard;
+    std::unique_ptr<qe::SystemViewer> m_viewer;
     std::unique_ptr<qe::Strings> m_strings;
     qe::TypeRegistry m_registry;
     std::unique_ptr<qe::LayoutLibrary> m_layouts;

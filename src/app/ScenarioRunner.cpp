@@ -1,6 +1,5 @@
 #include "app/ScenarioRunner.h"
 
-#include <SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "engine/TriggerArea.h"
 #include "platform/AssetLoader.h"
 #include "platform/PathGuard.h"
+#include "platform/SystemEvents.h"
 
 namespace app {
 
@@ -338,9 +338,9 @@ void ScenarioRunner::frames(int n) {
         m_run->step(dt, draw);
         // In a window every frame is shown; the window's own events are let through, its input ignored.
         if (windowed) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e))
-                if (e.type == SDL_QUIT) throw Failure{"the window was closed"};
+            qe::SystemEvent e;
+            while (qe::pollSystemEvent(e))
+                if (e.kind == qe::SystemEvent::Kind::Quit) throw Failure{"the window was closed"};
         } else if (m_run->world().frameCount() % kQuitLookEvery == 0 && Run::quitSignalled()) {
             // A timeout's SIGTERM, or Ctrl-C, ends the run here; the preferences are written as
             // the run ends.

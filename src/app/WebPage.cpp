@@ -86,7 +86,7 @@ EMSCRIPTEN_KEEPALIVE const char* quiltora_bring(const char* part, const char* go
 }
 
 // The browser took the touch away (touchcancel: a system gesture, an incoming call): the press in
-// progress ends as a cancelled release, before the finger's lift that SDL makes of it arrives.
+// progress ends as a cancelled release, before the finger's lift that the platform makes of it arrives.
 EMSCRIPTEN_KEEPALIVE void quiltora_cancel_press() {
     if (app::g_page) app::g_page->loop->run().cancelPress();
 }

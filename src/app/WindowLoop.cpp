@@ -4,17 +4,6 @@
 
 namespace app {
 
-namespace {
-// Seconds between two frames of the window's display.
-double displayInterval(SDL_Window* window) {
-    SDL_DisplayMode mode;
-    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
-    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
-        return 1.0 / mode.refresh_rate;
-    return 1.0 / 60;
-}
-}  // namespace
-
 WindowLoop::WindowLoop(const Options& options, const GameHooks& hooks, const std::filesystem::path& dataDir,
                        const std::filesystem::path& prefsDir)
     : m_options(options),
@@ -34,15 +23,15 @@ bool WindowLoop::start(std::string& error) {
 }
 
 void WindowLoop::startPacing() {
-    m_tick = displayInterval(m_run.video().window());
+    m_tick = qe::displayInterval(m_run.video());
     // A decorations-only screen skips frames; its animations still count as animations.
     m_run.world().setDrawSpacing(int(std::ceil(FramePacer::kDecorationInterval / m_tick)) + 1);
     m_began = m_last = std::chrono::steady_clock::now();
 }
 
 bool WindowLoop::frame() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    qe::SystemEvent e;
+    while (qe::pollSystemEvent(e)) handle(e);
     if (!m_running || m_run.quitRequested()) return false;
 
     using clock = std::chrono::steady_clock;
@@ -62,7 +51,7 @@ bool WindowLoop::frame() {
     if (dt > 0.1) dt = 0.1;  // a long stall (dragging the window) is not a jump in game time
     if (m_background) {
 #ifndef __EMSCRIPTEN__
-        SDL_Delay(50);  // a browser stops calling while its page is hidden; a desktop loop must rest
+        qe::sleepFor(0.05);  // a browser stops calling while its page is hidden; a desktop loop must rest
 #endif
         m_pacer.invalidate();
         return true;
@@ -75,7 +64,7 @@ bool WindowLoop::frame() {
     // Nothing to present: rest until the next frame is due, or a finger comes. A browser calls the
     // page again at its next animation frame, and shows the last drawn frame until then.
     const double wait = m_tick - std::chrono::duration<double>(clock::now() - now).count();
-    if (wait > 0.001) SDL_WaitEventTimeout(nullptr, int(wait * 1000));
+    if (wait > 0.001) qe::waitForSystemEvent(wait);
 #endif
     return true;
 }
@@ -95,59 +84,76 @@ void WindowLoop::cancelPress() {
     m_run.cancelPress();
 }
 
-void WindowLoop::handle(const SDL_Event& e) {
+void WindowLoop::handle(const qe::SystemEvent& e) {
+    using Kind = qe::SystemEvent::Kind;
     qe::World& w = m_run.world();
     qe::Video& video = m_run.video();
-    switch (e.type) {
-        case SDL_QUIT: m_running = false; break;
-        case SDL_APP_WILLENTERBACKGROUND: setBackground(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: setBackground(false); break;
-        case SDL_WINDOWEVENT:
-            // A browser reports a hidden page as a hidden window.
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-                setBackground(true);
-            else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
-                setBackground(false);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                cancelPress();
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                video.onWindowResized();
-            m_pacer.invalidate();  // whatever happened to the window, its next frame is drawn whole
+    switch (e.kind) {
+        case Kind::Quit:
+            m_running = false;
             break;
-        case SDL_KEYDOWN:
-            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) w.pressBackKey();
+        case Kind::AppBackground:
+            setBackground(true);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_fingerDown) break;
+        case Kind::AppForeground:
+            setBackground(false);
+            break;
+        // A browser reports a hidden page as a hidden window. Whatever happened to the window, its
+        // next frame is drawn whole.
+        case Kind::WindowHidden:
+            setBackground(true);
+            m_pacer.invalidate();
+            break;
+        case Kind::WindowShown:
+            setBackground(false);
+            m_pacer.invalidate();
+            break;
+        case Kind::WindowFocusLost:
+            cancelPress();
+            m_pacer.invalidate();
+            break;
+        case Kind::WindowResized:
+            video.onWindowResized();
+            m_pacer.invalidate();
+            break;
+        case Kind::WindowChanged:
+            m_pacer.invalidate();
+            break;
+        case Kind::BackKey:
+            w.pressBackKey();
+            break;
+        case Kind::MouseDown:
+            if (m_fingerDown) break;
             m_mouseDown = true;
-            w.pushPointer({qe::PointerEvent::Type::Down, video.windowToCanvas({float(e.button.x), float(e.button.y)})});
+            w.pushPointer({qe::PointerEvent::Type::Down, video.windowToCanvas(e.position)});
             break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
-            w.pushPointer({qe::PointerEvent::Type::Move, video.windowToCanvas({float(e.motion.x), float(e.motion.y)})});
+        case Kind::MouseMove:
+            if (!m_mouseDown) break;
+            w.pushPointer({qe::PointerEvent::Type::Move, video.windowToCanvas(e.position)});
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
+        case Kind::MouseUp:
+            if (!m_mouseDown) break;
             m_mouseDown = false;
-            w.pushPointer({qe::PointerEvent::Type::Up, video.windowToCanvas({float(e.button.x), float(e.button.y)})});
+            w.pushPointer({qe::PointerEvent::Type::Up, video.windowToCanvas(e.position)});
             break;
-        case SDL_FINGERDOWN:
+        case Kind::FingerDown:
             if (m_fingerDown || m_mouseDown) break;  // the game follows one finger
             m_fingerDown = true;
-            m_finger = e.tfinger.fingerId;
-            w.pushPointer({qe::PointerEvent::Type::Down, video.normalizedToCanvas({e.tfinger.x, e.tfinger.y})});
+            m_finger = e.finger;
+            w.pushPointer({qe::PointerEvent::Type::Down, video.normalizedToCanvas(e.position)});
             break;
-        case SDL_FINGERMOTION:
-            if (m_fingerDown && e.tfinger.fingerId == m_finger)
-                w.pushPointer({qe::PointerEvent::Type::Move, video.normalizedToCanvas({e.tfinger.x, e.tfinger.y})});
+        case Kind::FingerMove:
+            if (m_fingerDown && e.finger == m_finger)
+                w.pushPointer({qe::PointerEvent::Type::Move, video.normalizedToCanvas(e.position)});
             break;
-        case SDL_FINGERUP:
-            if (m_fingerDown && e.tfinger.fingerId == m_finger) {
+        case Kind::FingerUp:
+            if (m_fingerDown && e.finger == m_finger) {
                 m_fingerDown = false;
-                w.pushPointer({qe::PointerEvent::Type::Up, video.normalizedToCanvas({e.tfinger.x, e.tfinger.y})});
+                w.pushPointer({qe::PointerEvent::Type::Up, video.normalizedToCanvas(e.position)});
             }
             break;
-        default: break;
+        case Kind::Other:
+            break;
     }
 }
 

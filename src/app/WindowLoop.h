@@ -1,9 +1,8 @@
 #pragma once
 // The game in a window: one frame function that takes the waiting input and plays one frame. The
 // desktop calls it in a loop; in the browser the page's animation frames call it.
-#include <SDL.h>
-
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "app/Options.h"
 #include "app/Run.h"
 #include "platform/PlayLock.h"
+#include "platform/SystemEvents.h"
 
 namespace app {
 
@@ -38,7 +38,7 @@ public:
     const GameHooks& hooks() const { return m_hooks; }
 
 private:
-    void handle(const SDL_Event& e);
+    void handle(const qe::SystemEvent& e);
     void setBackground(bool background);
     // The finger or the mouse button that is down is taken away: its lift may never come.
     void cancelPress();
@@ -57,7 +57,7 @@ private:
     bool m_background = false;
     bool m_mouseDown = false;
     bool m_fingerDown = false;
-    SDL_FingerID m_finger = 0;
+    std::int64_t m_finger = 0;
     int m_framesLeft = 0;  // 0: until the player quits
     qe::PlayLock* m_lock = nullptr;
     std::chrono::steady_clock::time_point m_nextRaiseCheck = m_began;

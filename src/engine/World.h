@@ -35,6 +35,7 @@ class Video;
 class Audio;
 class Links;
 class Clipboard;
+class SystemViewer;
 class TouchArea;
 class Widget;
 class LayoutLibrary;
@@ -50,10 +51,10 @@ struct Services {
     Audio* audio = nullptr;
     Links* links = nullptr;
     Clipboard* clipboard = nullptr;
+    SystemViewer* viewer = nullptr;
     LayoutLibrary* layouts = nullptr;
     Strings* strings = nullptr;
     ScenarioProbe* probe = nullptr;
-    bool headless = false;
     uint64_t seed = 1;
     // The seed alone decides what is random (a headless run, a given --seed): nothing is drawn
     // from the device, so a run repeats exactly.

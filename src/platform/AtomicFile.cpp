@@ -201,6 +201,11 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
     return ok;
 }
 
+bool writeUnkeptFileAtomically(const fs::path& file, std::string_view bytes, std::string& error, std::string& warning,
+                               const FileCalls& calls) {
+    return replaceFile(file, bytes, error, warning, calls);
+}
+
 bool removeKeptFile(const fs::path& file) {
     std::error_code ec;
     bool removed = fs::remove(file, ec);

@@ -62,6 +62,10 @@ bool ownFolderReady(const std::filesystem::path& folder, std::string& error, con
 // in warning. A link under either name is replaced, never written through.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error,
                          std::string& warning, const FileCalls& calls = FileCalls::system());
+// The same write for a file that is none of the game's keeping (a screenshot that a scripted run
+// asks for, in a folder of its own): the storage hears nothing of it.
+bool writeUnkeptFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error,
+                               std::string& warning, const FileCalls& calls = FileCalls::system());
 
 // Writes bytes as writeFileAtomically does, into a new file of folder (made ready by
 // ownFolderReady): "<stem><extension>", or "<stem> (2)<extension>", " (3)"... when the name is

@@ -23,4 +23,13 @@ std::vector<std::string> preferredLocales() {
     return out;
 }
 
+std::filesystem::path programFolder() {
+    std::filesystem::path folder;
+    if (char* base = SDL_GetBasePath()) {
+        folder = base;
+        SDL_free(base);
+    }
+    return folder;
+}
+
 }  // namespace qe

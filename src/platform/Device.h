@@ -1,6 +1,7 @@
 #pragma once
 // What the game runs on, for texts and links that differ between a phone and a desktop, and the
 // languages its player reads.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,7 @@ std::string platformName();
 bool runsOnMobile();
 // The system's preferred locales, most preferred first ("de-AT", "pt-BR", "fr").
 std::vector<std::string> preferredLocales();
+// The folder the game's program file is in; empty when the system cannot say.
+std::filesystem::path programFolder();
 
 }  // namespace qe

@@ -23,6 +23,7 @@
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
 #include "platform/PackedPixels.h"
+#include "platform/PngFile.h"
 #include "platform/RasterPool.h"
 
 namespace qe {
@@ -1225,92 +1226,35 @@ bool Video::textBox(const DrawText& item, Box& canvasBox) {
     return true;
 }
 
-SDL_Surface* Video::captureRgb() {
+Image Video::captureRgb() {
     Impl& v = *m_impl;
-    if (!v.rendererReady()) return nullptr;
+    if (!v.rendererReady()) return {};
     v.updatePlacement();
     v.flushClear();
     // The game's own picture: the bars of a screen of another shape are no part of it.
     const SDL_Rect area = v.place.canvasRect;
-    if (area.w <= 0 || area.h <= 0) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 24, SDL_PIXELFORMAT_RGB24);
-    if (!out) return nullptr;
-    int rc = SDL_RenderReadPixels(v.renderer, &area, SDL_PIXELFORMAT_RGB24, out->pixels, out->pitch);
-    if (rc != 0) {
+    if (area.w <= 0 || area.h <= 0) return {};
+    Image out(area.w, area.h, Image::Format::Rgb24);
+    if (SDL_RenderReadPixels(v.renderer, &area, SDL_PIXELFORMAT_RGB24, out.pixels.data(), out.stride) != 0) {
         v.log.error(std::string("cannot read the frame: ") + SDL_GetError());
-        SDL_FreeSurface(out);
-        return nullptr;
+        return {};
     }
     return out;
 }
 
-std::string encodePng(SDL_Surface* surface) {
-    std::string png;
-    if (!surface) return png;
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return png;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &png;
-    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t n) -> size_t {
-        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * n);
-        return n;
-    };
-    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->close = [](SDL_RWops* self) {
-        SDL_FreeRW(self);
-        return 0;
-    };
-    if (IMG_SavePNG_RW(surface, rw, 1) != 0) png.clear();
-    return png;
-}
-
-std::string Video::capturePngBytes() {
-    SDL_Surface* frame = captureRgb();
-    if (!frame) {
-        m_impl->log.error("cannot capture the frame");
-        return {};
-    }
-    std::string png = encodePng(frame);
-    SDL_FreeSurface(frame);
-    if (png.empty()) m_impl->log.error(std::string("cannot encode the frame: ") + IMG_GetError());
-    return png;
-}
-
 bool Video::capturePng(const std::filesystem::path& file) {
-    SDL_Surface* frame = captureRgb();
-    if (!frame) return false;
-    // Written to a new file of its own, then put in place: a link or a file already there under
-    // the name is replaced, never written through, and a reader never sees half a picture.
-    std::filesystem::path temp = file;
-    temp += ".part-" + std::to_string(getpid());
-    std::string error;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (!f) {
-        error = std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-    } else {
-        SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);  // closes the file
-        if (!rw) {
-            std::fclose(f);
-            error = SDL_GetError();
-        } else if (IMG_SavePNG_RW(frame, rw, 1) != 0) {
-            error = IMG_GetError();
-        }
-    }
-    SDL_FreeSurface(frame);
-    std::error_code ec;
-    if (error.empty()) {
-        std::filesystem::rename(temp, file, ec);
-        if (ec) error = ec.message();
-    }
-    if (!error.empty()) {
-        std::filesystem::remove(temp, ec);
+    return capturePng(file, FileCalls::system());
+}
+
+bool Video::capturePng(const std::filesystem::path& file, const FileCalls& calls) {
+    const Image frame = captureRgb();
+    if (frame.empty()) return false;
+    std::string error, warning;
+    if (!writePng(file, frame, error, warning, PngKept::Unkept, calls)) {
         m_impl->log.error("cannot write the capture " + file.filename().string() + ": " + error);
         return false;
     }
+    if (!warning.empty()) m_impl->log.warning("the capture " + file.filename().string() + ": " + warning);
     return true;
 }
 

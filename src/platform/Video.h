@@ -15,16 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/Image.h"
 #include "platform/Math.h"
 
 struct SDL_Window;
-struct SDL_Surface;
 
 namespace qe {
 
 class Log;
 class AssetLoader;
 class Picture;
+struct FileCalls;
 
 struct VideoConfig {
     bool headless = false;
@@ -76,9 +77,6 @@ struct VideoCacheStats {
     std::size_t textureBudget = 0, rasterBudget = 0, textBudget = 0;
     std::size_t packed = 0, packedBytes = 0, packedBudget = 0;  // pixels kept packed for later
 };
-
-// The surface as the bytes of a PNG file; empty on failure.
-std::string encodePng(SDL_Surface* surface);
 
 class Video {
 public:
@@ -148,13 +146,15 @@ public:
     void prepareInBackground(const std::vector<DrawPicture>& items);
 
     // The canvas of the current frame, without the letterbox around it, at the output's pixels (the
-    // window's pixels across the canvas, or 1280x720 headless) as 24-bit RGB. In a window call it after drawing and before endFrame(): what is
-    // left after presenting is undefined. Headless it may be called any time after the drawing.
+    // window's pixels across the canvas, or 1280x720 headless), as an Rgb24 image; empty on failure.
+    // In a window call it after drawing and before endFrame(): what is left after presenting is
+    // undefined. Headless it may be called any time after the drawing.
+    Image captureRgb();
+    // That image written as a PNG file (platform/PngFile.h), for a scripted run's screenshot: a
+    // link or a file under the name is replaced, never written through. False with an error in
+    // the log. Tests replace the system calls.
     bool capturePng(const std::filesystem::path& file);
-    SDL_Surface* captureRgb();  // SDL_PIXELFORMAT_RGB24, the caller frees it; nullptr on failure
-    // The same frame as the bytes of a PNG file, for the caller to keep where it likes; empty on
-    // failure (with an error in the log).
-    std::string capturePngBytes();
+    bool capturePng(const std::filesystem::path& file, const FileCalls& calls);
 
     // Window coordinates (as in SDL mouse events) to the canvas, through the letterbox.
     Vec2 windowToCanvas(Vec2 windowPixels) const;

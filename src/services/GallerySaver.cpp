@@ -6,6 +6,7 @@
 #include "platform/Browser.h"
 #include "platform/Log.h"
 #include "platform/PicturesFolder.h"
+#include "platform/PngFile.h"
 #include "platform/Video.h"
 
 namespace fs = std::filesystem;
@@ -38,14 +39,14 @@ qe::Task GallerySaver::SaveScreenshotToGallery(qe::Component& owner, std::string
         log.error("Gallery: no album folder for '" + albumName + "'");
         co_return;
     }
-    std::string png = world->services().video ? world->services().video->capturePngBytes() : std::string();
-    if (png.empty()) {
+    const qe::Image frame = world->services().video ? world->services().video->captureRgb() : qe::Image();
+    if (frame.empty()) {
         log.error("Gallery: the screen could not be captured");
         co_return;
     }
     std::string error, warning;
-    std::optional<fs::path> saved =
-        qe::writeNewFileAtomically(*folder, safeFileName(fileName), ".png", png, error, warning);
+    std::optional<fs::path> saved = qe::writeNewPng(*folder, safeFileName(fileName), frame, error, warning,
+                                                    fileCalls ? *fileCalls : qe::FileCalls::system());
     if (!saved) {
         log.error("Gallery: cannot save " + safeFileName(fileName) + ".png: " + error);
         co_return;

@@ -5,6 +5,7 @@
 // end of a drawn frame and the notifications come on the main loop.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 namespace qe {
 class Component;
+struct FileCalls;
 }
 
 class GallerySaver {
@@ -26,6 +28,8 @@ public:
     // Where an album's pictures go; nullopt for a name that cannot be an album. Unset, albums go
     // into the run's Pictures folder (Services::picturesDir), else the user's. Tests point it elsewhere.
     std::function<std::optional<std::filesystem::path>(std::string_view album)> albumFolder;
+    // The system calls the picture is written with; unset, the system's own. Tests make them fail.
+    std::shared_ptr<const qe::FileCalls> fileCalls;
 
     GallerySaver();
 

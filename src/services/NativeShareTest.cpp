@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Browser.h"
 #include "platform/Log.h"
+#include "platform/PngFile.h"
 #include "platform/Prefs.h"
 #include "platform/Video.h"
 #include "services/CaptureGalleryScreenshot.h"
@@ -71,8 +72,8 @@ qe::Task NativeShareTest::TakeSSAndShare() {
 
     // The drawn frame at the screen's pixel size, 24-bit RGB, no alpha.
     qe::Video* video = w->services().video;
-    std::string png = video ? video->capturePngBytes() : std::string();
-    if (png.empty()) {
+    const qe::Image frame = video ? video->captureRgb() : qe::Image();
+    if (frame.empty()) {
         w->log().error("Share: the screen could not be captured");
         co_return;
     }
@@ -94,7 +95,8 @@ qe::Task NativeShareTest::TakeSSAndShare() {
     const std::string name =
         GallerySaver::safeFileName(CaptureGalleryScreenshot::GalleryPictureName(localTime ? localTime() : std::tm{}));
     std::string error, warning;
-    std::optional<fs::path> file = qe::writeNewFileAtomically(folder, name, ".png", png, error, warning);
+    std::optional<fs::path> file =
+        qe::writeNewPng(folder, name, frame, error, warning, fileCalls ? *fileCalls : qe::FileCalls::system());
     if (!file) {
         w->log().error("Share: cannot write " + name + ".png: " + error);
         co_return;

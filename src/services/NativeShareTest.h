@@ -6,10 +6,15 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/Singleton.h"
 #include "services/ShareSheet.h"
+
+namespace qe {
+struct FileCalls;
+}
 
 class NativeShareTest : public Singleton<NativeShareTest> {
 public:
@@ -17,6 +22,8 @@ public:
     ShareSheet shareSheet;
     // The local date and time a shared picture is named after; tests fix it.
     std::function<std::tm()> localTime;
+    // The system calls the picture is written with; unset, the system's own. Tests make them fail.
+    std::shared_ptr<const qe::FileCalls> fileCalls;
 
     NativeShareTest();
 

@@ -1,8 +1,7 @@
 #pragma once
-// The share facility, desktop edition. Windowed, the message goes to the clipboard and the picture
-// is opened in the system's viewer; headless, the request is only recorded. Both log it.
+// The share facility, desktop edition: the request is checked, recorded and logged, and the picture
+// handed to the system's viewer (platform/SystemViewer.h), which shows it as the run can.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,8 +20,6 @@ struct ShareRequest {
 
 class ShareSheet {
 public:
-    ShareSheet();
-
     // Shows the share "dialog" for the file. Refused (false, with an error in the log) when the file
     // does not exist or the authority is empty.
     bool Share(qe::Services& services, const std::filesystem::path& mediaPath, const std::string& subject,
@@ -30,9 +27,6 @@ public:
 
     // The last request that was accepted.
     const std::optional<ShareRequest>& lastRequest() const { return m_last; }
-
-    // Opens the picture (windowed runs); tests replace it.
-    std::function<bool(qe::Log&, const std::filesystem::path&, bool headless)> viewer;
 
 private:
     std::optional<ShareRequest> m_last;

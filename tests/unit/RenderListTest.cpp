@@ -46,7 +46,6 @@ protected:
         library = std::make_unique<qe::LayoutLibrary>(registry, log, ".", nullptr, nullptr);
         qe::Services services;
         services.log = &log;
-        services.headless = true;
         world = std::make_unique<qe::World>(services);
         screen = library->instantiate(library->loadFromString("Scene", kScene), *world, nullptr);
         world->startPending();
@@ -193,15 +192,11 @@ protected:
         const size_t before = video->cacheStats().rasterisations;
         video->beginFrame({0, 0, 1, 1});
         qe::RenderList::draw(*video, items);
-        SDL_Surface* shot = video->captureRgb();
+        const qe::Image shot = video->captureRgb();
         video->endFrame();
         rasterisations = video->cacheStats().rasterisations - before;
         std::vector<int> reds;
-        for (auto [x, y] : {std::pair{10, 10}, {640, 360}, {1270, 710}, {100, 360}}) {
-            const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 3;
-            reds.push_back(p[0]);
-        }
-        SDL_FreeSurface(shot);
+        for (auto [x, y] : {std::pair{10, 10}, {640, 360}, {1270, 710}, {100, 360}}) reds.push_back(shot.row(y)[x * 3]);
         return reds;
     }
 
@@ -240,14 +235,11 @@ TEST_F(OcclusionTest, WhatShowsThroughOrBesideIsStillDrawn) {
         // The same frame drawn by hand, without leaving anything out.
         video->beginFrame({0, 0, 1, 1});
         for (auto& it : items) it.widget->draw(*video, it.transform, it.alpha);
-        SDL_Surface* shot = video->captureRgb();
+        const qe::Image shot = video->captureRgb();
         video->endFrame();
         std::vector<int> expected;
-        for (auto [x, y] : {std::pair{10, 10}, {640, 360}, {1270, 710}, {100, 360}}) {
-            const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 3;
-            expected.push_back(p[0]);
-        }
-        SDL_FreeSurface(shot);
+        for (auto [x, y] : {std::pair{10, 10}, {640, 360}, {1270, 710}, {100, 360}})
+            expected.push_back(shot.row(y)[x * 3]);
         EXPECT_EQ(reds, expected) << c.what;
         EXPECT_EQ(withCover, 2u) << c.what << ": the picture under it was drawn";
         (void)under;
@@ -265,7 +257,6 @@ protected:
         services.log = &log;
         services.assets = assets.get();
         services.video = video.get();
-        services.headless = true;
         world = std::make_unique<qe::World>(services);
         qe::Object* pulse = world->createObject("Pulse");
         pulse->setLocalPosition({640, 360, 0});
@@ -297,14 +288,11 @@ protected:
     int drawnWidth() {
         video->beginFrame({0, 0, 0, 1});
         world->draw(*video);
-        SDL_Surface* shot = video->captureRgb();
+        const qe::Image shot = video->captureRgb();
         video->endFrame();
         int white = 0;
-        for (int x = 0; x < shot->w; ++x) {
-            const auto* p = static_cast<const Uint8*>(shot->pixels) + 360 * shot->pitch + x * 3;
-            if (p[0] > 127) ++white;
-        }
-        SDL_FreeSurface(shot);
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.row(360)[x * 3] > 127) ++white;
         return white;
     }
 

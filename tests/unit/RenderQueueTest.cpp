@@ -37,7 +37,6 @@ protected:
         library = std::make_unique<qe::LayoutLibrary>(registry, log, ".", nullptr, nullptr);
         qe::Services services;
         services.log = &log;
-        services.headless = true;
         world = std::make_unique<qe::World>(services);
         screen = library->instantiate(library->loadFromString("Scene", kScene), *world, nullptr);
         front = screen->find("Front")->get<qe::Widget>();

@@ -25,6 +25,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/SystemViewer.h"
 #include "platform/Video.h"
 #include "services/CaptureGalleryScreenshot.h"
 #include "services/CaptureScreenShot.h"
@@ -73,7 +74,13 @@ protected:
         s.video = video.get();
         s.clipboard = &clipboard;
         s.probe = &probe;
-        s.headless = headless;
+        // The viewer is built with the run's mode, as the app builds it; what a window would open
+        // is only counted.
+        viewer = std::make_unique<qe::SystemViewer>(log, headless, [this](const std::string&, std::string&) {
+            ++opened;
+            return true;
+        });
+        s.viewer = viewer.get();
         world = std::make_unique<qe::World>(s);
         qe::World::setCurrent(world.get());
     }
@@ -99,10 +106,6 @@ protected:
 
     NativeShareTest* share() {
         NativeShareTest* s = Singleton<NativeShareTest>::Instance();
-        s->shareSheet.viewer = [this](qe::Log&, const fs::path& file, bool) {
-            viewed.push_back(file);
-            return true;
-        };
         return s;
     }
 
@@ -114,7 +117,8 @@ protected:
     qe::Clipboard clipboard{true};
     qe::ScenarioProbe probe;
     std::unique_ptr<qe::World> world;
-    std::vector<fs::path> viewed;
+    std::unique_ptr<qe::SystemViewer> viewer;
+    int opened = 0;  // files the system was asked to open
 };
 
 // 14:05:09 on 3 July 2024.
@@ -165,7 +169,8 @@ TEST_F(ShareTest, EverySharePictureIsTheDrawnScreenInAFileOfItsOwnNamedLikeAPhot
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 2);
     EXPECT_TRUE(log.contains("Capture screen"));
-    EXPECT_TRUE(viewed.empty()) << "headless runs only record the request";
+    EXPECT_EQ(opened, 0) << "headless runs only record the request";
+    EXPECT_TRUE(viewer->history().empty());
 }
 
 TEST_F(ShareTest, ASharePictureNeverGoesThroughALinkLeftUnderItsName) {
@@ -197,8 +202,9 @@ TEST_F(ShareTest, RequestCarriesTheInvitationAndTheMarketplaceLink) {
     EXPECT_EQ(req->authority, buildsettings::kAppId);
     // Windowed: the message on the clipboard and the picture opened.
     EXPECT_EQ(clipboard.text(), req->message);
-    ASSERT_EQ(viewed.size(), 1u);
-    EXPECT_EQ(viewed[0], req->mediaPath);
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(viewer->history().size(), 1u);
+    EXPECT_EQ(viewer->history()[0], req->mediaPath);
 }
 
 TEST_F(ShareTest, AShareFileThatCannotBeWrittenLogsAndOpensNothing) {
@@ -208,7 +214,7 @@ TEST_F(ShareTest, AShareFileThatCannotBeWrittenLogsAndOpensNothing) {
     share()->OnShare();
     frame();
     EXPECT_TRUE(log.contains("Share: cannot write Quiltora "));
-    EXPECT_TRUE(viewed.empty());
+    EXPECT_EQ(opened, 0);
     EXPECT_FALSE(Singleton<NativeShareTest>::Instance()->shareSheet.lastRequest());
     EXPECT_EQ(probe.lastSharedFile(), "");
 }
@@ -216,8 +222,6 @@ TEST_F(ShareTest, AShareFileThatCannotBeWrittenLogsAndOpensNothing) {
 TEST_F(ShareTest, ShareSheetRefusesAMissingFileOrAnEmptyAuthority) {
     makeWorld(false);
     ShareSheet sheet;
-    int opened = 0;
-    sheet.viewer = [&](qe::Log&, const fs::path&, bool) { return ++opened > 0; };
     const fs::path file = folder / "x.png";
     EXPECT_FALSE(sheet.Share(world->services(), file, "s", "m", true, "id"));
     std::FILE* f = std::fopen(file.string().c_str(), "wb");
@@ -339,8 +343,11 @@ TEST_F(ShareTest, TheGalleryPhotoLeavesEveryControlHintAndAdOutAndKeepsThePictur
     frame(0.15);  // 0.4 s: the screen is whole again
     video->beginFrame({0, 0, 0, 1});
     world->draw(*video);
-    Surface screen(video->captureRgb(), &SDL_FreeSurface);
+    qe::Image shot = video->captureRgb();
     video->endFrame();
+    Surface screen(SDL_CreateRGBSurfaceWithFormatFrom(shot.pixels.data(), shot.width, shot.height, 24, shot.stride,
+                                                      SDL_PIXELFORMAT_RGB24),
+                   &SDL_FreeSurface);
     for (const Thing& t : things)
         EXPECT_EQ(whiteAt(screen.get(), t.x), std::string(t.name) != "Logo") << t.name << " on the screen";
     EXPECT_NE(world->hitTest({250, 360}), nullptr);

@@ -38,7 +38,6 @@ protected:
         qe::Services services;
         services.log = &log;
         services.layouts = library.get();
-        services.headless = true;
         world = std::make_unique<qe::World>(services);
         qe::World::setCurrent(world.get());
     }

@@ -40,7 +40,6 @@ protected:
         services.log = &log;
         services.audio = audio.get();
         services.layouts = library.get();
-        services.headless = true;
         world = std::make_unique<qe::World>(services);
         qe::World::setCurrent(world.get());
     }

@@ -29,8 +29,8 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb pixelAt(SDL_Surface* rgb, int x, int y) {
-    const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
+Rgb pixelAt(const qe::Image* rgb, int x, int y) {
+    const std::uint8_t* p = rgb->row(y) + x * 3;
     return {p[0], p[1], p[2]};
 }
 
@@ -58,7 +58,7 @@ protected:
     }
 
     // Draws one picture alone on black and returns the frame.
-    SDL_Surface* drawAlone(DrawPicture item) {
+    qe::Image drawAlone(DrawPicture item) {
         video->beginFrame(kBlack);
         video->draw(item);
         video->endFrame();
@@ -77,9 +77,10 @@ protected:
     std::unique_ptr<Video> video;
 };
 
-using Frame = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-Frame frame(SDL_Surface* s) {
-    return Frame(s, &SDL_FreeSurface);
+// A captured frame, or nullptr when the capture failed.
+using Frame = std::unique_ptr<qe::Image>;
+Frame frame(qe::Image shot) {
+    return shot.empty() ? nullptr : std::make_unique<qe::Image>(std::move(shot));
 }
 
 TEST_F(VideoTest, TintAndOpacityColourThePicture) {
@@ -258,16 +259,19 @@ TEST_F(VideoTest, CaptureIsA24BitRgbPngOfTheOutput) {
     EXPECT_EQ(header[24], 8);  // bits per channel
     EXPECT_EQ(header[25], 2);  // colour type: RGB without alpha
 
-    auto back = frame(IMG_Load((dir / "shot.png").string().c_str()));
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> back(IMG_Load((dir / "shot.png").string().c_str()),
+                                                                  &SDL_FreeSurface);
     ASSERT_NE(back, nullptr);
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(back.get(), SDL_PIXELFORMAT_RGB24, 0);
-    Rgb c = pixelAt(rgb, 10, 10);
+    const std::uint8_t* p = static_cast<const std::uint8_t*>(rgb->pixels) + 10 * rgb->pitch + 10 * 3;
+    Rgb c{p[0], p[1], p[2]};
     SDL_FreeSurface(rgb);
     EXPECT_NEAR(c.r, 51, 1);
     EXPECT_NEAR(c.g, 102, 1);
     EXPECT_NEAR(c.b, 153, 1);
 
-    EXPECT_FALSE(video->capturePng(dir / "no-such-folder" / "shot.png"));
+    std::ofstream(dir / "a-file") << "where a folder should be";
+    EXPECT_FALSE(video->capturePng(dir / "a-file" / "shot.png"));
     EXPECT_TRUE(log.contains("cannot write the capture"));
     fs::remove_all(dir);
 }
@@ -309,8 +313,8 @@ TEST_F(VideoTest, WindowIsLetterboxedAndRasterisesAtOutputSize) {
     ASSERT_NE(shot, nullptr);
     // The picture is the canvas alone, 1000x563 of the square window: the bars above and below
     // are no part of a photo.
-    EXPECT_EQ(shot->w, 1000);
-    EXPECT_EQ(shot->h, 563);
+    EXPECT_EQ(shot->width, 1000);
+    EXPECT_EQ(shot->height, 563);
     EXPECT_TRUE(isWhite(pixelAt(shot.get(), 500, 0))) << "the canvas's top row";
     EXPECT_TRUE(isWhite(pixelAt(shot.get(), 500, 562))) << "the canvas's bottom row";
     EXPECT_TRUE(isWhite(pixelAt(shot.get(), 0, 100))) << "the canvas's left edge";
@@ -441,8 +445,8 @@ TEST_F(VideoTest, TheMeasuredBoxesOfATextAndAPictureHoldWhatDrawingThemColours) 
         video->endFrame();
         auto shot = frame(video->captureRgb());
         qe::Box ink{1e9f, 1e9f, -1e9f, -1e9f};
-        for (int y = 0; shot && y < shot->h; ++y)
-            for (int x = 0; x < shot->w; ++x)
+        for (int y = 0; shot && y < shot->height; ++y)
+            for (int x = 0; x < shot->width; ++x)
                 if (!isBlack(pixelAt(shot.get(), x, y)))
                     ink = {std::min(ink.x0, float(x)), std::min(ink.y0, float(y)), std::max(ink.x1, x + 1.0f),
                            std::max(ink.y1, y + 1.0f)};
@@ -538,13 +542,10 @@ protected:
         if (prepared) video->prepare(items);
         video->beginFrame(kBlack);
         for (const DrawPicture& d : items) video->draw(d);
-        auto shot = frame(video->captureRgb());
+        const qe::Image shot = video->captureRgb();
         video->endFrame();
         std::vector<unsigned char> out;
-        for (int y = 0; y < shot->h; ++y) {
-            const auto* row = static_cast<const unsigned char*>(shot->pixels) + y * shot->pitch;
-            out.insert(out.end(), row, row + shot->w * 3);
-        }
+        for (int y = 0; y < shot.height; ++y) out.insert(out.end(), shot.row(y), shot.row(y) + shot.width * 3);
         return out;
     }
 };

@@ -76,14 +76,9 @@ protected:
 
     static std::vector<unsigned char> frameOf(app::Run& run) {
         run.drawFrame();
-        SDL_Surface* s = run.video().captureRgb();
+        const qe::Image s = run.video().captureRgb();
         std::vector<unsigned char> out;
-        if (!s) return out;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
-            out.insert(out.end(), row, row + s->w * 3);
-        }
-        SDL_FreeSurface(s);
+        for (int y = 0; y < s.height; ++y) out.insert(out.end(), s.row(y), s.row(y) + s.width * 3);
         return out;
     }
 

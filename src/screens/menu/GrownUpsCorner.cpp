@@ -124,7 +124,7 @@ void GrownUpsCorner::OnPhotosClicked() {
     screens::playClick();
     auto folder = qe::albumFolder(Constants::GAME_NAME);
     if (!folder) return screens::logError(*this, "there is no photo folder to show");
-    qe::openFolderInViewer(world()->log(), *folder, world()->services().headless);
+    if (qe::SystemViewer* viewer = world()->services().viewer) viewer->showFolder(*folder);
 }
 
 void GrownUpsCorner::OnMusicClicked() {

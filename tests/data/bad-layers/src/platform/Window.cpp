@@ -1,0 +1,4 @@
+// The platform may use SDL.
+#include <SDL.h>
+
+SDL_Window* window = nullptr;

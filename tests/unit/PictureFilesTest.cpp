@@ -1,0 +1,320 @@
+// Every picture the game writes as a file (a scripted run's screenshot, a shared picture, a photo,
+// a wardrobe thumbnail) goes through one writer: a link left under the picture's name or under the
+// temporary name the write goes through is never written through, and a write that fails leaves
+// no part of a picture behind. Each writer is played against each of these, through the system
+// calls it is given.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/SoundManager.h"
+#include "engine/ScenarioProbe.h"
+#include "engine/World.h"
+#include "platform/AssetLoader.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clipboard.h"
+#include "platform/Log.h"
+#include "platform/PngFile.h"
+#include "platform/Prefs.h"
+#include "platform/Video.h"
+#include "services/CaptureGalleryScreenshot.h"
+#include "services/NativeShareTest.h"
+#include "services/ServiceTypes.h"
+#include "services/WardrobeStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool isPng(const fs::path& file) {
+    return fs::is_regular_file(fs::symlink_status(file)) && readBytes(file).rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+}
+
+// 14:05:09 on 3 July 2024: the shared picture and the photo are named after it.
+std::tm aSummerAfternoon() {
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 6;
+    t.tm_mday = 3;
+    t.tm_hour = 14;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    return t;
+}
+
+enum class Planted { LinkAtFile, LinkAtTemporary, FailingWrite };
+
+// The system calls, with what was planted on the way: a link at the first temporary name a write
+// opens (made just before it is opened), or every write into a temporary picture failing as on a
+// full disk.
+struct PlantingCalls {
+    PlantingCalls(Planted planted, fs::path target) {
+        const qe::FileCalls real = qe::FileCalls::system();
+        calls = real;
+        calls.open = [this, planted, target, real](const char* path, int flags, mode_t mode) {
+            const bool temporary = (flags & O_CREAT) && qe::isTemporaryName(path);
+            const bool picture = temporary && std::string(path).find(".png.tmp-") != std::string::npos;
+            if (picture && planted == Planted::LinkAtTemporary && plantedAt.empty()) {
+                plantedAt = path;
+                fs::create_symlink(target, plantedAt);
+            }
+            const int fd = real.open(path, flags, mode);
+            if (fd >= 0 && temporary) {
+                std::lock_guard<std::mutex> lock(mutex);
+                picturesOpen[fd] = picture;
+            }
+            return fd;
+        };
+        calls.write = [this, planted, real](int fd, const void* data, std::size_t size) -> ssize_t {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (planted == Planted::FailingWrite && picturesOpen[fd]) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return real.write(fd, data, size);
+        };
+        calls.close = [this, real](int fd) {
+            std::lock_guard<std::mutex> lock(mutex);
+            picturesOpen.erase(fd);
+            return real.close(fd);
+        };
+    }
+    qe::FileCalls calls;
+    fs::path plantedAt;
+    std::mutex mutex;
+    std::map<int, bool> picturesOpen;  // temporary files open now: whether each is a picture's
+};
+
+class PictureFiles;
+
+struct Writer {
+    const char* name;
+    // The name the picture is meant to land under, in the run's folder.
+    fs::path (*destination)(const fs::path& root);
+    // Writes into a new file beside what is there (a taken name is skipped); else it replaces.
+    bool newFile;
+    std::function<void(PictureFiles&, const qe::FileCalls&)> write;
+    // What the game has done before it writes, with the same calls (nothing planted yet).
+    std::function<void(PictureFiles&, const qe::FileCalls&)> before = nullptr;
+};
+
+void PrintTo(const Writer& w, std::ostream* os) {
+    *os << w.name;
+}
+void PrintTo(Planted p, std::ostream* os) {
+    static const char* kPlanted[] = {"a link at the file", "a link at the temporary name", "a failing write"};
+    *os << kPlanted[int(p)];
+}
+
+using WriterAndPlanted = std::tuple<Writer, Planted>;
+
+class PictureFiles : public ::testing::TestWithParam<WriterAndPlanted> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        resetServiceStatics();
+        Singleton<SoundManager>::resetStatics();
+        root = fs::temp_directory_path() /
+               ("quiltora-pictures-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(root);
+        fs::create_directories(root / "elsewhere");
+        std::ofstream(root / "elsewhere" / "precious", std::ios::binary) << "precious";
+        prefs = std::make_unique<qe::Prefs>(log, root / "prefs");
+        assets = std::make_unique<qe::AssetLoader>(log, QUILTORA_TEST_DATA "/assets");
+        video = std::make_unique<qe::Video>(log, *assets, qe::VideoConfig{.headless = true});
+        ASSERT_TRUE(video->ok());
+        qe::Services s;
+        s.log = &log;
+        s.prefs = prefs.get();
+        s.assets = assets.get();
+        s.video = video.get();
+        s.clipboard = &clipboard;
+        s.probe = &probe;
+        world = std::make_unique<qe::World>(s);
+        qe::World::setCurrent(world.get());
+    }
+    void TearDown() override {
+        world.reset();
+        qe::World::setCurrent(nullptr);
+        resetServiceStatics();
+        Singleton<SoundManager>::resetStatics();
+        video.reset();
+        fs::remove_all(root);
+    }
+
+public:
+    // One drawn frame, as the app plays it when something waits for the end of the frame.
+    void frame() {
+        world->frame(1.0 / 60);
+        video->beginFrame({0.2f, 0.4f, 0.6f, 1});
+        world->draw(*video);
+        world->endFrame();
+        video->endFrame();
+    }
+
+    static inline int counter = 0;
+    qe::Log log;
+    fs::path root;
+    std::unique_ptr<qe::Prefs> prefs;
+    std::unique_ptr<qe::AssetLoader> assets;
+    std::unique_ptr<qe::Video> video;
+    qe::Clipboard clipboard{true};
+    qe::ScenarioProbe probe;
+    std::unique_ptr<qe::World> world;
+    std::unique_ptr<WardrobeStore> wardrobe;
+};
+
+TEST_P(PictureFiles, NothingIsWrittenThroughALinkAndNothingIsLeftOfAFailedWrite) {
+    const auto& [writer, planted] = GetParam();
+    const fs::path file = writer.destination(root);
+    const fs::path folder = file.parent_path();
+    const fs::path precious = root / "elsewhere" / "precious";
+    fs::create_directories(folder);
+    PlantingCalls calls(planted, precious);
+    if (writer.before) writer.before(*this, calls.calls);
+    if (planted == Planted::LinkAtFile) fs::create_symlink(precious, file);
+
+    writer.write(*this, calls.calls);
+
+    EXPECT_EQ(readBytes(precious), "precious");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "elsewhere"), fs::directory_iterator()), 1)
+        << "nothing new beside the file a link points at";
+    std::vector<fs::path> pictures;  // what the write left in the picture's folder
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".png" || qe::isTemporaryName(entry.path())) pictures.push_back(entry.path());
+    fs::path copy = folder / (file.stem().string() + " (2).png");
+    switch (planted) {
+        case Planted::LinkAtFile:
+            if (writer.newFile) {
+                EXPECT_TRUE(fs::is_symlink(file)) << "a taken name is left as it was";
+                EXPECT_TRUE(isPng(copy)) << "the picture takes the next name";
+                EXPECT_EQ(pictures.size(), 2u);
+            } else {
+                EXPECT_TRUE(isPng(file)) << "the link is replaced by the picture";
+                EXPECT_EQ(pictures.size(), 1u);
+            }
+            break;
+        case Planted::LinkAtTemporary:
+            ASSERT_FALSE(calls.plantedAt.empty()) << "the write went through a temporary name";
+            EXPECT_TRUE(fs::is_symlink(calls.plantedAt)) << "left alone: the write took another name";
+            EXPECT_TRUE(isPng(file));
+            EXPECT_EQ(pictures.size(), 2u) << "the picture and the planted link, nothing else";
+            break;
+        case Planted::FailingWrite:
+            EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+            EXPECT_TRUE(pictures.empty()) << "no part of the picture is left, under any name";
+            break;
+    }
+}
+
+const Writer kWriters[] = {
+    {"ScriptScreenshot", [](const fs::path& root) { return root / "shots" / "menu.png"; }, false,
+     [](PictureFiles& t, const qe::FileCalls& calls) {
+         t.frame();
+         const bool written = t.video->capturePng(t.root / "shots" / "menu.png", calls);
+         EXPECT_EQ(written, !t.log.contains("cannot write the capture"));
+     }},
+    {"SharedPicture",
+     [](const fs::path& root) { return root / "prefs" / "Shared" / "Quiltora 2024-07-03_14-05-09.png"; }, true,
+     [](PictureFiles& t, const qe::FileCalls& calls) {
+         NativeShareTest* share = Singleton<NativeShareTest>::Instance();
+         share->localTime = aSummerAfternoon;
+         share->fileCalls = std::make_shared<const qe::FileCalls>(calls);
+         share->OnShare();
+         t.frame();
+     }},
+    {"Photo", [](const fs::path& root) { return root / "Pictures" / "Quiltora" / "Quiltora 2024-07-03_14-05-09.png"; },
+     true,
+     [](PictureFiles& t, const qe::FileCalls& calls) {
+         CaptureGalleryScreenshot* camera = Singleton<CaptureGalleryScreenshot>::Instance();
+         camera->localTime = aSummerAfternoon;
+         camera->gallery.albumFolder = [&t](std::string_view album) {
+             return std::optional(t.root / "Pictures" / album);
+         };
+         camera->gallery.fileCalls = std::make_shared<const qe::FileCalls>(calls);
+         camera->TakeScreenshot();
+         t.frame();
+     }},
+    {"WardrobeThumbnail", [](const fs::path& root) { return root / "prefs" / "wardrobe" / "1.png"; }, false,
+     [](PictureFiles& t, const qe::FileCalls&) {
+         std::string error;
+         const std::string png = qe::encodePng(qe::Image(20, 24, qe::Image::Format::Argb32), error);
+         ASSERT_FALSE(png.empty()) << error;
+         WardrobeRecord frock;
+         frock.section = "Girl";
+         frock.type = "Frocks";
+         frock.number = 3;
+         ASSERT_TRUE(t.wardrobe->keep(frock, png)) << "the garment is kept, with or without its picture";
+     },
+     // The wardrobe is open before the garment is finished.
+     [](PictureFiles& t, const qe::FileCalls& calls) {
+         t.wardrobe = std::make_unique<WardrobeStore>(t.log, t.root / "prefs", calls);
+         t.wardrobe->load();
+     }},
+};
+
+std::string nameOf(const ::testing::TestParamInfo<WriterAndPlanted>& info) {
+    static const char* kPlanted[] = {"LinkAtFile", "LinkAtTemporary", "FailingWrite"};
+    return std::string(std::get<0>(info.param).name) + kPlanted[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, PictureFiles,
+                         ::testing::Combine(::testing::ValuesIn(kWriters),
+                                            ::testing::Values(Planted::LinkAtFile, Planted::LinkAtTemporary,
+                                                              Planted::FailingWrite)),
+                         nameOf);
+
+// What the one writer encodes: the pixels as they are, RGB or RGBA, whatever the rows' stride.
+TEST(PngFile, AnImageComesBackPixelForPixel) {
+    const fs::path folder = fs::temp_directory_path() / ("quiltora-png-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    for (qe::Image::Format format : {qe::Image::Format::Rgb24, qe::Image::Format::Argb32}) {
+        const bool rgb = format == qe::Image::Format::Rgb24;
+        qe::Image image(3, 2, format);
+        image.stride += 5;  // rows with a gap after them, as a capture may give
+        image.pixels.assign(std::size_t(image.stride) * 2, 0xEE);
+        const int rowBytes = image.width * image.bytesPerPixel();
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < rowBytes; ++x) image.row(y)[x] = std::uint8_t(40 * y + 7 * x + 1);
+        std::string error, warning;
+        ASSERT_TRUE(qe::writePng(folder / "picture.png", image, error, warning)) << error;
+
+        SDL_Surface* read = IMG_Load((folder / "picture.png").c_str());
+        ASSERT_NE(read, nullptr);
+        SDL_Surface* back = SDL_ConvertSurfaceFormat(read, rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(read);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->w, 3);
+        EXPECT_EQ(back->h, 2);
+        for (int y = 0; y < 2; ++y)
+            EXPECT_EQ(std::string(static_cast<const char*>(back->pixels) + y * back->pitch, std::size_t(rowBytes)),
+                      std::string(reinterpret_cast<const char*>(image.row(y)), std::size_t(rowBytes)))
+                << (rgb ? "RGB" : "RGBA") << ", row " << y;
+        SDL_FreeSurface(back);
+    }
+    std::string error, warning;
+    EXPECT_FALSE(qe::writePng(folder / "empty.png", qe::Image(), error, warning));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(folder / "empty.png"));
+    fs::remove_all(folder);
+}
+
+}  // namespace
