@@ -83,7 +83,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     s.clipboard = m_clipboard.get();
     s.layouts = m_layouts.get();
     s.strings = m_strings.get();
-    s.probe = &m_probe;
+    s.probes = &m_probes;
     s.headless = options.headless;
     s.seed = options.seed;
     s.seedFixed = options.headless || options.seedGiven;

@@ -38,7 +38,7 @@ class TouchArea;
 class Widget;
 class LayoutLibrary;
 class Strings;
-struct ScenarioProbe;
+class ScenarioProbes;
 
 // The platform services a run has. Owned by the application; the world only points at them.
 struct Services {
@@ -51,7 +51,7 @@ struct Services {
     Clipboard* clipboard = nullptr;
     LayoutLibrary* layouts = nullptr;
     Strings* strings = nullptr;
-    ScenarioProbe* probe = nullptr;
+    ScenarioProbes* probes = nullptr;  // what scenario scripts may ask (see ScenarioProbes.h)
     bool headless = false;
     uint64_t seed = 1;
     // The seed alone decides what is random (a headless run, a given --seed): nothing is drawn
