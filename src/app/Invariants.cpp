@@ -117,7 +117,8 @@ std::optional<std::string> Invariants::beforePointer(const qe::PointerEvent& e) 
 std::optional<std::string> Invariants::afterFrame() {
     if (!m_run) return std::nullopt;
     ++m_frame;
-    std::vector<std::string> stack = m_run->probes().ask(GameNavigationController::kStackProbe).value_or(std::vector<std::string>{});
+    std::vector<std::string> stack =
+        m_run->probes().ask(GameNavigationController::kStackProbe).value_or(std::vector<std::string>{});
     for (auto broken : {checkStack(stack), checkToolLoop(), checkMenuReturn(stack), checkPrefsFile(),
                         checkWardrobeFile()})
         if (broken) return "expected " + *broken;
@@ -128,7 +129,8 @@ std::optional<std::string> Invariants::checkStack(const std::vector<std::string>
     ++m_checks;
     if (!legalStack(stack)) return "a legal navigation stack, got " + join(stack);
     ++m_checks;
-    if (m_run->probes().ask(GameNavigationController::kFrontPanelProbe) == std::optional<qe::Object*>(nullptr)) return "a live panel for the front state " + stack.back() + ", got none";
+    if (m_run->probes().ask(GameNavigationController::kFrontPanelProbe) == std::optional<qe::Object*>(nullptr))
+        return "a live panel for the front state " + stack.back() + ", got none";
     return std::nullopt;
 }
 

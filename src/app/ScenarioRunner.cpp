@@ -601,7 +601,9 @@ struct ScenarioRunner::Args {
 };
 
 namespace {
-bool near(double a, double b, double within) { return std::fabs(a - b) <= within; }
+bool near(double a, double b, double within) {
+    return std::fabs(a - b) <= within;
+}
 }  // namespace
 
 struct ScenarioRunner::Commands {
@@ -990,14 +992,16 @@ const ScenarioRunner::Command& ScenarioRunner::command(const Line& line) {
     if (!found || partialWords > foundWords) {
         if (partialWords == 0) throw ScriptError{"unknown command '" + w[0] + "'"};
         const std::string said = joined(std::vector<std::string>(w.begin(), w.begin() + long(partialWords)), "");
+        // What may follow, when that is a short list: " (screen, event or total)".
         std::string choices;
-        if (next.size() <= 6)
-            for (size_t i = 0; i < next.size(); ++i)
-                choices += (i == 0 ? " (" : i + 1 == next.size() ? " or " : ", ") + std::string(next[i]) +
-                           (i + 1 == next.size() ? ")" : "");
+        for (size_t i = 0; next.size() <= 6 && i < next.size(); ++i) {
+            const char* before = i == 0 ? " (" : i + 1 < next.size() ? ", " : " or ";
+            choices += before + std::string(next[i]) + (i + 1 == next.size() ? ")" : "");
+        }
         if (partialWords == w.size()) throw ScriptError{"'" + said + "' what?" + choices};
         const bool expectation = w[0] == "expect";
-        std::string unknown = joined(std::vector<std::string>(w.begin() + (expectation ? 1 : 0), w.begin() + long(partialWords) + 1), "");
+        std::string unknown =
+            joined(std::vector<std::string>(w.begin() + (expectation ? 1 : 0), w.begin() + long(partialWords) + 1), "");
         throw ScriptError{std::string(expectation ? "unknown expectation '" : "unknown command '") + unknown + "'" +
                           choices};
     }
@@ -1006,8 +1010,10 @@ const ScenarioRunner::Command& ScenarioRunner::command(const Line& line) {
     const std::string shown = std::string(found->name) + (found->usage.empty() ? "" : " ") + std::string(found->usage);
     if (given < usage.least || given > usage.most) {
         std::string counts = std::to_string(usage.least);
-        if (usage.most == std::numeric_limits<size_t>::max()) counts += " or more";
-        else if (usage.most != usage.least) counts += " to " + std::to_string(usage.most);
+        if (usage.most == std::numeric_limits<size_t>::max())
+            counts += " or more";
+        else if (usage.most != usage.least)
+            counts += " to " + std::to_string(usage.most);
         throw ScriptError{"'" + std::string(found->name) + "' takes " + counts + " argument(s): " + shown};
     }
     for (const auto& [at, choices] : usage.words)

@@ -409,8 +409,7 @@ void LayoutLibrary::applyKeys(LayoutWalk& walk, int index, int scope, const json
                                                                        {"Ad", ObjectRole::Ad}};
             if (!v.is_string()) at.fail("expected a text");
             const std::string role = v.get<std::string>();
-            auto it =
-                std::find_if(std::begin(roles), std::end(roles), [&](const auto& r) { return role == r.first; });
+            auto it = std::find_if(std::begin(roles), std::end(roles), [&](const auto& r) { return role == r.first; });
             if (it == std::end(roles)) at.fail("unknown role '" + role + "' (Picture, Control, Hint, Ad)");
             n.role = it->second;
         } else if (k == "active") {
@@ -446,7 +445,8 @@ void LayoutLibrary::compileChildren(LayoutWalk& walk, const NodeBody& b, int ind
         const json& kids = (*b.body)["children"];
         if (!kids.is_array()) throw LayoutError(b.file, b.path + "/children", "expected a list");
         const NodeOrigin here{b.file, b.path, -1, scope, depth};
-        for (size_t i = 0; i < kids.size(); ++i) compileNode(walk, kids[i], here.child(std::to_string(i), index, scope));
+        for (size_t i = 0; i < kids.size(); ++i)
+            compileNode(walk, kids[i], here.child(std::to_string(i), index, scope));
     }
 }
 

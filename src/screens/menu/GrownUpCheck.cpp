@@ -72,7 +72,8 @@ void GrownUpCheck::start() {
         OnCross();
         return true;
     });
-    if (qe::ScenarioProbes* probes = services.probes) m_keysProbe = probes->answer(kKeysProbe, [this] { return keysToPass(); });
+    if (qe::ScenarioProbes* probes = services.probes)
+        m_keysProbe = probes->answer(kKeysProbe, [this] { return keysToPass(); });
 }
 
 void GrownUpCheck::onDestroy() {
