@@ -2,12 +2,13 @@
 // Questions a scenario script may ask a run about its state, by name. The part of the game that
 // owns the thing asked about declares the question beside itself and answers it while it lives:
 //
-//     // in WardrobeKeeper.h
-//     inline constexpr qe::ProbeKey<int()> kWardrobeCountProbe{"wardrobe count"};
-//     // in WardrobeKeeper::awake()
-//     m_countProbe = probes->answer(kWardrobeCountProbe, [this] { return int(store()->size()); });
+//     // in the class Basket, which owns the count
+//     static constexpr qe::ProbeKey<int()> kCountProbe{"basket count"};
+//     qe::ProbeAnswer m_countProbe;  // withdrawn in onDestroy(), or when the basket goes
+//     // in Basket::awake()
+//     m_countProbe = probes->answer(kCountProbe, [this] { return int(items.size()); });
 //     // in the scenario runner
-//     std::optional<int> n = probes.ask(kWardrobeCountProbe);  // nullopt: nothing answers it now
+//     std::optional<int> n = probes.ask(Basket::kCountProbe);  // nullopt: nobody answers now
 //
 // The engine knows no question; the runner owns the words of the scripts that ask them. A question
 // nobody answers means this build, or this moment of it, has no such part.
