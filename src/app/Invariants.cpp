@@ -7,6 +7,8 @@
 
 #include "app/Run.h"
 #include "core/BasePanel.h"
+#include "core/GameNavigationController.h"
+#include "core/SoundManager.h"
 #include "engine/DragObject.h"
 #include "engine/TouchArea.h"
 #include "platform/AssetLoader.h"
@@ -106,8 +108,7 @@ std::optional<std::string> Invariants::beforePointer(const qe::PointerEvent& e) 
     if (!area) return std::nullopt;
     const qe::Object* panel = panelOf(area->object());
     if (!panel) return std::nullopt;  // the ad layer and the scene's own controls lie above every panel
-    qe::ScenarioProbe& probe = m_run->probe();
-    const qe::Object* front = probe.frontPanel ? probe.frontPanel() : nullptr;
+    const qe::Object* front = m_run->probes().ask(GameNavigationController::kFrontPanelProbe).value_or(nullptr);
     if (panel == front) return std::nullopt;
     return "expected only the front panel and popups to receive touches, got a touch at " + point(e.position) + " on " +
            area->object()->path() + " while " + (front ? front->name() : std::string("nothing")) + " is in front";
@@ -116,8 +117,8 @@ std::optional<std::string> Invariants::beforePointer(const qe::PointerEvent& e) 
 std::optional<std::string> Invariants::afterFrame() {
     if (!m_run) return std::nullopt;
     ++m_frame;
-    qe::ScenarioProbe& probe = m_run->probe();
-    std::vector<std::string> stack = probe.navigationStack ? probe.navigationStack() : std::vector<std::string>{};
+    std::vector<std::string> stack =
+        m_run->probes().ask(GameNavigationController::kStackProbe).value_or(std::vector<std::string>{});
     for (auto broken : {checkStack(stack), checkToolLoop(), checkMenuReturn(stack), checkPrefsFile(),
                         checkWardrobeFile()})
         if (broken) return "expected " + *broken;
@@ -128,18 +129,19 @@ std::optional<std::string> Invariants::checkStack(const std::vector<std::string>
     ++m_checks;
     if (!legalStack(stack)) return "a legal navigation stack, got " + join(stack);
     ++m_checks;
-    qe::ScenarioProbe& probe = m_run->probe();
-    if (probe.frontPanel && !probe.frontPanel()) return "a live panel for the front state " + stack.back() + ", got none";
+    if (m_run->probes().ask(GameNavigationController::kFrontPanelProbe) == std::optional<qe::Object*>(nullptr))
+        return "a live panel for the front state " + stack.back() + ", got none";
     return std::nullopt;
 }
 
 // A tool works while the finger holds it or while it moves (gliding home, cutting by itself); the
 // loop may outlast that by a moment (a release is heard on the next physics step).
 std::optional<std::string> Invariants::checkToolLoop() {
-    qe::ScenarioProbe& probe = m_run->probe();
-    if (!probe.toolLoopClip) return std::nullopt;
+    const qe::ScenarioProbes& probes = m_run->probes();
+    const auto* toolLoop = probes.find(SoundManager::kToolLoopProbe);
+    if (!toolLoop) return std::nullopt;
     ++m_checks;
-    std::string clip = probe.toolLoopClip();
+    std::string clip = (*toolLoop)();
     if (clip == "none") {
         m_lastToolWork = m_frame;
         m_toolPositions.clear();
@@ -148,7 +150,7 @@ std::optional<std::string> Invariants::checkToolLoop() {
     qe::World& world = m_run->world();
     bool working = false;
     std::map<const void*, std::pair<float, float>> positions;
-    const qe::Object* front = probe.frontPanel ? probe.frontPanel() : nullptr;
+    const qe::Object* front = probes.ask(GameNavigationController::kFrontPanelProbe).value_or(nullptr);
     {
         // A tool on a screen beneath a popup goes on working (a cut in progress, say).
         qe::TouchArea* held = world.pressedArea();

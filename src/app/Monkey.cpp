@@ -11,6 +11,7 @@
 
 #include "app/Run.h"
 #include "core/BasePanel.h"
+#include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
@@ -216,10 +217,8 @@ std::optional<std::string> Monkey::afterFrame() {
 }
 
 std::string Monkey::front() {
-    qe::ScenarioProbe& probe = m_runner->currentRun().probe();
-    if (!probe.navigationStack) return "nothing";
-    auto stack = probe.navigationStack();
-    return stack.empty() ? "nothing" : stack.back();
+    auto stack = m_runner->currentRun().probes().ask(GameNavigationController::kStackProbe);
+    return !stack || stack->empty() ? "nothing" : stack->back();
 }
 
 int Monkey::run() {
@@ -371,8 +370,7 @@ void Monkey::event() {
 std::vector<qe::Object*> Monkey::liveControls(bool frontOnly) {
     std::vector<qe::Object*> out;
     Run& run = m_runner->currentRun();
-    qe::ScenarioProbe& probe = run.probe();
-    const qe::Object* frontPanel = probe.frontPanel ? probe.frontPanel() : nullptr;
+    const qe::Object* frontPanel = run.probes().ask(GameNavigationController::kFrontPanelProbe).value_or(nullptr);
     run.world().forEachObject([&](qe::Object& o) {
         auto* area = o.get<qe::TouchArea>();
         if (!area || !area->live()) return;

@@ -84,7 +84,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     s.viewer = m_viewer.get();
     s.layouts = m_layouts.get();
     s.strings = m_strings.get();
-    s.probe = &m_probe;
+    s.probes = &m_probes;
     s.seed = options.seed;
     s.seedFixed = options.headless || options.seedGiven;
     // A headless run (a test, a soak) keeps its photos next to its preferences, out of the user's

@@ -14,7 +14,7 @@
 #include "engine/PictureWarmer.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
-#include "engine/ScenarioProbe.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/Strings.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
@@ -70,7 +70,7 @@ public:
     qe::Links& links() { return *m_links; }
     qe::Strings& strings() { return *m_strings; }
     qe::AssetLoader& assets() { return *m_assets; }
-    qe::ScenarioProbe& probe() { return m_probe; }
+    qe::ScenarioProbes& probes() { return m_probes; }
     bool quitRequested() const { return m_world && m_world->quitRequested(); }
     bool drawnThisFrame() const { return m_drawn; }
     // The time the drawn frames of step() took, on this machine's clock.
@@ -102,7 +102,7 @@ private:
     std::unique_ptr<qe::Strings> m_strings;
     qe::TypeRegistry m_registry;
     std::unique_ptr<qe::LayoutLibrary> m_layouts;
-    qe::ScenarioProbe m_probe;
+    qe::ScenarioProbes m_probes;
     std::unique_ptr<qe::World> m_world;
     std::vector<qe::DrawItem> m_items;
     std::vector<qe::ItemLook> m_looks, m_lastLooks;  // this frame's and the last drawn one's

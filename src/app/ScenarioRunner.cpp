@@ -13,6 +13,9 @@
 #include <sstream>
 
 #include "app/Run.h"
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "core/SoundManager.h"
 #include "engine/DragObject.h"
 #include "engine/Label.h"
 #include "engine/FieldCodecs.h"
@@ -22,6 +25,12 @@
 #include "platform/AssetLoader.h"
 #include "platform/PathGuard.h"
 #include "platform/SystemEvents.h"
+#include "screens/menu/GrownUpCheck.h"
+#include "screens/wardrobe/WardrobePanel.h"
+#include "services/AdvertisementManager.h"
+#include "services/AnalyticsClient.h"
+#include "services/NativeShareTest.h"
+#include "services/WardrobeKeeper.h"
 
 namespace app {
 
@@ -47,7 +56,7 @@ std::string ScenarioRunner::answer(const std::string& text) {
     if (lines.size() != 1 || lines[0].words.size() < 2 || lines[0].words[0] != "expect")
         return "only one `expect ...` line can be answered";
     try {
-        expect(lines[0]);
+        play(lines[0]);
     } catch (const ScriptError& e) {
         return e.message;
     } catch (const Failure& f) {
@@ -249,8 +258,10 @@ int ScenarioRunner::run(const std::filesystem::path& script) {
     size_t from = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].words[0] != "kill") continue;
-        if (lines[i].words.size() != 1) {
-            std::fprintf(stderr, "%s:%d: 'kill' takes 0 argument(s)\n", shown.c_str(), lines[i].number);
+        try {
+            command(lines[i]);
+        } catch (const ScriptError& e) {
+            std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), lines[i].number, e.message.c_str());
             return 2;
         }
         if (int status = runKilled(lines, from, i, shown); status != 0) return status;
@@ -407,8 +418,8 @@ std::vector<Object*> ScenarioRunner::candidates(const std::string& path) {
 
 Object* ScenarioRunner::target(const std::string& path) {
     auto found = candidates(path);
-    if (found.size() > 1 && m_run->probe().frontPanel) {
-        if (Object* front = m_run->probe().frontPanel()) {
+    if (found.size() > 1) {
+        if (Object* front = m_run->probes().ask(GameNavigationController::kFrontPanelProbe).value_or(nullptr)) {
             std::vector<Object*> inFront;
             for (Object* o : found)
                 if (o == front || o->isDescendantOf(front)) inFront.push_back(o);
@@ -447,15 +458,14 @@ Vec2 ScenarioRunner::pointFor(const std::string& word) {
 }
 
 std::vector<Vec2> ScenarioRunner::grownUpPoints() {
-    const auto& probe = m_run->probe();
-    const bool shown = probe.navigationStack && !probe.navigationStack().empty() &&
-                       probe.navigationStack().back() == "GrownUpCheck" && probe.grownUpKeys;
-    if (!shown) {
-        std::string front = probe.navigationStack && !probe.navigationStack().empty() ? probe.navigationStack().back() : "nothing";
+    const qe::ScenarioProbes& probes = m_run->probes();
+    const auto stack = probes.ask(GameNavigationController::kStackProbe).value_or(std::vector<std::string>{});
+    const std::string front = stack.empty() ? "nothing" : stack.back();
+    const auto keys = probes.ask(GrownUpCheck::kKeysProbe);
+    if (front != gameStateName(GameState::GrownUpCheck) || !keys)
         throw Failure{"expected the grown-ups' check in front, got " + front};
-    }
     std::vector<Vec2> points;
-    for (Object* key : probe.grownUpKeys()) points.push_back(pointOf(key));
+    for (Object* key : *keys) points.push_back(pointOf(key));
     return points;
 }
 
@@ -480,373 +490,557 @@ void ScenarioRunner::moveFinger(Vec2 to, int frameCount) {
     }
 }
 
-void ScenarioRunner::need(bool present, const char* what) {
-    if (!present) throw ScriptError{std::string("this build has no ") + what};
+// ------------------------------------------------------------------ the commands
+
+namespace {
+
+// How a command's arguments are written: `TARGET [S]`. A word in capitals stands for one argument,
+// `[WORD]` for one that may be left out, `WORD...` for any number of them (none too); a word in
+// small letters must be written as it stands, and `a|b` is one of these words.
+struct Usage {
+    size_t least = 0, most = 0;
+    std::vector<std::pair<size_t, std::string_view>> words;  // the written words, by position
+
+    explicit Usage(std::string_view text) {
+        while (!text.empty()) {
+            const size_t blank = text.find(' ');
+            std::string_view word = text.substr(0, blank);
+            text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+            if (word.ends_with("...")) {
+                most = std::numeric_limits<size_t>::max();
+            } else if (word.starts_with('[')) {
+                ++most;
+            } else {
+                if (std::none_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+                    words.emplace_back(least, word);
+                ++least, ++most;
+            }
+        }
+    }
+};
+
+bool oneOf(std::string_view choices, const std::string& word) {
+    for (size_t at = 0; at <= choices.size();) {
+        const size_t bar = std::min(choices.find('|', at), choices.size());
+        if (choices.substr(at, bar - at) == word) return true;
+        at = bar + 1;
+    }
+    return false;
 }
 
-void ScenarioRunner::execute(const Line& line) {
-    const auto& w = line.words;
-    const std::string& cmd = w[0];
-    auto argc = [&](size_t lo, size_t hi) {
-        if (w.size() - 1 < lo || w.size() - 1 > hi)
-            throw ScriptError{"'" + cmd + "' takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
-                              " argument(s)"};
-    };
-    auto num = [&](size_t i) {
+std::string joined(const std::vector<std::string>& words, const std::string& empty) {
+    std::string s;
+    for (const auto& x : words) s += (s.empty() ? "" : " ") + x;
+    return s.empty() ? empty : s;
+}
+
+}  // namespace
+
+// One row of the scenario language: the words that name a command, how its arguments are written
+// (see Usage) and what it does.
+struct ScenarioRunner::Command {
+    std::string_view name;
+    std::string_view usage;
+    void (*run)(ScenarioRunner&, const Args&);
+    bool expectation() const { return name.starts_with("expect "); }
+};
+
+// The arguments of one line (the words after the command's name), read by the parsers every
+// command shares: each refuses a word it cannot read with a script error that says what it wanted.
+struct ScenarioRunner::Args {
+    ScenarioRunner& runner;
+    const Command& command;
+    std::vector<std::string> words;
+
+    size_t size() const { return words.size(); }
+    bool has(size_t i) const { return i < words.size(); }
+    const std::string& operator[](size_t i) const { return words[i]; }
+
+    double number(size_t i) const {
         bool ok = false;
-        double v = number(w[i], ok);
-        if (!ok) throw ScriptError{"expected a number, got '" + w[i] + "'"};
+        const double v = app::number(words[i], ok);
+        if (!ok) throw ScriptError{"expected a number, got '" + words[i] + "'"};
         return v;
-    };
-    qe::World& world = m_run->world();
-    if (cmd == "wait") {
-        argc(1, 1);
-        frames(framesFor(w[1]));
-    } else if (cmd == "frames") {
-        argc(1, 1);
+    }
+    // A count: a whole number from 0 up.
+    int count(size_t i) const {
+        const double v = number(i);
+        if (v != std::floor(v) || v < 0 || v > std::numeric_limits<int>::max())
+            throw ScriptError{"expected a whole number, got '" + words[i] + "'"};
+        return int(v);
+    }
+    // A tolerance: a number from 0 up.
+    double within(size_t i) const {
+        const double v = number(i);
+        if (v < 0) throw ScriptError{"a tolerance is not negative, got '" + words[i] + "'"};
+        return v;
+    }
+    int frames(size_t i) const {
         std::string why;
-        auto n = frameCount(w[1], why);
+        auto n = frameCount(words[i], why);
         if (!n) throw ScriptError{why};
-        frames(*n);
-    } else if (cmd == "tap") {
-        argc(1, 1);
-        if (m_fingerDown) throw ScriptError{"the finger is already down"};
-        Vec2 p = pointFor(w[1]);
-        m_finger = p;
-        pushPointer({qe::PointerEvent::Type::Down, p});
-        frames(1);
-        pushPointer({qe::PointerEvent::Type::Up, p});
-        frames(1);
-    } else if (cmd == "press") {
-        argc(1, 1);
-        if (m_fingerDown) throw ScriptError{"the finger is already down"};
-        m_finger = pointFor(w[1]);
-        m_fingerDown = true;
-        pushPointer({qe::PointerEvent::Type::Down, m_finger});
-        frames(1);
-    } else if (cmd == "move") {
-        argc(1, 2);
-        Vec2 to = pointFor(w[1]);
-        moveFinger(to, w.size() > 2 ? framesFor(w[2]) : framesFor("0.25"));
-    } else if (cmd == "moveby") {
-        argc(2, 3);
-        double dx = num(1), dy = num(2);
+        return *n;
+    }
+    // Seconds, as frames of the run; `otherwise` when the argument is left out.
+    int seconds(size_t i, const char* otherwise) const {
+        return runner.framesFor(has(i) ? words[i] : std::string(otherwise));
+    }
+    Object* target(size_t i) const { return runner.target(words[i]); }
+    Vec2 point(size_t i) const { return runner.pointFor(words[i]); }
+    qe::PictureWidget* picture(size_t i) const { return runner.pictureOf(words[i]); }
+    // What a part of the game answers; a script error when this build has no such part now.
+    template <class R, class... P, class... Given>
+    R ask(qe::ProbeKey<R(P...)> key, const char* part, Given&&... given) const {
+        const auto* answer = runner.m_run->probes().find(key);
+        if (!answer) throw ScriptError{std::string("this build has no ") + part};
+        return (*answer)(std::forward<Given>(given)...);
+    }
+    [[noreturn]] void fail(const std::string& expected, const std::string& got) const {
+        throw Failure{"expected " + expected + ", got " + got};
+    }
+};
+
+namespace {
+bool near(double a, double b, double within) {
+    return std::fabs(a - b) <= within;
+}
+}  // namespace
+
+struct ScenarioRunner::Commands {
+    using Runner = ScenarioRunner;
+
+    // The scenario language, one row a command: its name (an expectation's starts with "expect"),
+    // how its arguments are written, and its handler below. To add a command, write its handler
+    // (a static function that reads its arguments through Args and throws ScriptError for a line
+    // it cannot play, Failure for an expectation that does not hold, usually by Args::fail) and
+    // add its row here; the runner checks the number of arguments and the written words first,
+    // and counts an expectation that returns as passed. Document it in docs/scenarios.md.
+    static const std::vector<Command>& table() {
+        static const std::vector<Command> rows = {
+            // time and input
+            {"wait", "S", wait},
+            {"frames", "N", frames},
+            {"tap", "TARGET", tap},
+            {"press", "TARGET", press},
+            {"move", "TARGET [S]", move},
+            {"moveby", "DX DY [S]", moveBy},
+            {"bring", "PART to TARGET [S]", bring},
+            {"release", "", release},
+            {"grownup", "", grownUp},
+            {"back", "", back},
+            {"background", "", background},
+            {"listen", "", listen},
+            {"restart", "", restart},
+            {"kill", "", kill},
+            {"screenshot", "FILE", screenshot},
+            // the screens
+            {"expect front", "STATE", expectFront},
+            {"expect stack", "STATE...", expectStack},
+            {"expect shown", "TARGET", expectShown},
+            {"expect hidden", "TARGET", expectHidden},
+            {"expect touchable", "TARGET", expectTouchable},
+            {"expect untouchable", "TARGET", expectTouchable},
+            {"expect sizes", "TARGET TEXT", expectSizes},
+            {"expect photo", "TARGET in|out", expectPhoto},
+            {"expect picture", "TARGET ASSET", expectPicture},
+            {"expect tint", "TARGET R G B A", expectTint},
+            {"expect opacity", "TARGET A", expectOpacity},
+            {"expect fill", "TARGET F", expectFill},
+            {"expect rotation", "TARGET DEG [WITHIN]", expectRotation},
+            {"expect scale", "TARGET S [WITHIN]", expectScale},
+            {"expect name", "TARGET NAME", expectName},
+            {"expect text", "TARGET TEXT", expectText},
+            // the game's state
+            {"expect gm", "FIELD VALUE", expectGameManager},
+            {"expect pref", "KEY VALUE", expectPref},
+            {"expect wardrobe", "COUNT", expectWardrobe},
+            {"expect wearing", "CHARACTER TYPE NUMBER", expectWearing},
+            {"expect banner", "shown|hidden", expectBanner},
+            {"expect quit", "", expectQuit},
+            {"expect log", "TEXT", expectLog},
+            // sound
+            {"expect volume", "V", expectVolume},
+            {"expect peak", "below|above DB", expectPeak},
+            {"expect loop", "CLIP", expectLoop},
+            {"expect music", "CLIP", expectMusic},
+            {"expect sound", "CLIP", expectSound},
+            // the ways out of the game
+            {"expect link", "URL", expectLink},
+            {"expect shared", "FILE", expectShared},
+            {"expect analytics screen", "NAME [COUNT]", expectAnalyticsScreen},
+            {"expect analytics event", "CATEGORY ACTION LABEL VALUE [COUNT]", expectAnalyticsEvent},
+            {"expect analytics total", "N", expectAnalyticsTotal},
+        };
+        return rows;
+    }
+
+    // ---- time and input
+
+    static void wait(Runner& r, const Args& a) { r.frames(a.seconds(0, "")); }
+    static void frames(Runner& r, const Args& a) { r.frames(a.frames(0)); }
+    static void tap(Runner& r, const Args& a) {
+        if (r.m_fingerDown) throw ScriptError{"the finger is already down"};
+        const Vec2 p = a.point(0);
+        r.m_finger = p;
+        r.pushPointer({qe::PointerEvent::Type::Down, p});
+        r.frames(1);
+        r.pushPointer({qe::PointerEvent::Type::Up, p});
+        r.frames(1);
+    }
+    static void press(Runner& r, const Args& a) {
+        if (r.m_fingerDown) throw ScriptError{"the finger is already down"};
+        r.m_finger = a.point(0);
+        r.m_fingerDown = true;
+        r.pushPointer({qe::PointerEvent::Type::Down, r.m_finger});
+        r.frames(1);
+    }
+    static void move(Runner& r, const Args& a) {
+        const Vec2 to = a.point(0);
+        r.moveFinger(to, a.seconds(1, "0.25"));
+    }
+    static void moveBy(Runner& r, const Args& a) {
+        const double dx = a.number(0), dy = a.number(1);
         if (std::fabs(dx) > 1e5 || std::fabs(dy) > 1e5) throw ScriptError{"a move is at most 100000 pixels"};
-        Vec2 to = m_finger + Vec2{float(dx), float(dy)};
-        moveFinger(to, w.size() > 3 ? framesFor(w[3]) : framesFor("0.25"));
-    } else if (cmd == "bring") {
-        if (w.size() < 4 || w.size() > 5 || w[2] != "to") throw ScriptError{"usage: bring PART to TARGET [S]"};
-        if (!m_fingerDown) throw ScriptError{"the finger is not down (use press first)"};
-        Vec2 finger = fingerMoveBringing(target(w[1]), target(w[3]));
-        moveFinger(m_finger + finger, w.size() > 4 ? framesFor(w[4]) : framesFor("0.5"));
-    } else if (cmd == "release") {
-        argc(0, 0);
-        if (!m_fingerDown) throw ScriptError{"the finger is not down"};
-        m_fingerDown = false;
-        pushPointer({qe::PointerEvent::Type::Up, m_finger});
-        frames(1);
-    } else if (cmd == "grownup") {
-        argc(0, 0);
-        if (m_fingerDown) throw ScriptError{"the finger is already down"};
+        r.moveFinger(r.m_finger + Vec2{float(dx), float(dy)}, a.seconds(2, "0.25"));
+    }
+    static void bring(Runner& r, const Args& a) {
+        if (!r.m_fingerDown) throw ScriptError{"the finger is not down (use press first)"};
+        const Vec2 finger = r.fingerMoveBringing(a.target(0), a.target(2));
+        r.moveFinger(r.m_finger + finger, a.seconds(3, "0.5"));
+    }
+    static void release(Runner& r, const Args&) {
+        if (!r.m_fingerDown) throw ScriptError{"the finger is not down"};
+        r.m_fingerDown = false;
+        r.pushPointer({qe::PointerEvent::Type::Up, r.m_finger});
+        r.frames(1);
+    }
+    static void grownUp(Runner& r, const Args&) {
+        if (r.m_fingerDown) throw ScriptError{"the finger is already down"};
         // A grown-up reads the digits and taps them at a calm pace; a check that rests is waited
         // out as a grown-up would.
-        std::vector<Vec2> taps = grownUpPoints();
-        for (int waited = 0; taps.empty(); taps = grownUpPoints()) {
-            if (++waited > 600 * m_options.fps) throw Failure{"the grown-ups' check rested for more than 10 minutes"};
-            frames(1);
+        std::vector<Vec2> taps = r.grownUpPoints();
+        for (int waited = 0; taps.empty(); taps = r.grownUpPoints()) {
+            if (++waited > 600 * r.m_options.fps) throw Failure{"the grown-ups' check rested for more than 10 minutes"};
+            r.frames(1);
         }
         for (size_t i = 0; i < taps.size(); ++i) {
-            if (i > 0) frames(framesFor("0.25"));
-            m_finger = taps[i];
-            pushPointer({qe::PointerEvent::Type::Down, taps[i]});
-            frames(framesFor("0.1"));
-            pushPointer({qe::PointerEvent::Type::Up, taps[i]});
-            frames(1);
+            if (i > 0) r.frames(r.framesFor("0.25"));
+            r.m_finger = taps[i];
+            r.pushPointer({qe::PointerEvent::Type::Down, taps[i]});
+            r.frames(r.framesFor("0.1"));
+            r.pushPointer({qe::PointerEvent::Type::Up, taps[i]});
+            r.frames(1);
         }
-    } else if (cmd == "back") {
-        argc(0, 0);
-        world.pressBackKey();
-        frames(1);
-    } else if (cmd == "background") {
-        argc(0, 0);
-        m_run->setBackground(true);
-        m_run->setBackground(false);
-    } else if (cmd == "listen") {
-        argc(0, 0);
-        if (!m_options.headless)
-            throw ScriptError{"'listen' needs --headless: a window's sound device cannot wait for the frames"};
-        if (!m_run->audio().mixInStep()) throw ScriptError{"this run has no sound mixer to listen to"};
-        m_run->audio().resetOutputLevel();
-    } else if (cmd == "restart") {
-        argc(0, 0);
-        m_run->quit();
-        if (!startRun()) throw Failure{"the game did not start again"};
-    } else if (cmd == "screenshot") {
-        argc(1, 1);
-        std::error_code ec;
-        std::filesystem::create_directories(m_shotDir, ec);
-        std::filesystem::path root = qe::canonicalFolder(m_shotDir);
-        std::string why;
-        auto out = qe::confinedPath(root, w[1], &why);
-        if (!out) throw ScriptError{"a screenshot path must stay inside the screenshot folder: '" + w[1] + "' (" + why + ")"};
-        if (std::filesystem::is_symlink(root / w[1], ec))
-            throw ScriptError{"the screenshot '" + w[1] + "' would be written through a symbolic link"};
-        std::filesystem::create_directories(out->parent_path(), ec);
-        m_run->drawFrame();
-        if (!m_run->video().capturePng(*out)) throw Failure{"screenshot " + w[1] + " could not be written"};
-    } else if (cmd == "expect") {
-        if (w.size() < 2) throw ScriptError{"expect what?"};
-        expect(line);
-        ++m_passed;
-    } else {
-        throw ScriptError{"unknown command '" + cmd + "'"};
     }
-}
+    static void back(Runner& r, const Args&) {
+        r.m_run->world().pressBackKey();
+        r.frames(1);
+    }
+    static void background(Runner& r, const Args&) {
+        r.m_run->setBackground(true);
+        r.m_run->setBackground(false);
+    }
+    static void listen(Runner& r, const Args&) {
+        if (!r.m_options.headless)
+            throw ScriptError{"'listen' needs --headless: a window's sound device cannot wait for the frames"};
+        if (!r.m_run->audio().mixInStep()) throw ScriptError{"this run has no sound mixer to listen to"};
+        r.m_run->audio().resetOutputLevel();
+    }
+    static void restart(Runner& r, const Args&) {
+        r.m_run->quit();
+        if (!r.startRun()) throw Failure{"the game did not start again"};
+    }
+    // A script played from its file ends the process at each `kill` before its lines reach here.
+    static void kill(Runner&, const Args&) {
+        throw ScriptError{"'kill' ends the game process: it plays only in a script run from its file"};
+    }
+    static void screenshot(Runner& r, const Args& a) {
+        std::error_code ec;
+        std::filesystem::create_directories(r.m_shotDir, ec);
+        std::filesystem::path root = qe::canonicalFolder(r.m_shotDir);
+        std::string why;
+        auto out = qe::confinedPath(root, a[0], &why);
+        if (!out)
+            throw ScriptError{"a screenshot path must stay inside the screenshot folder: '" + a[0] + "' (" + why + ")"};
+        if (std::filesystem::is_symlink(root / a[0], ec))
+            throw ScriptError{"the screenshot '" + a[0] + "' would be written through a symbolic link"};
+        std::filesystem::create_directories(out->parent_path(), ec);
+        r.m_run->drawFrame();
+        if (!r.m_run->video().capturePng(*out)) throw Failure{"screenshot " + a[0] + " could not be written"};
+    }
 
-void ScenarioRunner::expect(const Line& line) {
-    const auto& w = line.words;
-    const std::string& what = w[1];
-    auto argc = [&](size_t lo, size_t hi) {
-        size_t n = w.size() - 2;
-        if (n < lo || n > hi) throw ScriptError{"'expect " + what + "' takes " + std::to_string(lo) + (lo == hi ? "" : " to " + std::to_string(hi)) + " argument(s)"};
-    };
-    auto fail = [&](const std::string& expected, const std::string& got) {
-        throw Failure{"expected " + expected + ", got " + got};
-    };
-    auto num = [&](size_t i) {
-        bool ok = false;
-        double v = number(w[i], ok);
-        if (!ok) throw ScriptError{"expected a number, got '" + w[i] + "'"};
-        return v;
-    };
-    auto count = [&](size_t i) {
-        double v = num(i);
-        if (v != std::floor(v) || v < 0 || v > std::numeric_limits<int>::max())
-            throw ScriptError{"expected a whole number, got '" + w[i] + "'"};
-        return int(v);
-    };
-    qe::ScenarioProbe& probe = m_run->probe();
-    qe::World& world = m_run->world();
+    // ---- the screens
 
-    if (what == "front" || what == "stack") {
-        need(bool(probe.navigationStack), "navigation controller");
-        auto stack = probe.navigationStack();
-        if (what == "front") {
-            argc(1, 1);
-            std::string front = stack.empty() ? "nothing" : stack.back();
-            if (front != w[2]) fail("front " + w[2], front);
-        } else {
-            std::vector<std::string> want(w.begin() + 2, w.end());
-            auto join = [](const std::vector<std::string>& v) {
-                std::string s;
-                for (auto& x : v) s += (s.empty() ? "" : " ") + x;
-                return s.empty() ? std::string("an empty stack") : s;
-            };
-            if (stack != want) fail("stack " + join(want), join(stack));
-        }
-    } else if (what == "shown") {
-        argc(1, 1);
-        target(w[2]);
-    } else if (what == "hidden") {
-        argc(1, 1);
-        auto found = candidates(w[2]);
-        if (!found.empty()) fail(w[2] + " hidden", "shown " + found[0]->path());
-    } else if (what == "touchable" || what == "untouchable") {
-        argc(1, 1);
-        Object* o = target(w[2]);
-        auto* t = o->get<qe::TouchArea>();
-        if (!t) throw ScriptError{"'" + w[2] + "' has no touch area"};
-        bool on = t->enabled();
-        if (on != (what == "touchable")) fail(w[2] + " " + what, on ? "touchable" : "untouchable");
-    } else if (what == "sizes") {
-        // Every touch target on screen at least w[2] canvas units across, every text at least w[3] high.
-        argc(2, 2);
-        bool okTarget = true, okText = true;
-        const double least[2] = {number(w[2], okTarget), number(w[3], okText)};
-        if (!okTarget || !okText) throw ScriptError{"expect sizes TARGET TEXT takes two sizes in canvas units"};
+    static std::vector<std::string> stack(const Args& a) {
+        return a.ask(GameNavigationController::kStackProbe, "navigation controller");
+    }
+    static void expectFront(Runner&, const Args& a) {
+        const auto states = stack(a);
+        const std::string front = states.empty() ? "nothing" : states.back();
+        if (front != a[0]) a.fail("front " + a[0], front);
+    }
+    static void expectStack(Runner&, const Args& a) {
+        const auto states = stack(a);
+        if (states != a.words) a.fail("stack " + joined(a.words, "an empty stack"), joined(states, "an empty stack"));
+    }
+    static void expectShown(Runner&, const Args& a) { a.target(0); }
+    static void expectHidden(Runner& r, const Args& a) {
+        auto found = r.candidates(a[0]);
+        if (!found.empty()) a.fail(a[0] + " hidden", "shown " + found[0]->path());
+    }
+    // expect touchable / expect untouchable
+    static void expectTouchable(Runner&, const Args& a) {
+        auto* t = a.target(0)->get<qe::TouchArea>();
+        if (!t) throw ScriptError{"'" + a[0] + "' has no touch area"};
+        const bool on = t->enabled(), wanted = a.command.name == "expect touchable";
+        if (on != wanted) a.fail(a[0] + (wanted ? " touchable" : " untouchable"), on ? "touchable" : "untouchable");
+    }
+    // Every touch target on screen at least TARGET canvas units across, every text at least TEXT high.
+    static void expectSizes(Runner& r, const Args& a) {
+        const double least[2] = {a.number(0), a.number(1)};
         std::vector<Measured> small;
-        for (Measured& m : measure())
+        for (Measured& m : r.measure())
             if (m.size < least[m.text] - 0.05) small.push_back(std::move(m));
-        std::sort(small.begin(), small.end(), [](const Measured& a, const Measured& b) { return a.size < b.size; });
-        if (!small.empty()) {
-            std::string list;
-            for (const Measured& m : small) {
-                char size[32];
-                std::snprintf(size, sizeof size, " %.1f", double(m.size));
-                list += std::string(list.empty() ? "" : ", ") + (m.text ? "text " : "target ") + m.path + size;
-            }
-            fail("every target at least " + w[2] + " and every text at least " + w[3], list);
+        std::sort(small.begin(), small.end(), [](const Measured& x, const Measured& y) { return x.size < y.size; });
+        if (small.empty()) return;
+        std::string list;
+        for (const Measured& m : small) {
+            char size[32];
+            std::snprintf(size, sizeof size, " %.1f", double(m.size));
+            list += std::string(list.empty() ? "" : ", ") + (m.text ? "text " : "target ") + m.path + size;
         }
-    } else if (what == "photo") {
-        argc(2, 2);
-        Object* o = target(w[2]);
-        if (w[3] != "in" && w[3] != "out") throw ScriptError{"expect photo TARGET in|out, not '" + w[3] + "'"};
-        bool in = !world.isLeftOut(*o);
-        if (in != (w[3] == "in")) fail(w[2] + " " + w[3] + " of a photo taken now", in ? "in it" : "left out");
-    } else if (what == "gm") {
-        argc(2, 2);
-        need(bool(probe.gameManagerField), "game manager");
-        auto v = probe.gameManagerField(w[2]);
-        if (!v) throw ScriptError{"the game manager has no field '" + w[2] + "'"};
-        if (*v != w[3]) fail("gm " + w[2] + " " + (w[3].empty() ? "\"\"" : w[3]), v->empty() ? "\"\"" : *v);
-    } else if (what == "pref") {
-        argc(2, 2);
-        auto v = m_run->prefs().describe(w[2]);
-        std::string got = v ? *v : "none";
-        if (got != w[3]) fail("pref " + w[2] + " " + w[3], got);
-    } else if (what == "volume") {
-        argc(1, 1);
-        double v = m_run->audio().masterVolume();
-        if (std::fabs(v - num(2)) > 0.001) fail("volume " + w[2], fmt(v));
-    } else if (what == "peak") {
-        if (w.size() != 4 || (w[2] != "below" && w[2] != "above"))
-            throw ScriptError{"usage: expect peak below|above DB"};
-        const double limit = num(3);
-        const qe::Audio& audio = m_run->audio();
+        a.fail("every target at least " + a[0] + " and every text at least " + a[1], list);
+    }
+    static void expectPhoto(Runner& r, const Args& a) {
+        const bool in = !r.m_run->world().isLeftOut(*a.target(0));
+        if (in != (a[1] == "in")) a.fail(a[0] + " " + a[1] + " of a photo taken now", in ? "in it" : "left out");
+    }
+    static void expectPicture(Runner&, const Args& a) {
+        qe::PictureWidget* p = a.picture(0);
+        const std::string got = p->picture ? p->picture->path() : "none";
+        if (got != a[1]) a.fail("picture " + a[1], got);
+    }
+    static void expectTint(Runner&, const Args& a) {
+        const qe::Color c = a.picture(0)->tint;
+        const double want[4] = {a.number(1), a.number(2), a.number(3), a.number(4)};
+        if (!near(c.r, want[0], 0.01) || !near(c.g, want[1], 0.01) || !near(c.b, want[2], 0.01) ||
+            !near(c.a, want[3], 0.01))
+            a.fail("tint " + a[1] + " " + a[2] + " " + a[3] + " " + a[4],
+                   fmt(c.r) + " " + fmt(c.g) + " " + fmt(c.b) + " " + fmt(c.a));
+    }
+    static void expectOpacity(Runner&, const Args& a) {
+        const float got = a.picture(0)->opacity;
+        if (!near(got, a.number(1), 0.01)) a.fail("opacity " + a[1], fmt(got));
+    }
+    static void expectFill(Runner&, const Args& a) {
+        const float got = a.picture(0)->fillAmount;
+        if (!near(got, a.number(1), 0.01)) a.fail("fill " + a[1], fmt(got));
+    }
+    static std::string asked(const Args& a, const char* what) {
+        return std::string(what) + " " + a[1] + (a.has(2) ? " within " + a[2] : "");
+    }
+    static void expectRotation(Runner&, const Args& a) {
+        const double got = a.target(0)->localRotation().zDegrees();
+        if (!near(got, a.number(1), a.has(2) ? a.within(2) : 0.5)) a.fail(asked(a, "rotation"), fmt(got));
+    }
+    static void expectScale(Runner&, const Args& a) {
+        const qe::Vec3 got = a.target(0)->localScale();
+        const double want = a.number(1), within = a.has(2) ? a.within(2) : 0.01;
+        if (!near(got.x, want, within) || !near(got.y, want, within))
+            a.fail(asked(a, "scale"), fmt(got.x) + " " + fmt(got.y));
+    }
+    static void expectName(Runner&, const Args& a) {
+        const Object* o = a.target(0);
+        if (o->name() != a[1]) a.fail("name " + a[1], o->name());
+    }
+    static void expectText(Runner&, const Args& a) {
+        auto* l = a.target(0)->get<qe::Label>();
+        if (!l) throw ScriptError{"'" + a[0] + "' has no label"};
+        if (l->text != a[1]) a.fail("text \"" + a[1] + "\"", "\"" + l->text + "\"");
+    }
+
+    // ---- the game's state
+
+    static void expectGameManager(Runner&, const Args& a) {
+        const auto v = a.ask(GameManager::kFieldProbe, "game manager", a[0]);
+        if (!v) throw ScriptError{"the game manager has no field '" + a[0] + "'"};
+        auto shown = [](const std::string& s) { return s.empty() ? std::string("\"\"") : s; };
+        if (*v != a[1]) a.fail("gm " + a[0] + " " + shown(a[1]), shown(*v));
+    }
+    static void expectPref(Runner& r, const Args& a) {
+        const auto v = r.m_run->prefs().describe(a[0]);
+        const std::string got = v ? *v : "none";
+        if (got != a[1]) a.fail("pref " + a[0] + " " + a[1], got);
+    }
+    static void expectWardrobe(Runner&, const Args& a) {
+        const int want = a.count(0);
+        const int got = a.ask(WardrobeKeeper::kCountProbe, "wardrobe");
+        if (got != want) a.fail(std::to_string(want) + " garments in the wardrobe", std::to_string(got));
+    }
+    static void expectWearing(Runner&, const Args& a) {
+        const std::vector<std::string> worn = a.ask(WardrobePanel::kWearingProbe, "wardrobe stage", a[0]);
+        const std::string want = a[1] + " " + a[2];
+        if (std::find(worn.begin(), worn.end(), want) != worn.end()) return;
+        std::string got;
+        for (const auto& piece : worn) got += (got.empty() ? "" : " and ") + piece;
+        a.fail(a[0] + " wearing " + want, got.empty() ? "nothing" : got);
+    }
+    static void expectBanner(Runner&, const Args& a) {
+        const bool shown = a.ask(AdvertisementManager::kBannerProbe, "ad layer");
+        if (shown != (a[0] == "shown")) a.fail("banner " + a[0], shown ? "shown" : "hidden");
+    }
+    static void expectQuit(Runner& r, const Args& a) {
+        if (!r.m_run->world().quitRequested()) a.fail("the app to quit", "still running");
+    }
+    static void expectLog(Runner& r, const Args& a) {
+        if (!r.m_run->log().contains(a[0])) a.fail("a log line with '" + a[0] + "'", "none");
+    }
+
+    // ---- sound
+
+    static void expectVolume(Runner& r, const Args& a) {
+        const double v = r.m_run->audio().masterVolume();
+        if (!near(v, a.number(0), 0.001)) a.fail("volume " + a[0], fmt(v));
+    }
+    static void expectPeak(Runner& r, const Args& a) {
+        const double limit = a.number(1);
+        const qe::Audio& audio = r.m_run->audio();
         if (!audio.mixesInStep()) throw ScriptError{"'expect peak' needs 'listen' first"};
         const qe::Audio::OutputLevel level = audio.outputLevel();
         const double db = level.peak > 0 ? 20 * std::log10(level.peak) : -std::numeric_limits<double>::infinity();
-        if (w[2] == "below" ? !(db < limit) : !(db > limit)) {
-            char got[96];
-            std::snprintf(got, sizeof got, "%.2f dBFS (%lld samples at full scale)", db,
-                          static_cast<long long>(level.fullScale));
-            fail("the loudest sample of the sound " + w[2] + " " + w[3] + " dBFS", got);
-        }
-    } else if (what == "picture") {
-        argc(2, 2);
-        qe::PictureWidget* p = pictureOf(w[2]);
-        std::string got = p->picture ? p->picture->path() : "none";
-        if (got != w[3]) fail("picture " + w[3], got);
-    } else if (what == "tint") {
-        argc(5, 5);
-        qe::PictureWidget* p = pictureOf(w[2]);
-        qe::Color want{float(num(3)), float(num(4)), float(num(5)), float(num(6))};
-        qe::Color c = p->tint;
-        if (std::fabs(c.r - want.r) > 0.01f || std::fabs(c.g - want.g) > 0.01f || std::fabs(c.b - want.b) > 0.01f ||
-            std::fabs(c.a - want.a) > 0.01f)
-            fail("tint " + w[3] + " " + w[4] + " " + w[5] + " " + w[6],
-                 fmt(c.r) + " " + fmt(c.g) + " " + fmt(c.b) + " " + fmt(c.a));
-    } else if (what == "fill") {
-        argc(2, 2);
-        qe::PictureWidget* p = pictureOf(w[2]);
-        if (std::fabs(p->fillAmount - num(3)) > 0.01) fail("fill " + w[3], fmt(p->fillAmount));
-    } else if (what == "text") {
-        argc(2, 2);
-        Object* o = target(w[2]);
-        auto* l = o->get<qe::Label>();
-        if (!l) throw ScriptError{"'" + w[2] + "' has no label"};
-        if (l->text != w[3]) fail("text \"" + w[3] + "\"", "\"" + l->text + "\"");
-    } else if (what == "opacity") {
-        argc(2, 2);
-        qe::PictureWidget* p = pictureOf(w[2]);
-        if (std::fabs(p->opacity - num(3)) > 0.01) fail("opacity " + w[3], fmt(p->opacity));
-    } else if (what == "rotation" || what == "scale") {
-        argc(2, 3);
-        Object* o = target(w[2]);
-        const double want = num(3);
-        const double within = w.size() > 4 ? num(4) : (what == "rotation" ? 0.5 : 0.01);
-        if (within < 0) throw ScriptError{"a tolerance is not negative, got '" + w[4] + "'"};
-        std::string asked = what + " " + w[3] + (w.size() > 4 ? " within " + w[4] : "");
-        if (what == "rotation") {
-            const double got = o->localRotation().zDegrees();
-            if (std::fabs(got - want) > within) fail(asked, fmt(got));
-        } else {
-            const qe::Vec3 got = o->localScale();
-            if (std::fabs(got.x - want) > within || std::fabs(got.y - want) > within)
-                fail(asked, fmt(got.x) + " " + fmt(got.y));
-        }
-    } else if (what == "sound") {
-        argc(1, 1);
-        const qe::AudioClip* last = m_run->audio().lastOneShot();
-        std::string got = last ? last->name() : "none";
-        if (got != w[2]) fail("sound " + w[2], got);
-    } else if (what == "name") {
-        argc(2, 2);
-        Object* o = target(w[2]);
-        if (o->name() != w[3]) fail("name " + w[3], o->name());
-    } else if (what == "loop") {
-        argc(1, 1);
-        need(bool(probe.toolLoopClip), "sound service");
-        std::string got = probe.toolLoopClip();
-        if (got != w[2]) fail("loop " + w[2], got);
-    } else if (what == "music") {
-        argc(1, 1);
-        need(bool(probe.musicClip), "sound service");
-        std::string got = probe.musicClip();
-        if (got != w[2]) fail("music " + w[2], got);
-    } else if (what == "analytics") {
-        if (w.size() < 3) throw ScriptError{"expect analytics screen|event|total ..."};
-        const std::string& kind = w[2];
-        if (kind == "screen") {
-            if (w.size() < 4 || w.size() > 5) throw ScriptError{"usage: expect analytics screen NAME [COUNT]"};
-            need(bool(probe.analyticsScreens), "analytics client");
-            int n = probe.analyticsScreens(w[3]);
-            if (w.size() == 5) {
-                if (n != count(4)) fail("screen " + w[3] + " reported " + w[4] + " time(s)", std::to_string(n));
-            } else if (n < 1) {
-                fail("screen " + w[3] + " reported", "none");
-            }
-        } else if (kind == "event") {
-            if (w.size() < 7 || w.size() > 8) throw ScriptError{"usage: expect analytics event CATEGORY ACTION LABEL VALUE [COUNT]"};
-            need(bool(probe.analyticsEvents), "analytics client");
-            int n = probe.analyticsEvents(w[3], w[4], w[5], count(6));
-            std::string ev = w[3] + " / " + w[4] + " / " + w[5] + " / " + w[6];
-            if (w.size() == 8) {
-                if (n != count(7)) fail("event " + ev + " reported " + w[7] + " time(s)", std::to_string(n));
-            } else if (n < 1) {
-                fail("event " + ev + " reported", "none");
-            }
-        } else if (kind == "total") {
-            if (w.size() != 4) throw ScriptError{"usage: expect analytics total N"};
-            need(bool(probe.analyticsTotal), "analytics client");
-            int n = probe.analyticsTotal();
-            if (n != count(3)) fail(w[3] + " analytics reports", std::to_string(n));
-        } else {
-            throw ScriptError{"unknown analytics expectation '" + kind + "'"};
-        }
-    } else if (what == "link") {
-        argc(1, 1);
-        std::string got = m_run->links().lastOpened();
-        if (!globMatch(w[2], got)) fail("link " + w[2], got.empty() ? "no link" : got);
-    } else if (what == "shared") {
-        argc(1, 1);
-        need(bool(probe.lastSharedFile), "share service");
-        std::string got = probe.lastSharedFile();
+        if (a[0] == "below" ? db < limit : db > limit) return;
+        char got[96];
+        std::snprintf(got, sizeof got, "%.2f dBFS (%lld samples at full scale)", db,
+                      static_cast<long long>(level.fullScale));
+        a.fail("the loudest sample of the sound " + a[0] + " " + a[1] + " dBFS", got);
+    }
+    static void expectLoop(Runner&, const Args& a) {
+        const std::string got = a.ask(SoundManager::kToolLoopProbe, "sound service");
+        if (got != a[0]) a.fail("loop " + a[0], got);
+    }
+    static void expectMusic(Runner&, const Args& a) {
+        const std::string got = a.ask(SoundManager::kMusicProbe, "sound service");
+        if (got != a[0]) a.fail("music " + a[0], got);
+    }
+    static void expectSound(Runner& r, const Args& a) {
+        const qe::AudioClip* last = r.m_run->audio().lastOneShot();
+        const std::string got = last ? last->name() : "none";
+        if (got != a[0]) a.fail("sound " + a[0], got);
+    }
+
+    // ---- the ways out of the game
+
+    static void expectLink(Runner& r, const Args& a) {
+        const std::string got = r.m_run->links().lastOpened();
+        if (!globMatch(a[0], got)) a.fail("link " + a[0], got.empty() ? "no link" : got);
+    }
+    static void expectShared(Runner&, const Args& a) {
+        const std::string got = a.ask(NativeShareTest::kLastSharedProbe, "share service");
         // The end of the path, each '*' standing for any run of characters (shares are named
         // after the time they were made).
-        bool ends = !got.empty() && globMatch("*" + w[2], got);
-        if (!ends || !std::filesystem::exists(got)) fail("a shared file " + w[2], got.empty() ? "no share" : got);
-    } else if (what == "log") {
-        argc(1, 1);
-        if (!m_run->log().contains(w[2])) fail("a log line with '" + w[2] + "'", "none");
-    } else if (what == "quit") {
-        argc(0, 0);
-        if (!world.quitRequested()) fail("the app to quit", "still running");
-    } else if (what == "wardrobe") {
-        argc(1, 1);
-        need(bool(probe.wardrobeCount), "wardrobe");
-        int want = int(num(2));
-        int got = probe.wardrobeCount();
-        if (got != want) fail(std::to_string(want) + " garments in the wardrobe", std::to_string(got));
-    } else if (what == "wearing") {
-        argc(3, 3);
-        need(bool(probe.wearing), "wardrobe stage");
-        std::vector<std::string> worn = probe.wearing(w[2]);
-        std::string want = w[3] + " " + w[4];
-        if (std::find(worn.begin(), worn.end(), want) == worn.end()) {
-            std::string got;
-            for (const auto& piece : worn) got += (got.empty() ? "" : " and ") + piece;
-            fail(w[2] + " wearing " + want, got.empty() ? "nothing" : got);
-        }
-    } else if (what == "banner") {
-        argc(1, 1);
-        need(bool(probe.bannerShown), "ad layer");
-        if (w[2] != "shown" && w[2] != "hidden") throw ScriptError{"expect banner shown|hidden"};
-        bool shown = probe.bannerShown();
-        if (shown != (w[2] == "shown")) fail("banner " + w[2], shown ? "shown" : "hidden");
-    } else {
-        throw ScriptError{"unknown expectation '" + what + "'"};
+        const bool ends = !got.empty() && globMatch("*" + a[0], got);
+        if (!ends || !std::filesystem::exists(got)) a.fail("a shared file " + a[0], got.empty() ? "no share" : got);
     }
+    // At least one report, or exactly COUNT when it is given.
+    static void reported(const Args& a, int got, size_t countAt, const std::string& what) {
+        if (a.has(countAt)) {
+            if (got != a.count(countAt)) a.fail(what + " reported " + a[countAt] + " time(s)", std::to_string(got));
+        } else if (got < 1) {
+            a.fail(what + " reported", "none");
+        }
+    }
+    static void expectAnalyticsScreen(Runner&, const Args& a) {
+        reported(a, a.ask(AnalyticsClient::kScreensProbe, "analytics client", a[0]), 1, "screen " + a[0]);
+    }
+    static void expectAnalyticsEvent(Runner&, const Args& a) {
+        const int got = a.ask(AnalyticsClient::kEventsProbe, "analytics client", a[0], a[1], a[2], a.count(3));
+        reported(a, got, 4, "event " + a[0] + " / " + a[1] + " / " + a[2] + " / " + a[3]);
+    }
+    static void expectAnalyticsTotal(Runner&, const Args& a) {
+        const int want = a.count(0);
+        const int got = a.ask(AnalyticsClient::kTotalProbe, "analytics client");
+        if (got != want) a.fail(a[0] + " analytics reports", std::to_string(got));
+    }
+};
+
+// The row a line names (the longest name its first words spell), or the script error that says
+// what is wrong with its name or its arguments.
+const ScenarioRunner::Command& ScenarioRunner::command(const Line& line) {
+    const auto& w = line.words;
+    const Command* found = nullptr;
+    size_t foundWords = 0;
+    std::vector<std::string_view> next;  // what may follow the words of the longest partial name
+    size_t partialWords = 0;
+    for (const Command& c : Commands::table()) {
+        size_t n = 0, at = 0;
+        std::string_view name = c.name;
+        while (at <= name.size()) {
+            const size_t blank = std::min(name.find(' ', at), name.size());
+            if (n >= w.size() || w[n] != name.substr(at, blank - at)) break;
+            ++n;
+            at = blank + 1;
+        }
+        if (at > name.size()) {
+            if (n > foundWords) found = &c, foundWords = n;
+        } else if (n > 0) {
+            const size_t blank = std::min(name.find(' ', at), name.size());
+            if (n > partialWords) partialWords = n, next.clear();
+            if (n == partialWords && std::find(next.begin(), next.end(), name.substr(at, blank - at)) == next.end())
+                next.push_back(name.substr(at, blank - at));
+        }
+    }
+    if (!found || partialWords > foundWords) {
+        if (partialWords == 0) throw ScriptError{"unknown command '" + w[0] + "'"};
+        const std::string said = joined(std::vector<std::string>(w.begin(), w.begin() + long(partialWords)), "");
+        // What may follow, when that is a short list: " (screen, event or total)".
+        std::string choices;
+        for (size_t i = 0; next.size() <= 6 && i < next.size(); ++i) {
+            const char* before = i == 0 ? " (" : i + 1 < next.size() ? ", " : " or ";
+            choices += before + std::string(next[i]) + (i + 1 == next.size() ? ")" : "");
+        }
+        if (partialWords == w.size()) throw ScriptError{"'" + said + "' what?" + choices};
+        const bool expectation = w[0] == "expect";
+        std::string unknown =
+            joined(std::vector<std::string>(w.begin() + (expectation ? 1 : 0), w.begin() + long(partialWords) + 1), "");
+        throw ScriptError{std::string(expectation ? "unknown expectation '" : "unknown command '") + unknown + "'" +
+                          choices};
+    }
+    const Usage usage(found->usage);
+    const size_t given = w.size() - foundWords;
+    const std::string shown = std::string(found->name) + (found->usage.empty() ? "" : " ") + std::string(found->usage);
+    if (given < usage.least || given > usage.most) {
+        std::string counts = std::to_string(usage.least);
+        if (usage.most == std::numeric_limits<size_t>::max())
+            counts += " or more";
+        else if (usage.most != usage.least)
+            counts += " to " + std::to_string(usage.most);
+        throw ScriptError{"'" + std::string(found->name) + "' takes " + counts + " argument(s): " + shown};
+    }
+    for (const auto& [at, choices] : usage.words)
+        if (!oneOf(choices, w[foundWords + at])) {
+            std::string words(choices);
+            std::replace(words.begin(), words.end(), '|', '/');
+            throw ScriptError{"expected " + words + ", got '" + w[foundWords + at] + "': " + shown};
+        }
+    return *found;
+}
+
+const ScenarioRunner::Command& ScenarioRunner::play(const Line& line) {
+    const Command& c = command(line);
+    const size_t nameWords = size_t(std::count(c.name.begin(), c.name.end(), ' ')) + 1;
+    const Args args{*this, c, {line.words.begin() + long(nameWords), line.words.end()}};
+    c.run(*this, args);
+    return c;
+}
+
+void ScenarioRunner::execute(const Line& line) {
+    if (play(line).expectation()) ++m_passed;
+}
+
+std::vector<std::string> ScenarioRunner::commandNames() {
+    std::vector<std::string> names;
+    for (const Command& c : Commands::table()) names.emplace_back(c.name);
+    return names;
 }
 
 }  // namespace app

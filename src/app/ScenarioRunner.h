@@ -58,6 +58,8 @@ public:
         float size = 0;
     };
     std::vector<Measured> measure();
+    // The names of the commands of the script language ("tap", "expect front", ...).
+    static std::vector<std::string> commandNames();
     // '*' matches any run of characters.
     static bool globMatch(const std::string& pattern, const std::string& text);
 
@@ -111,8 +113,16 @@ private:
     int runLines(const std::vector<Line>& lines, size_t from, size_t to, const std::string& shown);
     // Runs lines [from, killAt) in a new process and kills it with SIGKILL after them.
     int runKilled(const std::vector<Line>& lines, size_t from, size_t killAt, const std::string& shown);
+    // The scenario language: a table of commands (ScenarioRunner.cpp), each read through Args.
+    struct Command;
+    struct Args;
+    struct Commands;
+    // The command a line names, its arguments counted and its written words checked; throws
+    // ScriptError with what is wrong.
+    static const Command& command(const Line& line);
+    // Plays one line; returns its command. execute() also counts a passed expectation.
+    const Command& play(const Line& line);
     void execute(const Line& line);
-    void expect(const Line& line);
     bool startRun();
     void frames(int n);
     qe::Object* target(const std::string& path);
@@ -122,7 +132,6 @@ private:
     qe::Vec2 fingerMoveBringing(qe::Object* part, qe::Object* goal);
     int framesFor(const std::string& word) const;
     void moveFinger(qe::Vec2 to, int frameCount);
-    void need(bool present, const char* what);
     void pushPointer(const qe::PointerEvent& e);
 
     Options m_options;

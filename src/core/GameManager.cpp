@@ -2,7 +2,6 @@
 
 #include "core/Player.h"
 #include "engine/FieldCodecs.h"
-#include "engine/ScenarioProbe.h"
 #include "platform/Prefs.h"
 
 namespace {
@@ -58,17 +57,14 @@ void GameManager::awake() {
     if (GameManager* manager = Singleton<GameManager>::Instance()) manager->isSoundPaused = false;
 
     if (!newcomer) {
-        if (qe::ScenarioProbe* probe = w->services().probe) {
-            m_fillsProbe = true;
-            probe->gameManagerField = [this](const std::string& field) { return fieldText(field); };
-        }
+        if (qe::ScenarioProbes* probes = w->services().probes)
+            m_fieldProbe = probes->answer(kFieldProbe, [this](const std::string& field) { return fieldText(field); });
     }
 }
 
 void GameManager::onDestroy() {
     qe::World* w = world();
-    if (m_fillsProbe && w && w->services().probe) w->services().probe->gameManagerField = nullptr;
-    m_fillsProbe = false;
+    m_fieldProbe.reset();
     if (w && w->countWithTag(kManagerTag) == 0) applicationIsQuitting = true;
 }
 

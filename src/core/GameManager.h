@@ -11,6 +11,7 @@
 #include "core/DataProvider.h"
 #include "core/GameState.h"
 #include "core/Singleton.h"
+#include "engine/ScenarioProbes.h"
 #include "platform/Math.h"
 
 class Player;
@@ -72,8 +73,9 @@ public:
 
     // A field as the scenario runner reads it (booleans "true"/"false"); nullopt for other names.
     std::optional<std::string> fieldText(const std::string& field) const;
+    static constexpr qe::ProbeKey<std::optional<std::string>(const std::string&)> kFieldProbe{"game manager field"};
 
 private:
     void switchAnalytics(bool on);
-    bool m_fillsProbe = false;
+    qe::ProbeAnswer m_fieldProbe;
 };

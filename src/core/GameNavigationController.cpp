@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Layout.h"
-#include "engine/ScenarioProbe.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 
@@ -74,14 +74,13 @@ void GameNavigationController::awake() {
         return;
     }
     object()->setSurvivesLoads(true);
-    if (qe::ScenarioProbe* probe = w->services().probe) {
-        m_fillsProbe = true;
-        probe->navigationStack = [this] {
+    if (qe::ScenarioProbes* probes = w->services().probes) {
+        m_stackProbe = probes->answer(kStackProbe, [this] {
             std::vector<std::string> names;
             for (GameState s : navigationStack) names.push_back(gameStateName(s));
             return names;
-        };
-        probe->frontPanel = [this] { return frontObject(); };
+        });
+        m_frontPanelProbe = probes->answer(kFrontPanelProbe, [this] { return frontObject(); });
     }
 }
 
@@ -105,13 +104,8 @@ void GameNavigationController::update(float) {
 }
 
 void GameNavigationController::onDestroy() {
-    if (m_fillsProbe) {
-        if (qe::World* w = world(); w && w->services().probe) {
-            w->services().probe->navigationStack = nullptr;
-            w->services().probe->frontPanel = nullptr;
-        }
-        m_fillsProbe = false;
-    }
+    m_stackProbe.reset();
+    m_frontPanelProbe.reset();
     if (instance == this) resetStatics();
 }
 

@@ -19,11 +19,17 @@
 #include "engine/PictureWarmer.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "engine/ScenarioProbes.h"
 
 using OnGameStateChange = std::function<void(GameState)>;
 
 class GameNavigationController : public qe::Component {
 public:
+    // What a scenario may ask: the navigation stack by state names, bottom first, and the live
+    // copy of the front panel (nullptr when there is none).
+    static constexpr qe::ProbeKey<std::vector<std::string>()> kStackProbe{"navigation stack"};
+    static constexpr qe::ProbeKey<qe::Object*()> kFrontPanelProbe{"front panel"};
+
     enum class Mode : int32_t { Prefabs = 0, Objects = 1 };
 
     // Callbacks raised with the new front state, in the order they subscribed.
@@ -100,7 +106,7 @@ private:
 
     // The copies are destroyed by the world; these tell whether one is still there.
     std::map<GameState, std::weak_ptr<void>> m_createdAlive;
-    bool m_fillsProbe = false;
+    qe::ProbeAnswer m_stackProbe, m_frontPanelProbe;
 };
 
 template <>

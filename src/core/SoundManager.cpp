@@ -2,7 +2,6 @@
 
 #include "engine/AudioSource.h"
 #include "engine/FieldCodecs.h"
-#include "engine/ScenarioProbe.h"
 #include "platform/Audio.h"
 #include "platform/Prefs.h"
 
@@ -55,16 +54,15 @@ void SoundManager::awake() {
         m_effectsOn = prefs->getInt(kEffectsPref, 1) != 0;
     }
     applySwitches();
-    if (qe::ScenarioProbe* probe = w->services().probe) {
-        m_fillsProbe = true;
-        probe->toolLoopClip = [this]() -> std::string {
+    if (qe::ScenarioProbes* probes = w->services().probes) {
+        m_toolLoopProbe = probes->answer(kToolLoopProbe, [this]() -> std::string {
             qe::AudioSource* loop = inGameLoopAudioSource;
             if (!loop || !loop->isPlaying() || !loop->clip) return "none";
             return loop->clip->name();
-        };
-        probe->musicClip = [this]() -> std::string {
+        });
+        m_musicProbe = probes->answer(kMusicProbe, [this]() -> std::string {
             return myAudioSource && myAudioSource->clip ? myAudioSource->clip->name() : "none";
-        };
+        });
     }
 }
 
@@ -76,12 +74,8 @@ void SoundManager::start() {
 
 void SoundManager::onDestroy() {
     Singleton<SoundManager>::onDestroy();
-    qe::World* w = world();
-    if (m_fillsProbe && w && w->services().probe) {
-        w->services().probe->toolLoopClip = nullptr;
-        w->services().probe->musicClip = nullptr;
-    }
-    m_fillsProbe = false;
+    m_toolLoopProbe.reset();
+    m_musicProbe.reset();
 }
 
 void SoundManager::oneShot(qe::AudioClip* clip) {

@@ -4,6 +4,7 @@
 // audio source on another object, a child for instance) plays the noise of the tool in use.
 // Reached as Singleton<SoundManager>::Instance(). A clip that is not set makes its operation a no-op.
 #include "core/Singleton.h"
+#include "engine/ScenarioProbes.h"
 
 namespace qe {
 class AudioClip;
@@ -77,12 +78,16 @@ public:
     void setEffectsOn(bool on);
     static constexpr const char* kMusicPref = "MUSIC_ON";
     static constexpr const char* kEffectsPref = "EFFECTS_ON";
+    // The clip names a scenario may ask about: the tool loop's while it plays ("none" when it is
+    // stopped) and the main channel's.
+    static constexpr qe::ProbeKey<std::string()> kToolLoopProbe{"tool loop clip"};
+    static constexpr qe::ProbeKey<std::string()> kMusicProbe{"music clip"};
 
 private:
     void oneShot(qe::AudioClip* clip);
     void playOnMain(qe::AudioClip* clip);
     void applySwitches();
-    bool m_fillsProbe = false;
+    qe::ProbeAnswer m_toolLoopProbe, m_musicProbe;
     // Who started the tool loop now playing, if anyone did.
     const qe::Component* m_loopOwner = nullptr;
     std::weak_ptr<void> m_loopOwnerAlive;

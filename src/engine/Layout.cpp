@@ -362,146 +362,181 @@ const CompiledLayout& LayoutLibrary::loadFromString(const std::string& name, con
     return compile(name, shown, doc);
 }
 
-void LayoutLibrary::compileNode(CompiledLayout& out, const json& node, int parent, const std::string& file,
-                                const std::string& path, int scopeRoot, std::vector<std::string>& includeStack,
-                                PendingList& pending, int depth) {
-    if (!node.is_object()) throw LayoutError(file, path, "expected an object");
-    if (depth > kMaxDepth)
-        throw LayoutError(file, path, "objects nest more than " + std::to_string(kMaxDepth) + " levels deep");
-    const json* body = &node;
-    std::string bodyFile = file, bodyPath = path;
-    std::unique_ptr<json> included;
+// Where a node of a layout comes from: the file and the JSON path a message names, its parent
+// node, the root its references resolve in, and how deep it nests.
+struct LayoutLibrary::NodeOrigin {
+    std::string file;
+    std::string path;
+    int parent = -1;  // -1 for the layout's root
+    int scope = 0;
+    int depth = 0;
+
+    NodeOrigin child(const std::string& key, int index, int childScope) const {
+        return {file, path + "/children/" + key, index, childScope, depth + 1};
+    }
+};
+
+// One walk through a layout's tree: the layout it fills, the includes open along the way (to catch
+// a layout that includes itself) and the components left for when every object is known.
+struct LayoutLibrary::LayoutWalk {
+    CompiledLayout& out;
+    std::vector<std::string>& includeStack;
+    PendingList& pending;
+};
+
+// What a node's components and children are read from: the node itself, or the root of the layout
+// it includes (with that file's name and path); a deferred include has neither yet.
+struct LayoutLibrary::NodeBody {
+    const json* body = nullptr;
+    std::string file, path;
+    std::unique_ptr<json> included;  // the included file, kept while its components wait
+    const DeferredInclude* deferred = nullptr;
+    std::string placeholderName;  // a deferred include's object is named after its layout
+};
+
+LayoutLibrary::NodeBody LayoutLibrary::resolveInclude(LayoutWalk& walk, const json& node, const NodeOrigin& from) {
+    NodeBody b{&node, from.file, from.path, nullptr, nullptr, ""};
     const bool isInclude = node.contains("include");
     bool deferred = false;
     if (auto d = node.find("deferred"); d != node.end()) {
-        if (!isInclude) throw LayoutError(file, path + "/deferred", "\"deferred\" goes with an \"include\"");
-        if (!d->is_boolean()) throw LayoutError(file, path + "/deferred", "expected true or false");
+        if (!isInclude) throw LayoutError(from.file, from.path + "/deferred", "\"deferred\" goes with an \"include\"");
+        if (!d->is_boolean()) throw LayoutError(from.file, from.path + "/deferred", "expected true or false");
         deferred = d->get<bool>();
     }
-    const DeferredInclude* deferredInclude = nullptr;
-    std::string placeholderName;
-    if (isInclude && deferred) {
+    if (!isInclude) return b;
+    const json& inc = node["include"];
+    if (!inc.is_string()) throw LayoutError(from.file, from.path + "/include", "expected the name of a layout");
+    const std::string incName = inc.get<std::string>();
+    if (deferred) {
         // Only the name is looked at now; the file is read when a copy's placeholder is switched on.
-        const json& inc = node["include"];
-        if (!inc.is_string()) throw LayoutError(file, path + "/include", "expected the name of a layout");
-        std::string incName = inc.get<std::string>();
         std::string why;
         if (!staysInside(incName + ".json", &why))
-            throw LayoutError(file, path + "/include",
+            throw LayoutError(from.file, from.path + "/include",
                               std::string(kRefusedName) + " '" + incName.c_str() + "' (" + why + ")");
-        placeholderName = incName.substr(incName.rfind('/') + 1);
+        b.placeholderName = incName.substr(incName.rfind('/') + 1);
         const bool named = node.contains("name");
-        std::string where = file + " at " + path;
+        std::string where = from.file + " at " + from.path;
         auto& slot = m_deferred[where + "\n" + incName + (named ? "\n1" : "\n0")];
         if (!slot) {
             slot = std::make_unique<DeferredInclude>();
             slot->library = this;
             slot->layout = incName;
-            slot->name = placeholderName;
+            slot->name = b.placeholderName;
             slot->namedByInclude = named;
             slot->where = where;
         }
-        deferredInclude = slot.get();
-    } else if (isInclude) {
-        const json& inc = node["include"];
-        if (!inc.is_string()) throw LayoutError(file, path + "/include", "expected the name of a layout");
-        std::string incName = inc.get<std::string>();
-        for (auto& s : includeStack)
-            if (s == incName) throw LayoutError(file, path + "/include", "the layout '" + incName + "' includes itself");
-        std::string shown;
-        try {
-            included = std::make_unique<json>(readFile(incName, shown));
-        } catch (const LayoutError& e) {
-            if (!unreadable(e)) throw;  // an error inside the included file names that file
-            throw LayoutError(file, path + "/include",
-                              "cannot include '" + incName + "': " + e.message() + " (" + e.file() + ")");
-        }
-        if (!included->is_object() || !included->contains("root"))
-            throw LayoutError(shown, "", "expected an object with a \"root\"");
-        body = &(*included)["root"];
-        bodyFile = shown;
-        bodyPath = "/root";
-        includeStack.push_back(incName);
+        b.deferred = slot.get();
+        return b;
     }
-    int index = int(out.nodes.size());
-    out.nodes.emplace_back();
-    out.nodes[size_t(index)].parent = parent;
-    if (parent >= 0) out.nodes[size_t(parent)].children.push_back(index);
-    int scope = included ? index : scopeRoot;
+    for (auto& s : walk.includeStack)
+        if (s == incName)
+            throw LayoutError(from.file, from.path + "/include", "the layout '" + incName + "' includes itself");
+    std::string shown;
+    try {
+        b.included = std::make_unique<json>(readFile(incName, shown));
+    } catch (const LayoutError& e) {
+        if (!unreadable(e)) throw;  // an error inside the included file names that file
+        throw LayoutError(from.file, from.path + "/include",
+                          "cannot include '" + incName + "': " + e.message() + " (" + e.file() + ")");
+    }
+    if (!b.included->is_object() || !b.included->contains("root"))
+        throw LayoutError(shown, "", "expected an object with a \"root\"");
+    b.body = &(*b.included)["root"];
+    b.file = shown;
+    b.path = "/root";
+    walk.includeStack.push_back(incName);
+    return b;
+}
 
-    auto apply = [&](const json& src, const std::string& srcFile, const std::string& srcPath, bool overrides) {
-        CompiledNode& n = out.nodes[size_t(index)];
-        CompileContext ctx{*this, m_registry, out, srcFile, srcPath, index, scope};
-        for (auto& [k, v] : src.items()) {
-            CompileContext at = ctx.at(k);
-            if (k == "name") {
-                if (!v.is_string()) at.fail("expected a text");
-                n.name = v.get<std::string>();
-            } else if (k == "tag") {
-                if (!v.is_string()) at.fail("expected a text");
-                n.tag = v.get<std::string>();
-            } else if (k == "role") {
-                static const std::pair<const char*, ObjectRole> roles[] = {{"Picture", ObjectRole::Picture},
-                                                                           {"Control", ObjectRole::Control},
-                                                                           {"Hint", ObjectRole::Hint},
-                                                                           {"Ad", ObjectRole::Ad}};
-                if (!v.is_string()) at.fail("expected a text");
-                const std::string role = v.get<std::string>();
-                auto it = std::find_if(std::begin(roles), std::end(roles),
-                                       [&](const auto& r) { return role == r.first; });
-                if (it == std::end(roles)) at.fail("unknown role '" + role + "' (Picture, Control, Hint, Ad)");
-                n.role = it->second;
-            } else if (k == "active") {
-                if (!v.is_boolean()) at.fail("expected true or false");
-                n.active = v.get<bool>();
-            } else if (k == "position") {
-                n.position = codec::vec3(v, at);
-            } else if (k == "rotation") {
-                n.rotation = codec::rotation(v, at);
-            } else if (k == "scale") {
-                n.scale = codec::vec3(v, at, 1);
-            } else if (k == "alpha") {
-                n.groupAlpha = codec::number(v, at);
-            } else if ((k == "include" || k == "deferred") && overrides) {
-                // handled above
-            } else if (k == "components" || k == "children") {
-                if (overrides && isInclude) at.fail("an include can only change name, tag, role, active, position, rotation, scale and alpha");
-            } else if (k == "comment" || k == "//") {
-            } else {
-                at.fail("unknown key '" + k + "'");
-            }
+void LayoutLibrary::applyKeys(LayoutWalk& walk, int index, int scope, const json& src, const std::string& file,
+                              const std::string& path, KeysOf keysOf) {
+    CompiledNode& n = walk.out.nodes[size_t(index)];
+    CompileContext ctx{*this, m_registry, walk.out, file, path, index, scope};
+    for (auto& [k, v] : src.items()) {
+        CompileContext at = ctx.at(k);
+        if (k == "name") {
+            if (!v.is_string()) at.fail("expected a text");
+            n.name = v.get<std::string>();
+        } else if (k == "tag") {
+            if (!v.is_string()) at.fail("expected a text");
+            n.tag = v.get<std::string>();
+        } else if (k == "role") {
+            static const std::pair<const char*, ObjectRole> roles[] = {{"Picture", ObjectRole::Picture},
+                                                                       {"Control", ObjectRole::Control},
+                                                                       {"Hint", ObjectRole::Hint},
+                                                                       {"Ad", ObjectRole::Ad}};
+            if (!v.is_string()) at.fail("expected a text");
+            const std::string role = v.get<std::string>();
+            auto it = std::find_if(std::begin(roles), std::end(roles), [&](const auto& r) { return role == r.first; });
+            if (it == std::end(roles)) at.fail("unknown role '" + role + "' (Picture, Control, Hint, Ad)");
+            n.role = it->second;
+        } else if (k == "active") {
+            if (!v.is_boolean()) at.fail("expected true or false");
+            n.active = v.get<bool>();
+        } else if (k == "position") {
+            n.position = codec::vec3(v, at);
+        } else if (k == "rotation") {
+            n.rotation = codec::rotation(v, at);
+        } else if (k == "scale") {
+            n.scale = codec::vec3(v, at, 1);
+        } else if (k == "alpha") {
+            n.groupAlpha = codec::number(v, at);
+        } else if ((k == "include" || k == "deferred") && keysOf != KeysOf::Body) {
+            // read by resolveInclude
+        } else if (k == "components" || k == "children") {
+            if (keysOf == KeysOf::Include)
+                at.fail("an include can only change name, tag, role, active, position, rotation, scale and alpha");
+        } else if (k == "comment" || k == "//") {
+        } else {
+            at.fail("unknown key '" + k + "'");
         }
-    };
-    if (deferredInclude) {
+    }
+}
+
+void LayoutLibrary::compileChildren(LayoutWalk& walk, const NodeBody& b, int index, int scope, int depth) {
+    if (b.body->contains("components")) {
+        const json& comps = (*b.body)["components"];
+        if (!comps.is_array()) throw LayoutError(b.file, b.path + "/components", "expected a list");
+        walk.pending.items.push_back({index, &comps, b.file, b.path + "/components", scope});
+    }
+    if (b.body->contains("children")) {
+        const json& kids = (*b.body)["children"];
+        if (!kids.is_array()) throw LayoutError(b.file, b.path + "/children", "expected a list");
+        const NodeOrigin here{b.file, b.path, -1, scope, depth};
+        for (size_t i = 0; i < kids.size(); ++i)
+            compileNode(walk, kids[i], here.child(std::to_string(i), index, scope));
+    }
+}
+
+void LayoutLibrary::compileNode(LayoutWalk& walk, const json& node, const NodeOrigin& from) {
+    if (!node.is_object()) throw LayoutError(from.file, from.path, "expected an object");
+    if (from.depth > kMaxDepth)
+        throw LayoutError(from.file, from.path, "objects nest more than " + std::to_string(kMaxDepth) + " levels deep");
+    NodeBody b = resolveInclude(walk, node, from);
+    CompiledLayout& out = walk.out;
+    const int index = int(out.nodes.size());
+    out.nodes.emplace_back();
+    out.nodes[size_t(index)].parent = from.parent;
+    if (from.parent >= 0) out.nodes[size_t(from.parent)].children.push_back(index);
+    // An included layout is a scope of its own: its references resolve from its root.
+    const int scope = b.included ? index : from.scope;
+    const bool isInclude = b.included || b.deferred;
+
+    if (b.deferred) {
         CompiledNode& n = out.nodes[size_t(index)];
-        n.name = placeholderName;
+        n.name = b.placeholderName;
         n.active = false;  // a hidden choice, as the root of such a layout is
-        n.deferred = deferredInclude;
-        apply(node, file, path, true);
+        n.deferred = b.deferred;
+        applyKeys(walk, index, scope, node, from.file, from.path, KeysOf::Include);
         return;
     }
-    if (included) {
-        apply(*body, bodyFile, bodyPath, false);
-        apply(node, file, path, true);
-    } else {
-        apply(node, file, path, false);
-    }
-
-    if (body->contains("components")) {
-        const json& comps = (*body)["components"];
-        if (!comps.is_array()) throw LayoutError(bodyFile, bodyPath + "/components", "expected a list");
-        pending.items.push_back({index, &comps, bodyFile, bodyPath + "/components", scope});
-    }
-    if (body->contains("children")) {
-        const json& kids = (*body)["children"];
-        if (!kids.is_array()) throw LayoutError(bodyFile, bodyPath + "/children", "expected a list");
-        for (size_t i = 0; i < kids.size(); ++i)
-            compileNode(out, kids[i], index, bodyFile, bodyPath + "/children/" + std::to_string(i), scope, includeStack,
-                        pending, depth + 1);
-    }
-    if (included) {
-        includeStack.pop_back();
-        pending.keepAlive.push_back(std::move(included));
+    // The included root's keys first, then what the include changes of them.
+    if (b.included) applyKeys(walk, index, scope, *b.body, b.file, b.path, KeysOf::Body);
+    applyKeys(walk, index, scope, node, from.file, from.path, isInclude ? KeysOf::Include : KeysOf::Node);
+    compileChildren(walk, b, index, scope, from.depth);
+    if (b.included) {
+        walk.includeStack.pop_back();
+        walk.pending.keepAlive.push_back(std::move(b.included));
     }
 }
 
@@ -523,7 +558,8 @@ const CompiledLayout& LayoutLibrary::compile(const std::string& name, const std:
     layout->file = file;
     PendingList pending;
     std::vector<std::string> includeStack{name};
-    compileNode(*layout, doc["root"], -1, file, "/root", 0, includeStack, pending, 0);
+    LayoutWalk walk{*layout, includeStack, pending};
+    compileNode(walk, doc["root"], NodeOrigin{file, "/root"});
 
     // Components, now that every object of the tree is known (references may point forward).
     for (auto& item : pending.items) {

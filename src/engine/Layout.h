@@ -123,9 +123,19 @@ private:
     // Makes the objects of a layout: a new detached root, or the layout's root components and
     // children added to an existing object (`into`, whose own name, flag and pose stay).
     std::unique_ptr<Object> build(const CompiledLayout& layout, Object* into) const;
-    void compileNode(CompiledLayout& out, const nlohmann::json& node, int parent, const std::string& file,
-                     const std::string& path, int scopeRoot, std::vector<std::string>& includeStack,
-                     struct PendingList& pending, int depth);
+    // Compiling a layout's tree, node by node (see Layout.cpp): where a node comes from, the walk
+    // it is part of, and what its components and children are read from.
+    struct NodeOrigin;
+    struct LayoutWalk;
+    struct NodeBody;
+    // Whose keys applyKeys() reads: a plain node's, the root of an included layout's, or the
+    // include's own (which may change only the object's own keys).
+    enum class KeysOf { Node, Body, Include };
+    void compileNode(LayoutWalk& walk, const nlohmann::json& node, const NodeOrigin& from);
+    NodeBody resolveInclude(LayoutWalk& walk, const nlohmann::json& node, const NodeOrigin& from);
+    void applyKeys(LayoutWalk& walk, int index, int scope, const nlohmann::json& src, const std::string& file,
+                   const std::string& path, KeysOf keysOf);
+    void compileChildren(LayoutWalk& walk, const NodeBody& body, int index, int scope, int depth);
     nlohmann::json readFile(const std::string& name, std::string& fileShown) const;
     static nlohmann::json parseJson(const std::string& text, const std::string& fileShown);
 

@@ -40,7 +40,7 @@ class TouchArea;
 class Widget;
 class LayoutLibrary;
 class Strings;
-struct ScenarioProbe;
+class ScenarioProbes;
 
 // The platform services a run has. Owned by the application; the world only points at them.
 struct Services {
@@ -54,7 +54,7 @@ struct Services {
     SystemViewer* viewer = nullptr;
     LayoutLibrary* layouts = nullptr;
     Strings* strings = nullptr;
-    ScenarioProbe* probe = nullptr;
+    ScenarioProbes* probes = nullptr;  // what scenario scripts may ask (see ScenarioProbes.h)
     uint64_t seed = 1;
     // The seed alone decides what is random (a headless run, a given --seed): nothing is drawn
     // from the device, so a run repeats exactly.

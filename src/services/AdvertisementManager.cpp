@@ -1,7 +1,6 @@
 #include "services/AdvertisementManager.h"
 
 #include "engine/FieldCodecs.h"
-#include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -20,8 +19,8 @@ void AdvertisementManager::describe(qe::TypeBuilder<AdvertisementManager>& t) {
 
 void AdvertisementManager::awake() {
     instance = this;
-    if (qe::World* w = world(); w && w->services().probe)
-        w->services().probe->bannerShown = [this] { return bannerShown(); };
+    if (qe::World* w = world(); w && w->services().probes)
+        m_bannerProbe = w->services().probes->answer(kBannerProbe, [this] { return bannerShown(); });
 }
 
 void AdvertisementManager::start() {
@@ -36,7 +35,7 @@ void AdvertisementManager::start() {
 void AdvertisementManager::onDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    if (qe::World* w = world(); w && w->services().probe) w->services().probe->bannerShown = nullptr;
+    m_bannerProbe.reset();
 }
 
 AdvertisementManager* AdvertisementManager::Instance() {

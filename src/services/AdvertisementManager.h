@@ -7,12 +7,16 @@
 
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "engine/ScenarioProbes.h"
 #include "services/AdEnums.h"
 
 class BasicAdNetwork;
 
 class AdvertisementManager : public qe::Component {
 public:
+    // Whether the ad layer's current banner is shown, for a scenario to ask.
+    static constexpr qe::ProbeKey<bool()> kBannerProbe{"banner shown"};
+
     // Where banners go; the adapters place them.
     eBannerAdPosition bannerAdPosition = eBannerAdPosition::TOP;
     std::vector<BasicAdNetwork*> androidBannerAds;
@@ -65,5 +69,6 @@ private:
     void InitializeNetworks();
 
     bool m_bannerRequested = false;
+    qe::ProbeAnswer m_bannerProbe;
     static inline AdvertisementManager* instance = nullptr;
 };

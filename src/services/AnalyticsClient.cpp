@@ -6,7 +6,6 @@
 
 #include "BuildSettings.h"
 #include "engine/FieldCodecs.h"
-#include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "platform/FileRotation.h"
 #include "platform/Log.h"
@@ -32,28 +31,20 @@ void AnalyticsClient::describe(qe::TypeBuilder<AnalyticsClient>&) {}
 void AnalyticsClient::awake() {
     // The counts are read even while the client is switched off: "nothing reached it" is an answer.
     qe::World* w = world();
-    if (!w || !w->services().probe || s_probeOwner) return;
-    s_probeOwner = this;
-    qe::ScenarioProbe* probe = w->services().probe;
-    probe->analyticsScreens = [](const std::string& name) { return screenCount(name); };
-    probe->analyticsEvents = [](const std::string& c, const std::string& a, const std::string& l, long long v) {
-        return eventCount(c, a, l, v);
-    };
-    probe->analyticsTotal = [] { return totalCount(); };
+    if (!w || !w->services().probes) return;
+    qe::ScenarioProbes& probes = *w->services().probes;
+    m_screensProbe = probes.answer(kScreensProbe, [](const std::string& name) { return screenCount(name); });
+    m_eventsProbe = probes.answer(kEventsProbe, [](const std::string& c, const std::string& a, const std::string& l,
+                                                   long long v) { return eventCount(c, a, l, v); });
+    m_totalProbe = probes.answer(kTotalProbe, [] { return totalCount(); });
 }
 
 void AnalyticsClient::onDestroy() {
     if (m_session) StopSession();
     if (GoogleAnalytics::googleAnalytics == this) GoogleAnalytics::googleAnalytics = nullptr;
-    if (s_probeOwner == this) {
-        s_probeOwner = nullptr;
-        if (qe::World* w = world(); w && w->services().probe) {
-            qe::ScenarioProbe* probe = w->services().probe;
-            probe->analyticsScreens = nullptr;
-            probe->analyticsEvents = nullptr;
-            probe->analyticsTotal = nullptr;
-        }
-    }
+    m_screensProbe.reset();
+    m_eventsProbe.reset();
+    m_totalProbe.reset();
 }
 
 void AnalyticsClient::StartSession() {
@@ -129,5 +120,4 @@ void AnalyticsClient::resetStatics() {
     s_screens.clear();
     s_events.clear();
     s_total = 0;
-    s_probeOwner = nullptr;
 }

@@ -11,9 +11,17 @@
 
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "engine/ScenarioProbes.h"
 
 class AnalyticsClient : public qe::Component {
 public:
+    // What a scenario may ask: how many screen views of a name, events of a kind and reports in
+    // all reached the client since the run started.
+    static constexpr qe::ProbeKey<int(const std::string&)> kScreensProbe{"analytics screens"};
+    static constexpr qe::ProbeKey<int(const std::string&, const std::string&, const std::string&, long long)>
+        kEventsProbe{"analytics events"};
+    static constexpr qe::ProbeKey<int()> kTotalProbe{"analytics total"};
+
     static constexpr std::uintmax_t kStoreLimit = 512u << 10;
 
     static void describe(qe::TypeBuilder<AnalyticsClient>& t);
@@ -48,5 +56,5 @@ private:
     static inline std::map<std::string, int> s_screens;
     static inline std::map<EventKey, int> s_events;
     static inline int s_total = 0;
-    static inline AnalyticsClient* s_probeOwner = nullptr;
+    qe::ProbeAnswer m_screensProbe, m_eventsProbe, m_totalProbe;
 };

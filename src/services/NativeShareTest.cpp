@@ -5,7 +5,6 @@
 
 #include "BuildSettings.h"
 #include "engine/FieldCodecs.h"
-#include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "platform/AtomicFile.h"
 #include "platform/Browser.h"
@@ -25,17 +24,15 @@ void NativeShareTest::describe(qe::TypeBuilder<NativeShareTest>& t) {
 
 void NativeShareTest::awake() {
     qe::World* w = world();
-    if (!w || !w->services().probe || w->services().probe->lastSharedFile) return;
-    m_fillsProbe = true;
-    w->services().probe->lastSharedFile = [this] {
+    if (!w || !w->services().probes) return;
+    m_lastSharedProbe = w->services().probes->answer(kLastSharedProbe, [this] {
         const auto& last = shareSheet.lastRequest();
         return last ? last->mediaPath.string() : std::string();
-    };
+    });
 }
 
 void NativeShareTest::onDestroy() {
-    if (m_fillsProbe)
-        if (qe::World* w = world(); w && w->services().probe) w->services().probe->lastSharedFile = nullptr;
+    m_lastSharedProbe.reset();
     Singleton<NativeShareTest>::onDestroy();
 }
 

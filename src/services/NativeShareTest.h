@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "engine/ScenarioProbes.h"
 #include "services/ShareSheet.h"
 
 namespace qe {
@@ -41,8 +42,10 @@ public:
     static std::string ShareSubject();
     // The folder of the shared pictures; empty when the run has no preference folder.
     std::filesystem::path ShareFolder() const;
+    // The file the last share request named ("" before the first), for a scenario to ask.
+    static constexpr qe::ProbeKey<std::string()> kLastSharedProbe{"last shared file"};
 
 private:
     qe::Task TakeSSAndShare();
-    bool m_fillsProbe = false;
+    qe::ProbeAnswer m_lastSharedProbe;
 };

@@ -3,7 +3,6 @@
 #include "core/WardrobeHook.h"
 
 #include "engine/FieldCodecs.h"
-#include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -21,18 +20,16 @@ void WardrobeKeeper::awake() {
     };
     hook.empty = [this] { clear(); };
     qe::World* w = world();
-    if (!w || !w->services().probe || w->services().probe->wardrobeCount) return;
-    m_fillsProbe = true;
-    w->services().probe->wardrobeCount = [this] {
+    if (!w || !w->services().probes) return;
+    m_countProbe = w->services().probes->answer(kCountProbe, [this] {
         WardrobeStore* s = store();
         return s ? int(s->size()) : 0;
-    };
+    });
 }
 
 void WardrobeKeeper::onDestroy() {
     WardrobeHook::instance() = WardrobeHook{};
-    if (m_fillsProbe)
-        if (qe::World* w = world(); w && w->services().probe) w->services().probe->wardrobeCount = nullptr;
+    m_countProbe.reset();
     Singleton<WardrobeKeeper>::onDestroy();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Singleton.h"
+#include "engine/ScenarioProbes.h"
 #include "services/WardrobeStore.h"
 
 class WardrobeKeeper : public Singleton<WardrobeKeeper> {
@@ -24,9 +25,11 @@ public:
     WardrobeStore* store();
     // Empties the wardrobe (the grown-ups' corner).
     bool clear();
+    // How many garments the wardrobe holds as kept in its file, for a scenario to ask.
+    static constexpr qe::ProbeKey<int()> kCountProbe{"wardrobe count"};
 
 private:
     void keep(WardrobeRecord record);
     std::unique_ptr<WardrobeStore> m_store;
-    bool m_fillsProbe = false;
+    qe::ProbeAnswer m_countProbe;
 };

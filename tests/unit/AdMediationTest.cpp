@@ -23,7 +23,7 @@
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
-#include "engine/ScenarioProbe.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
@@ -80,7 +80,7 @@ protected:
         qe::Services s;
         s.log = &log;
         s.prefs = prefs.get();
-        s.probe = &probe;
+        s.probes = &probe;
         world = std::make_unique<qe::World>(s);
         qe::World::setCurrent(world.get());
     }
@@ -120,7 +120,7 @@ protected:
     qe::Log log;
     fs::path folder;
     std::unique_ptr<qe::Prefs> prefs;
-    qe::ScenarioProbe probe;
+    qe::ScenarioProbes probe;
     std::unique_ptr<qe::World> world;
 };
 
@@ -240,23 +240,23 @@ TEST_F(AdMediationTest, BannerFailsOverDownThePriorityListAndNeverBackUp) {
 TEST_F(AdMediationTest, ShowingTheBannerHidesItFirstAndNeedsConsent) {
     TestAd* banner = adapter({L::DEFAULT, C::MONETIZATION, 0, N::ADMOB});
     AdvertisementManager* m = manager({banner}, {});
-    ASSERT_TRUE(probe.bannerShown);
+    ASSERT_TRUE(probe.answered(AdvertisementManager::kBannerProbe.name));
 
     m->ShowBannerAd();  // no consent yet
     EXPECT_EQ(banner->shows, 0);
-    EXPECT_FALSE(probe.bannerShown());
+    EXPECT_FALSE(*probe.ask(AdvertisementManager::kBannerProbe));
 
     consent(true);
     m->ShowBannerAd();
     m->ShowBannerAd();
     EXPECT_EQ(banner->shows, 2);
     EXPECT_EQ(banner->hides, 2);  // each show hid the current banner first
-    EXPECT_TRUE(probe.bannerShown());
+    EXPECT_TRUE(*probe.ask(AdvertisementManager::kBannerProbe));
 
     consent(false);  // withdrawal: hiding needs no consent
     m->HideBannerAd();
     EXPECT_EQ(banner->hides, 3);
-    EXPECT_FALSE(probe.bannerShown());
+    EXPECT_FALSE(*probe.ask(AdvertisementManager::kBannerProbe));
 }
 
 TEST_F(AdMediationTest, AnEmptyBannerListLeavesTheDefaultServiceAndDoesNothing) {
@@ -270,7 +270,7 @@ TEST_F(AdMediationTest, AnEmptyBannerListLeavesTheDefaultServiceAndDoesNothing) 
     m->SetBannerAdFailed(L::DEFAULT, N::DEFAULT);
     EXPECT_EQ(interstitial->shows, 0);
     EXPECT_EQ(interstitial->hides, 0);
-    EXPECT_FALSE(probe.bannerShown());
+    EXPECT_FALSE(*probe.ask(AdvertisementManager::kBannerProbe));
     EXPECT_TRUE(log.contains("Initializing networks"));
 }
 
@@ -316,12 +316,12 @@ TEST_F(AdMediationTest, HouseAdsLoadShowAndCloseFromALayout) {
 
     frame();            // first frame: the adapters start loading
     m->ShowBannerAd();  // asked for before its load is done: comes up once loaded
-    EXPECT_FALSE(probe.bannerShown());
+    EXPECT_FALSE(*probe.ask(AdvertisementManager::kBannerProbe));
     m->ShowAd(L::GAMEOVER);
     EXPECT_FALSE(interstitial->interstitialVisible()) << "not loaded yet";
 
     frame(0.6);
-    EXPECT_TRUE(probe.bannerShown());
+    EXPECT_TRUE(*probe.ask(AdvertisementManager::kBannerProbe));
     qe::Vec3 at = root->find("Banner/Picture")->localPosition();
     EXPECT_FLOAT_EQ(at.y, banner->bottomPosition.y);
     EXPECT_FLOAT_EQ(at.z, 2);
@@ -336,7 +336,7 @@ TEST_F(AdMediationTest, HouseAdsLoadShowAndCloseFromALayout) {
     EXPECT_TRUE(interstitial->configuration.AdReady()) << "the next one loaded after closing";
 
     m->HideBannerAd();
-    EXPECT_FALSE(probe.bannerShown());
+    EXPECT_FALSE(*probe.ask(AdvertisementManager::kBannerProbe));
 }
 
 TEST_F(AdMediationTest, AHouseBannerWithoutItsObjectReportsAFailedLoad) {

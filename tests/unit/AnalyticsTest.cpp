@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "engine/ScenarioProbe.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -33,7 +33,7 @@ protected:
         qe::Services s;
         s.log = &log;
         s.prefs = prefs.get();
-        s.probe = &probe;
+        s.probes = &probe;
         world = std::make_unique<qe::World>(s);
         qe::World::setCurrent(world.get());
     }
@@ -76,7 +76,7 @@ protected:
     qe::Log log;
     fs::path folder;
     std::unique_ptr<qe::Prefs> prefs;
-    qe::ScenarioProbe probe;
+    qe::ScenarioProbes probe;
     std::unique_ptr<qe::World> world;
 };
 
@@ -86,8 +86,8 @@ TEST_F(AnalyticsTest, SwitchedOffClientRecordsNothingUntilSwitchedOn) {
     GoogleAnalytics::LogScreenView("MainMenu");
     GoogleAnalytics::LogEvent(Constants::GA_CATEGORY_FEEDBACK, Constants::GA_ACTION_NOTNOW, "Button Clicked", 0);
     EXPECT_FALSE(a.client->sessionActive());
-    ASSERT_TRUE(probe.analyticsTotal);
-    EXPECT_EQ(probe.analyticsTotal(), 0);
+    ASSERT_TRUE(probe.answered(AnalyticsClient::kTotalProbe.name));
+    EXPECT_EQ(*probe.ask(AnalyticsClient::kTotalProbe), 0);
     EXPECT_FALSE(fs::exists(folder / buildsettings::kAnalyticsStore));
 
     // Consent: the client, then the facade, switched on; the facade starts reporting at its first frame.
@@ -96,8 +96,8 @@ TEST_F(AnalyticsTest, SwitchedOffClientRecordsNothingUntilSwitchedOn) {
     frame();
     EXPECT_TRUE(a.client->sessionActive());
     GoogleAnalytics::LogScreenView("MainMenu");
-    EXPECT_EQ(probe.analyticsScreens("MainMenu"), 1);
-    EXPECT_EQ(probe.analyticsTotal(), 1);
+    EXPECT_EQ(*probe.ask(AnalyticsClient::kScreensProbe, "MainMenu"), 1);
+    EXPECT_EQ(*probe.ask(AnalyticsClient::kTotalProbe), 1);
     EXPECT_EQ(storeLines().size(), 1u);
 }
 
@@ -124,9 +124,9 @@ TEST_F(AnalyticsTest, EveryReportIsOneJsonLineWithTheTrackingId) {
         EXPECT_EQ(l["tid"], buildsettings::kTrackingId);
         EXPECT_TRUE(l["time"].is_string());
     }
-    EXPECT_EQ(probe.analyticsEvents("GDPR", "GDPR WITHDRAWAL", "Agree", 0), 1);
-    EXPECT_EQ(probe.analyticsEvents("GDPR", "GDPR WITHDRAWAL", "Agree", 1), 0);
-    EXPECT_EQ(probe.analyticsTotal(), 3);
+    EXPECT_EQ(*probe.ask(AnalyticsClient::kEventsProbe, "GDPR", "GDPR WITHDRAWAL", "Agree", 0), 1);
+    EXPECT_EQ(*probe.ask(AnalyticsClient::kEventsProbe, "GDPR", "GDPR WITHDRAWAL", "Agree", 1), 0);
+    EXPECT_EQ(*probe.ask(AnalyticsClient::kTotalProbe), 3);
 }
 
 TEST_F(AnalyticsTest, AFullHitStoreIsRotatedBeforeTheNextHit) {

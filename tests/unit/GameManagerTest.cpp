@@ -15,7 +15,7 @@
 #include "core/SoundManager.h"
 #include "engine/EngineTypes.h"
 #include "engine/Layout.h"
-#include "engine/ScenarioProbe.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -82,7 +82,7 @@ public:
     std::unique_ptr<qe::Prefs> prefs;
     std::unique_ptr<qe::TypeRegistry> registry;
     std::unique_ptr<qe::LayoutLibrary> layouts;
-    qe::ScenarioProbe probe;
+    qe::ScenarioProbes probe;
     std::unique_ptr<qe::World> world;
 
 private:
@@ -99,7 +99,7 @@ private:
         s.log = log.get();
         s.prefs = prefs.get();
         s.layouts = layouts.get();
-        s.probe = &probe;
+        s.probes = &probe;
         world = std::make_unique<qe::World>(s);
         qe::World::setCurrent(world.get());
     }
@@ -210,8 +210,8 @@ TEST(GameManager, ALaterGameManagerRemovesItselfAndResetsTheSoundSwitchOfTheFirs
     EXPECT_EQ(Singleton<GameManager>::Instance(), first);
     EXPECT_EQ(first->sectionSelected, 1);
     EXPECT_EQ(w.lines("already destroyed on application quit"), 0);
-    ASSERT_TRUE(w.probe.gameManagerField);
-    EXPECT_EQ(*w.probe.gameManagerField("sectionSelected"), "1");
+    ASSERT_TRUE(w.probe.answered(GameManager::kFieldProbe.name));
+    EXPECT_EQ(**w.probe.ask(GameManager::kFieldProbe, "sectionSelected"), "1");
 }
 
 TEST(GameManager, NoGameManagerIsHandedOutOnceTheLastOneIsGone) {
@@ -222,7 +222,7 @@ TEST(GameManager, NoGameManagerIsHandedOutOnceTheLastOneIsGone) {
     w.frame();
     EXPECT_EQ(Singleton<GameManager>::Instance(), nullptr);
     EXPECT_EQ(w.lines("[Singleton] Instance 'GameManager' already destroyed on application quit."), 1);
-    EXPECT_FALSE(w.probe.gameManagerField);
+    EXPECT_FALSE(w.probe.answered(GameManager::kFieldProbe.name));
 }
 
 TEST(GameManager, ConsentAndRatingLiveInThePreferencesAcrossRuns) {
@@ -231,7 +231,7 @@ TEST(GameManager, ConsentAndRatingLiveInThePreferencesAcrossRuns) {
     GameManager* gm = Singleton<GameManager>::Instance();
     EXPECT_FALSE(gm->Ads_Enabled());
     EXPECT_FALSE(gm->Game_Rated());
-    EXPECT_EQ(*w.probe.gameManagerField("Ads_Enabled"), "false");
+    EXPECT_EQ(**w.probe.ask(GameManager::kFieldProbe, "Ads_Enabled"), "false");
 
     gm->setAds_Enabled(true);
     gm->setGame_Rated(true);
@@ -244,7 +244,7 @@ TEST(GameManager, ConsentAndRatingLiveInThePreferencesAcrossRuns) {
     w.load("Managers", kManagerScene);
     gm = Singleton<GameManager>::Instance();
     EXPECT_TRUE(gm->Ads_Enabled());
-    EXPECT_EQ(*w.probe.gameManagerField("Game_Rated"), "true");
+    EXPECT_EQ(**w.probe.ask(GameManager::kFieldProbe, "Game_Rated"), "true");
     gm->setAds_Enabled(false);
     EXPECT_EQ(w.prefs->getInt("ADS_ENABLED", -1), 0);
     w.prefs->setInt("ADS_ENABLED", 7);  // any non-zero value is consent
@@ -300,16 +300,16 @@ TEST(GameManager, TheProbeReadsTheChoicesAsText) {
     GameManager* gm = Singleton<GameManager>::Instance();
     gm->isRepairRate = true;
     gm->dressColor = 3;
-    auto field = w.probe.gameManagerField;
+    const auto* field = w.probe.find(GameManager::kFieldProbe);
     ASSERT_TRUE(field);
-    EXPECT_EQ(*field("sectionSelected"), "4");
-    EXPECT_EQ(*field("dressType"), "Frocks");
-    EXPECT_EQ(*field("dressNum"), "");
-    EXPECT_EQ(*field("dressColor"), "3");
-    EXPECT_EQ(*field("isRepairRate"), "true");
-    EXPECT_EQ(*field("isSewingRate"), "false");
-    EXPECT_EQ(*field("isSoundPaused"), "false");
-    EXPECT_FALSE(field("noSuchField").has_value());
+    EXPECT_EQ(*(*field)("sectionSelected"), "4");
+    EXPECT_EQ(*(*field)("dressType"), "Frocks");
+    EXPECT_EQ(*(*field)("dressNum"), "");
+    EXPECT_EQ(*(*field)("dressColor"), "3");
+    EXPECT_EQ(*(*field)("isRepairRate"), "true");
+    EXPECT_EQ(*(*field)("isSewingRate"), "false");
+    EXPECT_EQ(*(*field)("isSoundPaused"), "false");
+    EXPECT_FALSE((*field)("noSuchField").has_value());
 }
 
 // ------------------------------------------------------------------ catalogue

@@ -13,6 +13,7 @@
 
 #include "app/GameHooks.h"
 #include "app/Run.h"
+#include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
 #include "screens/menu/GrownUpCheck.h"
 #include "core/SoundManager.h"
@@ -137,7 +138,7 @@ protected:
         run.reset();
         GrownUpCheckRun::TearDown();
     }
-    std::string front() { return run->probe().navigationStack().back(); }
+    std::string front() { return (*run->probes().ask(GameNavigationController::kStackProbe)).back(); }
     GrownUpCheck* check() {
         qe::Object* o = run->world().findByName("GrownUpCheck");
         return o ? o->get<GrownUpCheck>() : nullptr;
@@ -313,7 +314,7 @@ TEST_F(GrownUpCheckRun, TheCornerEmptiesABoundWardrobeOnlyAfterTheConfirmation) 
     };
     frames(2);
     tapOn("GrownUpsButton");
-    ASSERT_EQ(run.probe().navigationStack().back(), "GrownUpsCorner");
+    ASSERT_EQ((*run.probes().ask(GameNavigationController::kStackProbe)).back(), "GrownUpsCorner");
     EXPECT_TRUE(shown("WardrobeRow"));
     EXPECT_FALSE(shown("WardrobeConfirm"));
     tapOn("EmptyWardrobeButton");

@@ -112,6 +112,18 @@ struct BadLayout {
     const char* message;   // part of the message
 };
 
+// Objects nested 70 deep, and the path of the first one deeper than a layout may nest.
+std::string deepLayout() {
+    std::string text = R"({"root": )", close;
+    for (int i = 0; i < 70; ++i) text += R"({"name": "N", "children": [)", close += "]}";
+    return text + R"({"name": "Leaf"})" + close + "}";
+}
+const std::string kTooDeepPath = [] {
+    std::string path = "/root";
+    for (int i = 0; i < 65; ++i) path += "/children/0";
+    return path;
+}();
+
 class LayoutErrorTest : public LayoutTest, public ::testing::WithParamInterface<BadLayout> {};
 
 TEST_P(LayoutErrorTest, ABadLayoutFailsWithTheFileAndTheJsonPath) {
@@ -304,6 +316,45 @@ INSTANTIATE_TEST_SUITE_P(
                   "layouts/Bad.json",
                   "/root/children/0/children",
                   "an include can only change"},
+        BadLayout{"IncludeWithChildren",
+                  {{"Outer", R"({"root": {"name": "O", "children": [{"include": "Inner", "children": []}]}})"},
+                   {"Inner", R"({"root": {"name": "I"}})"}},
+                  "Outer",
+                  "layouts/Outer.json",
+                  "/root/children/0/children",
+                  "an include can only change"},
+        BadLayout{"IncludedRootIncludesAgain",
+                  {{"Outer", R"({"root": {"name": "O", "children": [{"include": "Inner"}]}})"},
+                   {"Inner", R"({"root": {"name": "I", "include": "Outer"}})"}},
+                  "Outer",
+                  "layouts/Inner.json",
+                  "/root/include",
+                  "unknown key 'include'"},
+        BadLayout{"ChildrenNotAListInsideAnInclude",
+                  {{"Outer", R"({"root": {"name": "O", "children": [{"include": "Inner"}]}})"},
+                   {"Inner", R"({"root": {"name": "I", "children": {"name": "C"}}})"}},
+                  "Outer",
+                  "layouts/Inner.json",
+                  "/root/children",
+                  "expected a list"},
+        BadLayout{"ComponentsNotAList",
+                  {{"Bad", R"({"root": {"name": "R", "children": [{"name": "C", "components": 3}]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/0/components",
+                  "expected a list"},
+        BadLayout{"ChildNotAnObject",
+                  {{"Bad", R"({"root": {"name": "R", "children": [{"name": "C"}, "D"]}})"}},
+                  "Bad",
+                  "layouts/Bad.json",
+                  "/root/children/1",
+                  "expected an object"},
+        BadLayout{"NestingTooDeep",
+                  {{"Deep", deepLayout()}},
+                  "Deep",
+                  "layouts/Deep.json",
+                  kTooDeepPath.c_str(),
+                  "objects nest more than 64 levels deep"},
         BadLayout{"InvalidJson",
                   {{"Broken", "{\"root\": {\"name\": \"R\",}\n"}},
                   "Broken",

@@ -9,7 +9,7 @@
 #include "core/GameNavigationController.h"
 #include "engine/EngineTypes.h"
 #include "engine/Layout.h"
-#include "engine/ScenarioProbe.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 
@@ -74,7 +74,7 @@ public:
         qe::Services services;
         services.log = &log;
         services.layouts = layouts.get();
-        services.probe = &probe;
+        services.probes = &probe;
         world = std::make_unique<qe::World>(services);
         qe::World::setCurrent(world.get());
         layouts->instantiate(layouts->load("Scene"), *world, nullptr);
@@ -90,9 +90,9 @@ public:
         world->frame(0.02);
         world->endFrame();
     }
-    std::vector<std::string> stack() const { return probe.navigationStack(); }
+    std::vector<std::string> stack() const { return *probe.ask(GameNavigationController::kStackProbe); }
     TestPanel* front() const {
-        qe::Object* o = probe.frontPanel();
+        qe::Object* o = *probe.ask(GameNavigationController::kFrontPanelProbe);
         return o ? o->get<TestPanel>() : nullptr;
     }
     TestPanel* copyOf(GameState s) const { return dynamic_cast<TestPanel*>(nav->GetLiveCopy(s)); }
@@ -106,7 +106,7 @@ public:
     qe::Log log;
     qe::TypeRegistry registry;
     std::unique_ptr<qe::LayoutLibrary> layouts;
-    qe::ScenarioProbe probe;
+    qe::ScenarioProbes probe;
     std::unique_ptr<qe::World> world;
     GameNavigationController* nav = nullptr;
 };

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/SoundManager.h"
-#include "engine/ScenarioProbe.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/AtomicFile.h"
@@ -147,7 +147,7 @@ protected:
         s.assets = assets.get();
         s.video = video.get();
         s.clipboard = &clipboard;
-        s.probe = &probe;
+        s.probes = &probe;
         world = std::make_unique<qe::World>(s);
         qe::World::setCurrent(world.get());
     }
@@ -177,7 +177,7 @@ public:
     std::unique_ptr<qe::AssetLoader> assets;
     std::unique_ptr<qe::Video> video;
     qe::Clipboard clipboard{true};
-    qe::ScenarioProbe probe;
+    qe::ScenarioProbes probe;
     std::unique_ptr<qe::World> world;
     std::unique_ptr<WardrobeStore> wardrobe;
 };

@@ -8,6 +8,7 @@
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "core/GameManager.h"
+#include "core/GameNavigationController.h"
 #include "core/Singleton.h"
 #include "engine/Layout.h"
 #include "engine/TouchArea.h"
@@ -42,8 +43,8 @@ TEST_F(RunTest, TheGameSceneStartsOnTheConsentPopupBeforeItsFirstFrame) {
     app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
     std::string error;
     ASSERT_TRUE(run.start(error)) << error;
-    ASSERT_TRUE(bool(run.probe().navigationStack));
-    EXPECT_EQ(run.probe().navigationStack(), std::vector<std::string>{"GDPRConsentPopup"});
+    ASSERT_TRUE(run.probes().answered(GameNavigationController::kStackProbe.name));
+    EXPECT_EQ(*run.probes().ask(GameNavigationController::kStackProbe), std::vector<std::string>{"GDPRConsentPopup"});
 }
 
 TEST_F(RunTest, GoingToTheBackgroundSavesPreferencesAndStopsGameTime) {

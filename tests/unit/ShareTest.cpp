@@ -18,7 +18,7 @@
 #include "core/SoundManager.h"
 #include "engine/Button.h"
 #include "engine/PictureWidget.h"
-#include "engine/ScenarioProbe.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
@@ -73,7 +73,7 @@ protected:
         s.assets = assets.get();
         s.video = video.get();
         s.clipboard = &clipboard;
-        s.probe = &probe;
+        s.probes = &probe;
         // The viewer is built with the run's mode, as the app builds it; what a window would open
         // is only counted.
         viewer = std::make_unique<qe::SystemViewer>(log, headless, [this](const std::string&, std::string&) {
@@ -115,7 +115,7 @@ protected:
     std::unique_ptr<qe::AssetLoader> assets;
     std::unique_ptr<qe::Video> video;
     qe::Clipboard clipboard{true};
-    qe::ScenarioProbe probe;
+    qe::ScenarioProbes probe;
     std::unique_ptr<qe::World> world;
     std::unique_ptr<qe::SystemViewer> viewer;
     int opened = 0;  // files the system was asked to open
@@ -144,14 +144,14 @@ TEST_F(ShareTest, EverySharePictureIsTheDrawnScreenInAFileOfItsOwnNamedLikeAPhot
     EXPECT_FALSE(fs::exists(first)) << "the capture waits for the end of the frame";
     frame(1.0 / 60, {1, 0, 0, 1});
     ASSERT_TRUE(fs::exists(first));
-    ASSERT_TRUE(probe.lastSharedFile);
-    EXPECT_EQ(fs::path(probe.lastSharedFile()), first);
+    ASSERT_TRUE(probe.answered(NativeShareTest::kLastSharedProbe.name));
+    EXPECT_EQ(fs::path(*probe.ask(NativeShareTest::kLastSharedProbe)), first);
 
     // The same second again: the first picture stays as it was.
     s->OnShare();
     frame(1.0 / 60, {0, 0, 1, 1});
     ASSERT_TRUE(fs::exists(second));
-    EXPECT_EQ(fs::path(probe.lastSharedFile()), second);
+    EXPECT_EQ(fs::path(*probe.ask(NativeShareTest::kLastSharedProbe)), second);
     struct Want {
         fs::path file;
         bool red;
@@ -184,7 +184,7 @@ TEST_F(ShareTest, ASharePictureNeverGoesThroughALinkLeftUnderItsName) {
     frame();
     EXPECT_FALSE(fs::exists(elsewhere));
     EXPECT_TRUE(fs::is_symlink(shared / "Quiltora 2024-07-03_14-05-09.png"));
-    EXPECT_EQ(fs::path(probe.lastSharedFile()), shared / "Quiltora 2024-07-03_14-05-09 (2).png");
+    EXPECT_EQ(fs::path(*probe.ask(NativeShareTest::kLastSharedProbe)), shared / "Quiltora 2024-07-03_14-05-09 (2).png");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shared / "Quiltora 2024-07-03_14-05-09 (2).png")));
 }
 
@@ -216,7 +216,7 @@ TEST_F(ShareTest, AShareFileThatCannotBeWrittenLogsAndOpensNothing) {
     EXPECT_TRUE(log.contains("Share: cannot write Quiltora "));
     EXPECT_EQ(opened, 0);
     EXPECT_FALSE(Singleton<NativeShareTest>::Instance()->shareSheet.lastRequest());
-    EXPECT_EQ(probe.lastSharedFile(), "");
+    EXPECT_EQ(*probe.ask(NativeShareTest::kLastSharedProbe), "");
 }
 
 TEST_F(ShareTest, ShareSheetRefusesAMissingFileOrAnEmptyAuthority) {

@@ -15,7 +15,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/Layout.h"
 #include "engine/ParticleEmitter.h"
-#include "engine/ScenarioProbe.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
@@ -81,7 +81,7 @@ protected:
         s.log = &log;
         s.audio = audio.get();
         s.layouts = layouts.get();
-        s.probe = &probe;
+        s.probes = &probe;
         world = std::make_unique<qe::World>(s);
         qe::World::setCurrent(world.get());
     }
@@ -112,7 +112,7 @@ protected:
     std::unique_ptr<qe::Audio> audio;
     qe::TypeRegistry registry;
     std::unique_ptr<qe::LayoutLibrary> layouts;
-    qe::ScenarioProbe probe;
+    qe::ScenarioProbes probe;
     std::unique_ptr<qe::World> world;
     qe::Object* root = nullptr;
 };
@@ -126,9 +126,9 @@ TEST_F(SoundWorld, BeforeItsFirstFrameTheMainChannelPlaysItsLayoutClip) {
     run(0.02);
     EXPECT_TRUE(sound->myAudioSource->isPlaying());
     EXPECT_FALSE(sound->myAudioSource->mute);
-    ASSERT_TRUE(probe.musicClip && probe.toolLoopClip);
-    EXPECT_EQ(probe.musicClip(), "Sounds/Menu");
-    EXPECT_EQ(probe.toolLoopClip(), "none");
+    ASSERT_TRUE(probe.answered(SoundManager::kMusicProbe.name) && probe.answered(SoundManager::kToolLoopProbe.name));
+    EXPECT_EQ(*probe.ask(SoundManager::kMusicProbe), "Sounds/Menu");
+    EXPECT_EQ(*probe.ask(SoundManager::kToolLoopProbe), "none");
 }
 
 TEST_F(SoundWorld, ClicksOverlapEachOtherAndTheMusic) {
@@ -140,7 +140,7 @@ TEST_F(SoundWorld, ClicksOverlapEachOtherAndTheMusic) {
     EXPECT_EQ(audio->activeOneShots(), 2);
     EXPECT_TRUE(sound->myAudioSource->isPlaying());
     EXPECT_NEAR(sound->myAudioSource->position(), at, 1e-9);
-    EXPECT_EQ(probe.musicClip(), "Sounds/Menu");
+    EXPECT_EQ(*probe.ask(SoundManager::kMusicProbe), "Sounds/Menu");
     sound->PlayTrashSound();  // no clip set: nothing at all
     sound->PlayEndGameSound();
     EXPECT_EQ(audio->activeOneShots(), 2);
@@ -153,26 +153,26 @@ TEST_F(SoundWorld, MusicStartsOverEvenWhenTheSameClipIsPlaying) {
     EXPECT_NEAR(sound->myAudioSource->position(), 0.0, 1e-9);
     EXPECT_TRUE(sound->myAudioSource->isPlaying());
     sound->PlayBackgroundSound();
-    EXPECT_EQ(probe.musicClip(), "Sounds/Game");
+    EXPECT_EQ(*probe.ask(SoundManager::kMusicProbe), "Sounds/Game");
 }
 
 TEST_F(SoundWorld, TheToolLoopStartsFromTheBeginningEveryTime) {
     SoundManager* sound = load();
     run(0.02);
     sound->PlayCreamApplySound();
-    EXPECT_EQ(probe.toolLoopClip(), "Sounds/Chalk");
+    EXPECT_EQ(*probe.ask(SoundManager::kToolLoopProbe), "Sounds/Chalk");
     run(0.4);
     EXPECT_NEAR(sound->inGameLoopAudioSource->position(), 0.4, 0.03);
     sound->PlayCreamApplySound();
     EXPECT_NEAR(sound->inGameLoopAudioSource->position(), 0.0, 1e-9);
     EXPECT_TRUE(sound->inGameLoopAudioSource->isPlaying());
     sound->StopInGameLoop();
-    EXPECT_EQ(probe.toolLoopClip(), "none");
+    EXPECT_EQ(*probe.ask(SoundManager::kToolLoopProbe), "none");
 
     sound->PlayCreamApplySound();
     sound->creamApplySound = nullptr;
     sound->PlayCreamApplySound();  // an empty slot only stops the loop
-    EXPECT_EQ(probe.toolLoopClip(), "none");
+    EXPECT_EQ(*probe.ask(SoundManager::kToolLoopProbe), "none");
 }
 
 // A tool's loop belongs to the tool (or screen) that started it and ends when that one goes
@@ -192,10 +192,10 @@ TEST_P(ToolLoopOwner, TheLoopStopsWhenItsOwnerGoesAway) {
     run(0.02);
     sound->PlayCreamApplySound(*owner);
     run(0.1);
-    EXPECT_EQ(probe.toolLoopClip(), "Sounds/Chalk") << "it plays while its owner is there";
+    EXPECT_EQ(*probe.ask(SoundManager::kToolLoopProbe), "Sounds/Chalk") << "it plays while its owner is there";
     GetParam().goAway(*world, *screen, *tool, *owner);
     run(0.04);
-    EXPECT_EQ(probe.toolLoopClip(), "none");
+    EXPECT_EQ(*probe.ask(SoundManager::kToolLoopProbe), "none");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,13 +218,13 @@ TEST_F(SoundWorld, AnOwnerThatGoesLaterLeavesTheNextLoopAlone) {
     sound->PlayCreamApplySound(*second->add<qe::AudioSource>());
     first->setActive(false);
     run(0.04);
-    EXPECT_EQ(probe.toolLoopClip(), "Sounds/Chalk") << "the second tool owns the loop now";
+    EXPECT_EQ(*probe.ask(SoundManager::kToolLoopProbe), "Sounds/Chalk") << "the second tool owns the loop now";
 
     sound->StopInGameLoop();
     sound->PlayCreamApplySound();  // a loop nobody owns plays until it is stopped
     second->setActive(false);
     run(0.04);
-    EXPECT_EQ(probe.toolLoopClip(), "Sounds/Chalk");
+    EXPECT_EQ(*probe.ask(SoundManager::kToolLoopProbe), "Sounds/Chalk");
 }
 
 TEST_F(SoundWorld, AtGlobalVolumeZeroEverythingRunsOnUnheard) {
@@ -235,7 +235,7 @@ TEST_F(SoundWorld, AtGlobalVolumeZeroEverythingRunsOnUnheard) {
     sound->PlayBackgroundSound();
     sound->PlayButtonClickSound();
     run(0.6);
-    EXPECT_EQ(probe.musicClip(), "Sounds/Game");
+    EXPECT_EQ(*probe.ask(SoundManager::kMusicProbe), "Sounds/Game");
     double at = sound->myAudioSource->position();
     EXPECT_GT(at, 0.5);
     sound->setGlobalVolume(1);

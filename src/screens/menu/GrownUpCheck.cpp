@@ -9,7 +9,6 @@
 #include "engine/Label.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
-#include "engine/ScenarioProbe.h"
 #include "engine/Strings.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
@@ -74,11 +73,12 @@ void GrownUpCheck::start() {
         OnCross();
         return true;
     });
-    if (qe::ScenarioProbe* probe = services.probe) probe->grownUpKeys = [this] { return keysToPass(); };
+    if (qe::ScenarioProbes* probes = services.probes)
+        m_keysProbe = probes->answer(kKeysProbe, [this] { return keysToPass(); });
 }
 
 void GrownUpCheck::onDestroy() {
-    if (qe::World* w = world(); w && w->services().probe) w->services().probe->grownUpKeys = nullptr;
+    m_keysProbe.reset();
 }
 
 void GrownUpCheck::NewCode() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/BasePanel.h"
+#include "engine/ScenarioProbes.h"
 
 namespace qe {
 class Object;
@@ -51,6 +52,9 @@ public:
 
     static void resetStatics();
 
+    // keysToPass(), for a scenario to ask.
+    static constexpr qe::ProbeKey<std::vector<qe::Object*>()> kKeysProbe{"grown-up keys"};
+
 private:
     void NewCode();
     void ShowTyped();
@@ -68,6 +72,7 @@ private:
     int m_answers = 0;
     bool m_shownResting = false;
     qe::Vec3 m_slotsHome{};
+    qe::ProbeAnswer m_keysProbe;
 
     // Kept for the run, across openings: the wrong answers in a row, and the end of the rest (in
     // unscaled game time, so a paused game clock neither holds nor ends it).

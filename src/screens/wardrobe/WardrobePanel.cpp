@@ -8,7 +8,6 @@
 #include "engine/AudioSource.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
-#include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "screens/ScreenTypes.h"
 #include "screens/wardrobe/WardrobeBin.h"
@@ -49,13 +48,11 @@ void WardrobePanel::start() {
     bin->onPulledOut = [this](int64_t) { hang(); };
     bin->onGone = [this](int64_t id) { gone(id); };
     hang();
-    if (qe::World* w = world(); w && w->services().probe && !w->services().probe->wearing) {
-        m_fillsProbe = true;
-        w->services().probe->wearing = [this](const std::string& who) {
+    if (qe::World* w = world(); w && w->services().probes)
+        m_wearingProbe = w->services().probes->answer(kWearingProbe, [this](const std::string& who) {
             WardrobeCharacter* c = who == "Girl" ? girl : who == "Boy" ? boy : nullptr;
             return c ? c->Wearing() : std::vector<std::string>{};
-        };
-    }
+        });
 }
 
 void WardrobePanel::onDestroy() {
@@ -63,8 +60,7 @@ void WardrobePanel::onDestroy() {
     if (bin)
         if (auto held = bin->Holding())
             if (WardrobeStore* s = store()) s->remove(*held);
-    if (m_fillsProbe)
-        if (qe::World* w = world(); w && w->services().probe) w->services().probe->wearing = nullptr;
+    m_wearingProbe.reset();
 }
 
 void WardrobePanel::hang() {

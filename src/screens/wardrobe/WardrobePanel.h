@@ -4,6 +4,7 @@
 // mended ones on whoever is on stage), a bin to drag garments into, a camera for a photo of the
 // dressed character and the home button. An empty wardrobe shows an inviting picture instead.
 #include "core/BasePanel.h"
+#include "engine/ScenarioProbes.h"
 
 namespace qe {
 class Object;
@@ -41,6 +42,9 @@ public:
     // Puts a kept garment on its character (the handler of a tap on the rail).
     void Wear(int64_t garmentId);
     WardrobeCharacter* shownCharacter() const;
+    // What a character of the stage ("Girl", "Boy") wears, as "Shirts 3" or "Mended 2", for a
+    // scenario to ask.
+    static constexpr qe::ProbeKey<std::vector<std::string>(const std::string&)> kWearingProbe{"wearing"};
 
 private:
     WardrobeStore* store() const;
@@ -49,5 +53,5 @@ private:
     void gone(int64_t garmentId);
     void show(WardrobeCharacter* who);
     void playOnce(qe::AudioClip* clip);
-    bool m_fillsProbe = false;
+    qe::ProbeAnswer m_wearingProbe;
 };
