@@ -2,10 +2,8 @@
 // The iron's tip script on the repair screen: the cleaner's twin for the wrinkles. Its steam shows
 // while the finger holds it, its loop sound plays while it touches the garment (tag "Dress"), and
 // a full progress bar reports to the repair screen, which opens the buttons step.
-#include <string>
-
 #include "engine/Event.h"
-#include "engine/Reflect.h"
+#include "tools/ToolTip.h"
 
 namespace qe {
 class AudioClip;
@@ -14,7 +12,7 @@ class PictureWidget;
 class TriggerArea;
 }  // namespace qe
 
-class Iron : public qe::Component {
+class Iron : public ToolTip {
 public:
 
     qe::PictureWidget* progress = nullptr;
@@ -44,5 +42,4 @@ private:
     void contactStep(qe::TriggerArea& other);
     void complete();
     qe::Task InActivethisObject();
-    void fail(const std::string& what) const;
 };
