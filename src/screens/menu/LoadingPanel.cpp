@@ -3,7 +3,7 @@
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "engine/Layout.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 
 void LoadingPanel::describe(qe::TypeBuilder<LoadingPanel>& t) {
     t.inherits<BasePanel>();
@@ -13,7 +13,7 @@ void LoadingPanel::describe(qe::TypeBuilder<LoadingPanel>& t) {
 void LoadingPanel::LoadNextScene() {
     GameManager* manager = Singleton<GameManager>::Instance();
     if (!manager) {
-        screens::logError(*this, "no game manager to tell the next state");
+        logError("no game manager to tell the next state");
         return;
     }
     if (auto* nav = screens::navigation(*this)) nav->PushPanel(manager->nextStateToLoad);
