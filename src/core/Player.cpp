@@ -23,7 +23,6 @@ void Player::start() {
     if (prefs->getString(IS_PLAYER_SCORE_SET) != "True") {
         SavePlayerScore();
         prefs->setString(IS_PLAYER_SCORE_SET, "True");
-        prefs->save();
     } else {
         score = prefs->getInt(PLAYER_SCORE, 0);
     }
@@ -48,5 +47,4 @@ void Player::SavePlayerScore() {
     qe::Prefs* prefs = prefsOf(*this);
     if (!prefs) return;
     prefs->setInt(PLAYER_SCORE, score);
-    prefs->save();
 }
