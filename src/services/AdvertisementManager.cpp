@@ -1,5 +1,6 @@
 #include "services/AdvertisementManager.h"
 
+#include "core/GameManager.h"
 #include "engine/Layout.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/World.h"
@@ -70,7 +71,7 @@ void AdvertisementManager::SortByPriority(std::vector<BasicAdNetwork*>& list) {
 bool AdvertisementManager::adsEnabled() const {
     qe::World* w = world();
     if (!w) w = qe::World::current();
-    return w && w->services().prefs && w->services().prefs->getInt("ADS_ENABLED", 0) != 0;
+    return w && w->services().prefs && w->services().prefs->getInt(GameManager::ADS_ENABLED, 0) != 0;
 }
 
 BasicAdNetwork* AdvertisementManager::activeBannerAdapter() const {
