@@ -23,6 +23,7 @@ void Player::start() {
     if (prefs->getString(IS_PLAYER_SCORE_SET) != "True") {
         SavePlayerScore();
         prefs->setString(IS_PLAYER_SCORE_SET, "True");
+        prefs->save();
     } else {
         score = prefs->getInt(PLAYER_SCORE, 0);
     }
@@ -47,4 +48,5 @@ void Player::SavePlayerScore() {
     qe::Prefs* prefs = prefsOf(*this);
     if (!prefs) return;
     prefs->setInt(PLAYER_SCORE, score);
+    prefs->save();
 }
