@@ -7,7 +7,6 @@
 #include "engine/PictureWidget.h"
 #include "engine/TriggerArea.h"
 #include "tools/RepairProgress.h"
-#include "tools/ToolController.h"
 
 void Cleaner::describe(qe::TypeBuilder<Cleaner>& t) {
     t.field("progress", &Cleaner::progress);
@@ -45,12 +44,7 @@ void Cleaner::onTriggerStay(qe::TriggerArea& other) {
 }
 
 void Cleaner::contactStep(qe::TriggerArea& other) {
-    if (!RepairProgress::isGarment(other)) return;
-    if (!progress) return logError("progress is not set");
-    RepairProgress::fill(*progress);
-    if (!dresStains) return logError("dresStains is not set");
-    RepairProgress::fade(*dresStains);
-    if (RepairProgress::done(*progress)) complete();
+    if (rubStep(other, progress, dresStains, "dresStains")) complete();
 }
 
 void Cleaner::complete() {
@@ -61,14 +55,7 @@ void Cleaner::complete() {
     dropParticle->setActive(false);
     if (onDone.empty()) return logError("onDone is not bound");
     onDone.fire({object()});
-    qe::Object* tool = object()->parent();
-    auto* controller = tool ? tool->get<ToolController>() : nullptr;
-    if (!controller) return logError("the cleaner tool has no ToolController");
-    controller->isPress = false;
-    auto* trigger = object()->get<qe::TriggerArea>();
-    if (!trigger) return logError("the cleaner tip has no trigger area");
-    trigger->setEnabled(false);
-    startSequence(InActivethisObject());
+    if (stopRubbing("cleaner")) startSequence(InActivethisObject());
 }
 
 qe::Task Cleaner::InActivethisObject() {

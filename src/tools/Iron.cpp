@@ -7,7 +7,6 @@
 #include "engine/PictureWidget.h"
 #include "engine/TriggerArea.h"
 #include "tools/RepairProgress.h"
-#include "tools/ToolController.h"
 
 void Iron::describe(qe::TypeBuilder<Iron>& t) {
     t.field("progress", &Iron::progress);
@@ -53,12 +52,7 @@ void Iron::onTriggerExit(qe::TriggerArea& other) {
 }
 
 void Iron::contactStep(qe::TriggerArea& other) {
-    if (!RepairProgress::isGarment(other)) return;
-    if (!progress) return logError("progress is not set");
-    RepairProgress::fill(*progress);
-    if (!dressWrinkles) return logError("dressWrinkles is not set");
-    RepairProgress::fade(*dressWrinkles);
-    if (RepairProgress::done(*progress)) complete();
+    if (rubStep(other, progress, dressWrinkles, "dressWrinkles")) complete();
 }
 
 void Iron::complete() {
@@ -67,14 +61,7 @@ void Iron::complete() {
     sparkle->EmitTheParticles();
     if (onDone.empty()) return logError("onDone is not bound");
     onDone.fire({object()});
-    qe::Object* tool = object()->parent();
-    auto* controller = tool ? tool->get<ToolController>() : nullptr;
-    if (!controller) return logError("the iron tool has no ToolController");
-    controller->isPress = false;
-    auto* trigger = object()->get<qe::TriggerArea>();
-    if (!trigger) return logError("the iron tip has no trigger area");
-    trigger->setEnabled(false);
-    startSequence(InActivethisObject());
+    if (stopRubbing("iron")) startSequence(InActivethisObject());
 }
 
 qe::Task Iron::InActivethisObject() {

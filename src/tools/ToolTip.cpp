@@ -7,7 +7,9 @@
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
+#include "engine/TriggerArea.h"
 #include "engine/WholeNumber.h"
+#include "tools/RepairProgress.h"
 #include "tools/ToolController.h"
 
 SoundManager* ToolTip::sound() {
@@ -57,5 +59,39 @@ bool ToolTip::letGoOfTool(std::string_view tool) {
         return false;
     }
     touch->setEnabled(false);
+    return true;
+}
+
+bool ToolTip::rubStep(const qe::TriggerArea& other, qe::PictureWidget* progress, qe::PictureWidget* overlay,
+                      std::string_view overlayField) {
+    if (!RepairProgress::isGarment(other)) return false;
+    if (!progress) {
+        logError("progress is not set");
+        return false;
+    }
+    RepairProgress::fill(*progress);
+    if (!overlay) {
+        logError(std::string(overlayField) + " is not set");
+        return false;
+    }
+    RepairProgress::fade(*overlay);
+    return RepairProgress::done(*progress);
+}
+
+bool ToolTip::stopRubbing(std::string_view tool) {
+    const std::string name(tool);
+    qe::Object* holder = object()->parent();
+    auto* controller = holder ? holder->get<ToolController>() : nullptr;
+    if (!controller) {
+        logError("the " + name + " tool has no ToolController");
+        return false;
+    }
+    controller->isPress = false;
+    auto* trigger = object()->get<qe::TriggerArea>();
+    if (!trigger) {
+        logError("the " + name + " tip has no trigger area");
+        return false;
+    }
+    trigger->setEnabled(false);
     return true;
 }

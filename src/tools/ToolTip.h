@@ -1,7 +1,8 @@
 #pragma once
 // What the tip scripts of the drag tools (chalk, scissors, cleaner, iron) share: the sound service
-// their loops play on, and for the chalk and the scissors the circuit of dots "1" to "4" and back
-// to the first, which ends with the tool let go of for good.
+// their loops play on; for the chalk and the scissors the circuit of dots "1" to "4" and back to the
+// first, which ends with the tool let go of for good; for the cleaner and the iron the rubbing of
+// the garment that fills the repair screen's bar.
 #include <string_view>
 
 #include "engine/Reflect.h"
@@ -9,7 +10,9 @@
 class SoundManager;
 namespace qe {
 class Object;
-}
+class PictureWidget;
+class TriggerArea;
+}  // namespace qe
 
 class ToolTip : public qe::Component {
 protected:
@@ -32,6 +35,15 @@ protected:
     // touch area goes off. False, logged, when the tool lacks one of these; `tool` names it in the
     // message ("chalk").
     bool letGoOfTool(std::string_view tool);
+
+    // One physics step of the tip on the garment (RepairProgress): the bar fills and the overlay
+    // (`overlayField`: the stains, the wrinkles) fades. True once the bar is full; false for any
+    // other contact, and for a missing bar or overlay (logged).
+    bool rubStep(const qe::TriggerArea& other, qe::PictureWidget* progress, qe::PictureWidget* overlay,
+                 std::string_view overlayField);
+    // The garment is done: the tool glides home and the tip touches nothing more. False, logged,
+    // when the tool or the tip lacks what that takes; `tool` names it in the message ("iron").
+    bool stopRubbing(std::string_view tool);
 
 private:
     static constexpr int kLastDot = 5;  // the first dot again, renamed
