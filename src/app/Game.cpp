@@ -5,8 +5,6 @@
 #include "core/CoreTypes.h"
 #include "core/GameNavigationController.h"
 #include "engine/Reflect.h"
-#include "screens/GarmentScreenTypes.h"
-#include "screens/RepairScreenTypes.h"
 #include "screens/ScreenTypes.h"
 #include "services/ServiceTypes.h"
 #include "tools/ToolTypes.h"
@@ -20,8 +18,6 @@ void registerGame(GameHooks& hooks) {
         registerServiceTypes(r);
         registerScreenTypes(r);
         registerToolTypes(r);
-        registerGarmentScreenTypes(r);
-        registerRepairScreenTypes(r);
     });
     hooks.upcomingScreens = [](std::vector<qe::WarmTree>& out) {
         out.clear();

@@ -142,7 +142,8 @@ void installCrashHandlers() {
 #endif
 }
 
-std::string fmt(double v) {
+// A number of a replay script's line, with two decimals ("0.35"; never "-0.00").
+std::string dec2(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     std::string s = buf;
@@ -355,7 +356,7 @@ void Monkey::event() {
     }
     if ((r -= 7) < 0) return settings();
     if ((r -= 5) < 0) {
-        line({"wait", fmt(uniform(0.1, 2.5))});
+        line({"wait", dec2(uniform(0.1, 2.5))});
         return;
     }
     if ((r -= 2) < 0) {
@@ -458,7 +459,7 @@ void Monkey::drag() {
         qe::Vec2 at = m_runner->fingerPosition();
         float x = std::clamp(at.x + float(uniform(-450, 450)), 2.0f, 1278.0f);
         float y = std::clamp(at.y + float(uniform(-300, 300)), 2.0f, 718.0f);
-        if (!line({"moveby", fmt(x - at.x), fmt(y - at.y), fmt(uniform(0.02, 0.7))})) return;
+        if (!line({"moveby", dec2(x - at.x), dec2(y - at.y), dec2(uniform(0.02, 0.7))})) return;
         // A child presses back or leaves the app with a finger still on the screen.
         if (chance(0.02) && !line({"back"})) return;
         if (chance(0.01) && !line({"background"})) return;
@@ -472,14 +473,14 @@ void Monkey::longPress() {
     std::string path = targetFor(controls[size_t(pick(int(controls.size())))]);
     if (path.empty() || m_runner->fingerDown()) return;
     if (!line({"press", path})) return;
-    if (!line({"wait", fmt(uniform(0.5, 2.0))})) return;
+    if (!line({"wait", dec2(uniform(0.5, 2.0))})) return;
     if (m_runner->fingerDown()) line({"release"});
 }
 
 void Monkey::settings() {
     if (!touchable("Settings/MenuButton")) return tapLive(true);
     if (!tap("Settings/MenuButton")) return;
-    if (!line({"wait", fmt(uniform(0.1, 0.5))})) return;
+    if (!line({"wait", dec2(uniform(0.1, 0.5))})) return;
     static const char* kButtons[] = {"HomeButton", "SoundButton", "CameraButton", "RefreshButton", "PrivacyButton",
                                      "MenuButton"};
     std::string button = std::string("Settings/") + kButtons[pick(6)];
@@ -566,7 +567,7 @@ void Monkey::guidedStep(const std::string& front) {
             for (int k = 1; k <= 7 && m_runner->fingerDown(); ++k) {
                 std::string dot = "Dots/" + std::to_string(k);
                 if (!shown(dot) || !shown("Needle")) break;
-                if (!line({"bring", dot, "to", "Needle", fmt(uniform(0.2, 0.7))}) || !line({"frames", "2"})) return;
+                if (!line({"bring", dot, "to", "Needle", dec2(uniform(0.2, 0.7))}) || !line({"frames", "2"})) return;
             }
             if (m_runner->fingerDown()) line({"release"});
             line({"wait", "0.60"});
@@ -612,7 +613,7 @@ void Monkey::grownUpsCorner() {
     else if (r < 0.56) tap("PolicyButton");
     else if (r < 0.6) tap("ConsentButton");
     else if (r < 0.63 && !m_windowed) tap("PhotosButton");
-    else if (r < 0.92) line({"wait", fmt(uniform(0.5, 2.0))});
+    else if (r < 0.92) line({"wait", dec2(uniform(0.5, 2.0))});
     else if (r < 0.97) tap("CrossButton");
     else line({"back"});
 }
@@ -635,7 +636,7 @@ void Monkey::wardrobe() {
     } else if (r < 0.45) {
         tap("Stage");
     } else if (r < 0.55) {
-        if (line({"press", "Pole"}) && line({"moveby", fmt(uniform(-700, 700)), "0", fmt(uniform(0.05, 0.5))}) &&
+        if (line({"press", "Pole"}) && line({"moveby", dec2(uniform(-700, 700)), "0", dec2(uniform(0.05, 0.5))}) &&
             m_runner->fingerDown())
             line({"release"});
     } else if (r < 0.7) {
@@ -647,7 +648,7 @@ void Monkey::wardrobe() {
     } else if (r < 0.78) {
         tap("CameraButton") && line({"wait", "1.50"});
     } else if (r < 0.9) {
-        line({"wait", fmt(uniform(0.2, 1.0))});
+        line({"wait", dec2(uniform(0.2, 1.0))});
     } else {
         tap("HomeButton");
     }
@@ -659,7 +660,7 @@ bool Monkey::dragThrough(const std::string& tool, const std::string& part, const
     if (!line({"press", tool})) return false;
     for (const std::string& goal : goals) {
         if (!m_runner->fingerDown() || !shown(part) || !shown(goal)) break;
-        if (!line({"bring", part, "to", goal, fmt(uniform(0.2, 0.8))})) return false;
+        if (!line({"bring", part, "to", goal, dec2(uniform(0.2, 0.8))})) return false;
         if (framesBetween > 0 && !line({"frames", std::to_string(framesBetween)})) return false;
     }
     if (m_runner->fingerDown()) return line({"release"});

@@ -16,7 +16,7 @@ void BasePanel::extraPictures(const qe::Affine&, std::vector<qe::WarmTree>&) con
 void BasePanel::BackBtnPressed() {
     GameNavigationController* navigation = GameNavigationController::Instance();
     if (!navigation) {
-        if (qe::World* w = world()) w->log().error("BasePanel: no navigation controller to go back with");
+        logError("no navigation controller to go back with");
         return;
     }
     navigation->PopMenu();

@@ -38,7 +38,7 @@ void EmitShineParticles::resetStatics() {
 void EmitShineParticles::EmitTheParticles() {
     qe::ParticleEmitter* emitter = object()->get<qe::ParticleEmitter>();
     if (!emitter) {
-        if (qe::World* w = world()) w->log().error("EmitShineParticles: no particle emitter on its object");
+        logError("no particle emitter on its object");
         return;
     }
     emitter->emitting = true;

@@ -111,9 +111,8 @@ void GameManager::OnAnalyticsComponentDisable() {
 
 // The client first, then the facade; a missing one stops the switch there.
 void GameManager::switchAnalytics(bool on) {
-    qe::World* w = world();
     if (!_analytics) {
-        if (w) w->log().error("GameManager: no analytics object to switch");
+        logError("no analytics object to switch");
         return;
     }
     for (const char* type : {"AnalyticsClient", "GoogleAnalytics"}) {
@@ -124,7 +123,7 @@ void GameManager::switchAnalytics(bool on) {
                 break;
             }
         if (!found) {
-            if (w) w->log().error(std::string("GameManager: the analytics object has no ") + type);
+            logError(std::string("the analytics object has no ") + type);
             return;
         }
         found->setEnabled(on);

@@ -16,6 +16,14 @@
 
 class Player;
 
+// The sections of the section screen, as the game manager's sectionSelected keeps them.
+struct Section {
+    static constexpr int32_t Girl = 0;
+    static constexpr int32_t Boy = 1;
+    static constexpr int32_t Repair = 2;
+    static constexpr int32_t None = 4;  // nothing chosen yet
+};
+
 class GameManager : public Singleton<GameManager> {
 public:
     static constexpr const char* ADS_ENABLED = "ADS_ENABLED";
@@ -26,7 +34,7 @@ public:
     std::vector<qe::Color> clothColor;
     std::vector<qe::Color> brightClothColor;
     int32_t dressColor = 0;
-    int32_t sectionSelected = 4;  // 0 girl, 1 boy, 2 repair; 4 while nothing is chosen
+    int32_t sectionSelected = Section::None;  // a Section
     std::string dressType;
     std::string dressNum;
     std::string dress;

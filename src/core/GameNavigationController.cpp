@@ -11,10 +11,6 @@
 namespace {
 constexpr const char* kControllerTag = "GameNavigationController";
 constexpr const char* kCameraTag = "Camera";
-
-void logError(qe::World* world, const std::string& text) {
-    if (world) world->log().error("GameNavigationController: " + text);
-}
 }  // namespace
 
 // ------------------------------------------------------------------ event
@@ -114,7 +110,7 @@ void GameNavigationController::onDestroy() {
 bool GameNavigationController::PushPanel(GameState state) {
     BasePanel* panel = GetMenuForState(state);
     if (!panel) {
-        logError(world(), "no panel is registered for the state " + gameStateName(state) + "; the push is refused");
+        logError("no panel is registered for the state " + gameStateName(state) + "; the push is refused");
         return false;
     }
     if (!panel->isPopup && !navigationStack.empty()) HideMenu(GetMenuForState(navigationStack.back()));
@@ -127,8 +123,8 @@ bool GameNavigationController::PushPanel(GameState state) {
 // A pop from fewer than two states would leave nothing in front: refused, nothing changes.
 void GameNavigationController::PopMenu() {
     if (navigationStack.size() < 2) {
-        logError(world(), "PopMenu needs two states on the navigation stack, it holds " +
-                              std::to_string(navigationStack.size()) + "; nothing changes");
+        logError("PopMenu needs two states on the navigation stack, it holds " +
+                 std::to_string(navigationStack.size()) + "; nothing changes");
         return;
     }
     HideMenu(GetMenuForState(navigationStack.back()));
@@ -141,8 +137,8 @@ void GameNavigationController::PopMenu() {
 // A state that is not on the stack would empty the whole stack: refused, nothing changes.
 void GameNavigationController::PopMenuToState(GameState state) {
     if (std::find(navigationStack.begin(), navigationStack.end(), state) == navigationStack.end()) {
-        logError(world(), "PopMenuToState: the state " + gameStateName(state) +
-                              " is not on the navigation stack; nothing changes");
+        logError("PopMenuToState: the state " + gameStateName(state) +
+                 " is not on the navigation stack; nothing changes");
         return;
     }
     HideMenu(GetMenuForState(navigationStack.back()));
@@ -157,7 +153,7 @@ void GameNavigationController::PopMenuToState(GameState state) {
 // An empty stack has no front: the error is logged and the main menu answered.
 GameState GameNavigationController::NavigationStackPeek() const {
     if (navigationStack.empty()) {
-        logError(world(), "NavigationStackPeek on an empty navigation stack; answering MainMenu");
+        logError("NavigationStackPeek on an empty navigation stack; answering MainMenu");
         return GameState::MainMenu;
     }
     return navigationStack.back();
@@ -248,12 +244,12 @@ void GameNavigationController::ShowPanel(BasePanel* panel) {
     const qe::CompiledLayout* layout = panel->object()->sourceLayout();
     qe::LayoutLibrary* layouts = w->services().layouts;
     if (!layout || !layouts) {
-        logError(w, "the panel of " + gameStateName(state) + " is not a layout template; it cannot be shown");
+        logError("the panel of " + gameStateName(state) + " is not a layout template; it cannot be shown");
         return;
     }
     qe::Object* cameraRoot = w->findWithTag(kCameraTag);
     if (!cameraRoot) {
-        logError(w, "no object tagged \"Camera\" to show the panel of " + gameStateName(state) + " under");
+        logError("no object tagged \"Camera\" to show the panel of " + gameStateName(state) + " under");
         return;
     }
     // The copy is recorded before it goes live, so that a move made by its own creation-time code
@@ -296,13 +292,13 @@ void GameNavigationController::PopulatePanelsHashTable() {
     for (size_t i = 0; i < panels.size(); ++i) {
         BasePanel* panel = panels[i];
         if (!panel) {
-            logError(world(), "the panel list has an empty entry at " + std::to_string(i));
+            logError("the panel list has an empty entry at " + std::to_string(i));
             continue;
         }
         // One panel a state: a second one for the same state is left out.
         if (!panelsTable.emplace(panel->state, panel).second)
-            logError(world(), "two panels are registered for the state " + gameStateName(panel->state) +
-                                  "; the first one is kept");
+            logError("two panels are registered for the state " + gameStateName(panel->state) +
+                     "; the first one is kept");
     }
 }
 

@@ -40,7 +40,6 @@ public:
         void unsubscribe(Subscription subscription);
         // Callbacks that (un)subscribe while it runs take effect from the next raise.
         void raise(GameState state) const;
-        size_t subscriberCount() const { return m_callbacks.size(); }
 
     private:
         std::vector<std::pair<Subscription, OnGameStateChange>> m_callbacks;

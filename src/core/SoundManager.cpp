@@ -48,7 +48,7 @@ void SoundManager::awake() {
     myAudioSource = object()->get<qe::AudioSource>();
     object()->setSurvivesLoads(true);
     qe::World* w = world();
-    if (!myAudioSource) w->log().error("SoundManager: no audio source on its object for the main channel");
+    if (!myAudioSource) logError("no audio source on its object for the main channel");
     if (qe::Prefs* prefs = w->services().prefs) {
         m_musicOn = prefs->getInt(kMusicPref, 1) != 0;
         m_effectsOn = prefs->getInt(kEffectsPref, 1) != 0;
@@ -188,17 +188,11 @@ void SoundManager::applySwitches() {
 void SoundManager::setMusicOn(bool on) {
     m_musicOn = on;
     applySwitches();
-    if (qe::World* w = world(); w && w->services().prefs) {
-        w->services().prefs->setInt(kMusicPref, on ? 1 : 0);
-        w->services().prefs->save();
-    }
+    if (qe::World* w = world(); w && w->services().prefs) w->services().prefs->setInt(kMusicPref, on ? 1 : 0);
 }
 
 void SoundManager::setEffectsOn(bool on) {
     m_effectsOn = on;
     applySwitches();
-    if (qe::World* w = world(); w && w->services().prefs) {
-        w->services().prefs->setInt(kEffectsPref, on ? 1 : 0);
-        w->services().prefs->save();
-    }
+    if (qe::World* w = world(); w && w->services().prefs) w->services().prefs->setInt(kEffectsPref, on ? 1 : 0);
 }

@@ -70,8 +70,8 @@ public:
     void setGlobalVolume(float volume);
 
     // The grown-ups' two switches, kept in the preferences ("MUSIC_ON", "EFFECTS_ON", on unless
-    // set to 0) and written at once. They lie under the global output volume: the child's mute
-    // button silences everything whatever they say.
+    // set to 0); the preference store writes each change to disk at once, off the frame. They lie
+    // under the global output volume: the child's mute button silences everything whatever they say.
     bool musicOn() const { return m_musicOn; }
     bool effectsOn() const { return m_effectsOn; }
     void setMusicOn(bool on);

@@ -3,10 +3,18 @@
 
 #include "engine/Object.h"
 #include "engine/World.h"
+#include "platform/Log.h"
 
 namespace qe {
 
 World* Component::world() const { return m_object ? m_object->world() : nullptr; }
+
+void Component::logError(std::string_view what) const {
+    World* w = world() ? world() : World::current();
+    if (!w) return;
+    const std::string_view who = typeName();
+    w->log().error(who.empty() ? std::string(what) : std::string(who) + ": " + std::string(what));
+}
 
 bool Component::live() const {
     return m_enabled && !m_destroyed && m_object && m_object->activeInHierarchy() && !m_object->destroyed();

@@ -53,6 +53,10 @@ public:
     bool destroyed() const { return m_destroyed; }
     // The registered type name ("MainMenuPanel"); empty for unregistered helpers.
     virtual std::string_view typeName() const { return {}; }
+    // Writes an error line to the run's log, led by the type name ("Chalk: the dot has no picture").
+    // The one way a component reports what is wrong with its layout or its state; it goes to the
+    // world it sits in, or to the current world while it sits in none yet.
+    void logError(std::string_view what) const;
 
     // Lifecycle hooks.
     virtual void awake() {}

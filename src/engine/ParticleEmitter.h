@@ -35,7 +35,6 @@ public:
     void draw(Video& video, const Affine& world, float alpha) override;
     // Particles in flight change every frame.
     bool addLook(LookHash&) const override { return m_particles.empty() && !emitting; }
-    size_t particleCount() const { return m_particles.size(); }
     void clear() { m_particles.clear(); }
 
 private:

@@ -38,7 +38,6 @@ public:
     bool done(const Video& video) const {
         return m_planned && m_next >= m_queue.size() && video.cacheStats().evictions == m_evictions;
     }
-    std::size_t planned() const { return m_queue.size(); }
 
 private:
     // Queue entries looked at together (their pictures rasterised side by side).

@@ -81,7 +81,7 @@ public:
     // `leftOut`: objects of these roles (roleBit()s), with all below them, are not collected.
     static void collect(const std::vector<const Object*>& roots, std::vector<DrawItem>& out, uint8_t leftOut = 0);
     static SceneLook look(const std::vector<DrawItem>& items);
-    // The same, keeping each item's look in `items` for changedArea().
+    // The same, keeping each item's look in `looks` for changedAreas().
     static SceneLook look(const std::vector<DrawItem>& items, std::vector<ItemLook>& looks);
     // The canvas boxes whose pixels differ between two drawn lists (apart from each other, or
     // none when nothing changed); the whole canvas (nullopt) when that cannot be told (the order

@@ -204,7 +204,6 @@ private:
         bool heardByB;  // b's components got the start (a's always hear first)
     };
 
-    void lifecycleEnter(Object* o);
     void goLive(Component* c);
     void goDead(Component* c);
     void runStarts();

@@ -99,7 +99,6 @@ struct Affine {
         float cs = std::cos(r), sn = std::sin(r);
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
-    float rotationDegrees() const { return -std::atan2(b, a) * 180.0f / kPi; }
     Vec2 scale() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
 };
 

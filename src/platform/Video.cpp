@@ -130,6 +130,9 @@ struct RasterKeyHash {
     }
 };
 
+// The packed tint of a picture drawn as it is: white, fully opaque.
+constexpr std::uint32_t kNoTint = 0xFFFFFFFFu;
+
 struct TextureKey {
     const Picture* picture;
     int width, height;
@@ -536,7 +539,7 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     std::size_t stride = 0;
     int w = 0, h = 0;
     // Untinted, a packed raster's scan holds; and one of a single colour needs only that pixel.
-    const bool scanned = kept && tint == 0xFFFFFFFFu;
+    const bool scanned = kept && tint == kNoTint;
     const bool onePixel = scanned && kept->same && stretchesExactly && !tintedPictures.count(&picture);
     std::uint32_t first = 0;
     if (kept) {
@@ -560,7 +563,7 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
         pixels = static_cast<const std::uint32_t*>(base->pixels);
         stride = std::size_t(base->pitch) / 4;
     }
-    if (tint != 0xFFFFFFFFu) {
+    if (tint != kNoTint) {
         // Bake the tint and opacity into the pixels: multiplying colours per draw is far slower.
         const std::uint32_t ta = tint >> 24, tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
         scratch.resize(std::size_t(w) * h);
@@ -597,7 +600,7 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     // One copy of the pixels: the texture's. A picture that is only ever drawn untinted does not
     // keep its raster as well; one drawn tinted keeps it for its next tint (a fade bakes one on
     // every frame).
-    if (tint != 0xFFFFFFFFu) tintedPictures.insert(&picture);
+    if (tint != kNoTint) tintedPictures.insert(&picture);
     const bool keepRaster = tintedPictures.count(&picture) > 0;
     if (base) {
         SDL_UnlockSurface(base);

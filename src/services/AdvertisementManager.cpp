@@ -1,6 +1,7 @@
 #include "services/AdvertisementManager.h"
 
 #include "engine/FieldCodecs.h"
+#include "core/GameManager.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -69,7 +70,7 @@ void AdvertisementManager::SortByPriority(std::vector<BasicAdNetwork*>& list) {
 bool AdvertisementManager::adsEnabled() const {
     qe::World* w = world();
     if (!w) w = qe::World::current();
-    return w && w->services().prefs && w->services().prefs->getInt("ADS_ENABLED", 0) != 0;
+    return w && w->services().prefs && w->services().prefs->getInt(GameManager::ADS_ENABLED, 0) != 0;
 }
 
 BasicAdNetwork* AdvertisementManager::activeBannerAdapter() const {

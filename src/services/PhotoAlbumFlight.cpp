@@ -30,7 +30,6 @@ void PhotoAlbumFlight::start() {
 
 void PhotoAlbumFlight::Play() {
     stopSequences();
-    ++m_flights;
     startSequence(Fly());
 }
 

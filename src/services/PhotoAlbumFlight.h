@@ -21,9 +21,7 @@ public:
 
     // Plays the flight (again from its start when one is under way).
     void Play();
-    int flights() const { return m_flights; }
 
 private:
     qe::Task Fly();
-    int m_flights = 0;
 };

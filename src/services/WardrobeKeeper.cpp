@@ -1,8 +1,10 @@
 #include "services/WardrobeKeeper.h"
 
+#include "core/GameManager.h"
 #include "core/WardrobeHook.h"
 
 #include "engine/FieldCodecs.h"
+#include "engine/WholeNumber.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -51,9 +53,9 @@ void WardrobeKeeper::KeepMade(int section, const std::string& type, const std::s
                               qe::Color tint) {
     WardrobeRecord r;
     r.kind = WardrobeRecord::Kind::Made;
-    r.section = section == 0 ? "Girl" : "Boy";
+    r.section = section == Section::Girl ? "Girl" : "Boy";
     r.type = type;
-    r.number = std::atoi(number.c_str());
+    r.number = qe::wholeNumber(number).value_or(0);
     r.color = colorIndex;
     r.tint = tint;
     keep(std::move(r));
@@ -74,7 +76,7 @@ void WardrobeKeeper::keep(WardrobeRecord record) {
     if (!s) return;
     record.id = 1;  // checked before the store gives the real one
     if (!record.valid()) {
-        if (qe::World* w = world()) w->log().error("WardrobeKeeper: not a garment of the wardrobe: " + record.key());
+        logError("not a garment of the wardrobe: " + record.key());
         return;
     }
     std::string png;

@@ -3,18 +3,17 @@
 // in the order of their numbers and close the outline on the first dot again; each dot reached
 // turns green and the chalk line into it appears. Then the chalk goes home, vanishes and the
 // cutting screen brings the scissors.
-#include <string>
-
 #include "engine/Event.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "tools/ToolTip.h"
 
 namespace qe {
 class AudioClip;
 class Object;
 class TriggerArea;
 }  // namespace qe
-class Chalk : public qe::Component {
+class Chalk : public ToolTip {
 public:
     qe::AudioClip* chalkFX = nullptr;
     qe::Event onDone;  // the outline is closed and the chalk has gone: the screen brings the scissors
@@ -28,8 +27,4 @@ public:
 
 private:
     qe::Task WaitBeforeDeactive();
-    void fail(const std::string& what) const;
-
-    qe::Object* _child = nullptr;  // chalk line of the dot last accepted
-    int count = 1;
 };

@@ -2,22 +2,12 @@
 #include "engine/Task.h"
 
 #include "core/EmitShineParticles.h"
-#include "core/Singleton.h"
 #include "core/SoundManager.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TriggerArea.h"
-#include "engine/World.h"
-#include "platform/Log.h"
 #include "tools/RepairProgress.h"
-#include "tools/ToolController.h"
-
-namespace {
-SoundManager* soundService() {
-    return Singleton<SoundManager>::Instance();
-}
-}  // namespace
 
 void Cleaner::describe(qe::TypeBuilder<Cleaner>& t) {
     t.field("progress", &Cleaner::progress);
@@ -29,28 +19,24 @@ void Cleaner::describe(qe::TypeBuilder<Cleaner>& t) {
     t.handler("OnReleased", &Cleaner::OnReleased);
 }
 
-void Cleaner::fail(const std::string& what) const {
-    if (qe::World* w = world()) w->log().error("Cleaner: " + what);
-}
-
 void Cleaner::start() {
-    if (SoundManager* sound = soundService()) sound->creamApplySound = spray;
+    if (SoundManager* s = sound()) s->creamApplySound = spray;
 }
 
 void Cleaner::OnPressed() {
     // Once the tip has gone, the finished cleaner's touch area is an empty spot of the board: a
     // finger there must not start the spray (nor the iron's sound, which then holds the slot).
     if (!object()->activeInHierarchy()) return;
-    if (!dropParticle) return fail("dropParticle is not set");
+    if (!dropParticle) return logError("dropParticle is not set");
     dropParticle->setActive(true);
-    if (SoundManager* sound = soundService()) sound->PlayCreamApplySound(*this);
+    if (SoundManager* s = sound()) s->PlayCreamApplySound(*this);
     object()->setLocalRotation(qe::Quat::fromEulerDegrees(0, 0, kPressedTilt));
 }
 
 void Cleaner::OnReleased() {
-    if (!dropParticle) return fail("dropParticle is not set");
+    if (!dropParticle) return logError("dropParticle is not set");
     dropParticle->setActive(false);
-    if (SoundManager* sound = soundService()) sound->StopInGameLoop();
+    if (SoundManager* s = sound()) s->StopInGameLoop();
     object()->setLocalRotation(qe::Quat::fromEulerDegrees(0, 0, 0));
 }
 
@@ -59,30 +45,18 @@ void Cleaner::onTriggerStay(qe::TriggerArea& other) {
 }
 
 void Cleaner::contactStep(qe::TriggerArea& other) {
-    if (!RepairProgress::isGarment(other)) return;
-    if (!progress) return fail("progress is not set");
-    RepairProgress::fill(*progress);
-    if (!dresStains) return fail("dresStains is not set");
-    RepairProgress::fade(*dresStains);
-    if (RepairProgress::done(*progress)) complete();
+    if (rubStep(other, progress, dresStains, "dresStains")) complete();
 }
 
 void Cleaner::complete() {
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
-    if (!sparkle) return fail("there is no sparkle effect in the scene");
+    if (!sparkle) return logError("there is no sparkle effect in the scene");
     sparkle->EmitTheParticles();
-    if (!dropParticle) return fail("dropParticle is not set");
+    if (!dropParticle) return logError("dropParticle is not set");
     dropParticle->setActive(false);
-    if (onDone.empty()) return fail("onDone is not bound");
+    if (onDone.empty()) return logError("onDone is not bound");
     onDone.fire({object()});
-    qe::Object* tool = object()->parent();
-    auto* controller = tool ? tool->get<ToolController>() : nullptr;
-    if (!controller) return fail("the cleaner tool has no ToolController");
-    controller->isPress = false;
-    auto* trigger = object()->get<qe::TriggerArea>();
-    if (!trigger) return fail("the cleaner tip has no trigger area");
-    trigger->setEnabled(false);
-    startSequence(InActivethisObject());
+    if (stopRubbing("cleaner")) startSequence(InActivethisObject());
 }
 
 qe::Task Cleaner::InActivethisObject() {
@@ -90,7 +64,7 @@ qe::Task Cleaner::InActivethisObject() {
     object()->setActive(false);
     // Hiding the tip ends this sequence only after the step: the bar is still emptied for the iron.
     if (!progress) {
-        fail("progress is not set");
+        logError("progress is not set");
         co_return;
     }
     // The bar is emptied for the iron; an iron taken up within that second has emptied it already

@@ -2,11 +2,10 @@
 // The cleaner's tip script on the repair screen. While the finger holds the cleaner it sprays and
 // tilts; every physics step in which the tip touches the garment (tag "Dress") fills the progress
 // bar and fades the stains. A full bar reports to the repair screen, which opens the iron step.
-#include <string>
-
 #include "engine/Event.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "tools/ToolTip.h"
 
 namespace qe {
 class AudioClip;
@@ -15,7 +14,7 @@ class PictureWidget;
 class TriggerArea;
 }  // namespace qe
 
-class Cleaner : public qe::Component {
+class Cleaner : public ToolTip {
 public:
     static constexpr float kPressedTilt = 35.0f;  // degrees in the screen plane
 
@@ -42,5 +41,4 @@ private:
     void contactStep(qe::TriggerArea& other);
     void complete();
     qe::Task InActivethisObject();
-    void fail(const std::string& what) const;
 };

@@ -2,11 +2,10 @@
 // The iron's tip script on the repair screen: the cleaner's twin for the wrinkles. Its steam shows
 // while the finger holds it, its loop sound plays while it touches the garment (tag "Dress"), and
 // a full progress bar reports to the repair screen, which opens the buttons step.
-#include <string>
-
 #include "engine/Event.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "tools/ToolTip.h"
 
 namespace qe {
 class AudioClip;
@@ -15,7 +14,7 @@ class PictureWidget;
 class TriggerArea;
 }  // namespace qe
 
-class Iron : public qe::Component {
+class Iron : public ToolTip {
 public:
 
     qe::PictureWidget* progress = nullptr;
@@ -45,5 +44,4 @@ private:
     void contactStep(qe::TriggerArea& other);
     void complete();
     qe::Task InActivethisObject();
-    void fail(const std::string& what) const;
 };

@@ -5,12 +5,12 @@
 // circuit uncovers the cut-out garment. The blades and their sound follow the finger.
 // Cloth mode (colour selection): one contact with the cloth starts a fixed cut that carries the
 // scissors along the dotted line and splits the cloth in two.
-#include <string>
 #include <vector>
 
 #include "engine/Event.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "tools/ToolTip.h"
 
 namespace qe {
 class AudioClip;
@@ -20,7 +20,7 @@ class TweenPosition;
 class TweenRotation;
 }  // namespace qe
 
-class Scissors : public qe::Component {
+class Scissors : public ToolTip {
 public:
     qe::TweenRotation* _scissor = nullptr;       // blades opening and closing while switched on
     std::vector<qe::Object*> cloth;              // cloth mode: 0 the whole cloth, 1 and 2 its two parts
@@ -54,11 +54,10 @@ private:
     qe::Task WaitBeforeDeactive();
     qe::Task DisableScissorAnimation();
     void cutCloth();
-    void reachDot(qe::Object* dot);
-    void fail(const std::string& what) const;
+    void reachDot(qe::Object& dot);
+    // Sends a reached dot's piece of cloth sliding and fading away; false (logged) when it cannot.
+    bool slideAway(qe::Object& piece);
     bool toolTouchable() const;
 
-    qe::Object* _child = nullptr;  // piece of cloth of the dot last accepted
-    int count = 1;
     bool m_cuttingCloth = false;  // the cloth cut's sound is playing
 };

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "app/GameHooks.h"
 #include "app/Run.h"
@@ -18,8 +21,11 @@
 #include "screens/menu/GrownUpCheck.h"
 #include "core/SoundManager.h"
 #include "core/WardrobeHook.h"
+#include "platform/AtomicFile.h"
 #include "platform/Audio.h"
+#include "platform/Prefs.h"
 #include "engine/Object.h"
+#include "engine/Strings.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "EngineTestKit.h"
@@ -71,6 +77,20 @@ protected:
         options.headless = true;
     }
     void TearDown() override { fs::remove_all(prefsDir); }
+
+    static void frames(app::Run& run, int n) {
+        for (int i = 0; i < n; ++i) run.step(1.0 / 60, false);
+    }
+    // A finger's tap on the middle of a named control.
+    static void tapOn(app::Run& run, const char* name) {
+        qe::Object* o = run.world().findByName(name);
+        ASSERT_NE(o, nullptr) << name;
+        qe::Vec2 p = o->get<qe::TouchArea>()->canvasCenter();
+        run.world().pushPointer({qe::PointerEvent::Type::Down, p});
+        frames(run, 1);
+        run.world().pushPointer({qe::PointerEvent::Type::Up, p});
+        frames(run, 1);
+    }
 
     fs::path prefsDir;
     app::GameHooks hooks;
@@ -280,10 +300,54 @@ TEST_F(GrownUpsSwitchesRun, TheSwitchesComeBackFromThePreferencesAndAreWrittenAt
     EXPECT_EQ(run.audio().busVolume(qe::AudioBus::Effects), 0.0f);
 
     // On the disk before any quit: a killed game keeps the grown-up's choice.
+    run.prefs().waitForWrites();
     std::ifstream in(prefsDir / "prefs.json");
     nlohmann::json saved = nlohmann::json::parse(in);
     EXPECT_EQ(saved.value("MUSIC_ON", -1), 1);
     EXPECT_EQ(saved.value("EFFECTS_ON", -1), 0);
+}
+
+// A disk sync takes milliseconds: the corner's switches and its language button leave every write
+// of their change to the preference store's worker, and the frame that made it syncs nothing.
+TEST_F(GrownUpsSwitchesRun, TheCornersChangesAreWrittenOnceEachOffTheFrameThread) {
+    app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+    std::string error;
+    ASSERT_TRUE(run.start(error)) << error;
+    GrownUpGate::setRequired(false);  // the check has its own tests; here the corner opens at once
+    frames(run, 2);
+    tapOn(run, "GrownUpsButton");
+    ASSERT_EQ((*run.probes().ask(GameNavigationController::kStackProbe)).back(), "GrownUpsCorner");
+    run.prefs().waitForWrites();
+
+    std::mutex mutex;
+    std::vector<std::thread::id> syncs;  // the thread of every file sync of the preferences
+    qe::FileCalls calls = qe::FileCalls::system();
+    calls.fsync = [&, sync = calls.fsync](int fd) {
+        std::lock_guard<std::mutex> lock(mutex);
+        syncs.push_back(std::this_thread::get_id());
+        return sync(fd);
+    };
+    run.prefs().setFileCalls(calls);
+    const std::string language = run.prefs().getString(qe::Strings::kPreference);
+    for (const char* control : {"MusicSwitch", "EffectsSwitch", "LanguageButton"}) {
+        SCOPED_TRACE(control);
+        tapOn(run, control);
+        std::lock_guard<std::mutex> lock(mutex);
+        for (std::thread::id id : syncs) EXPECT_NE(id, std::this_thread::get_id()) << "a sync on the frame thread";
+    }
+
+    run.prefs().waitForWrites();
+    EXPECT_FALSE(run.prefs().dirty());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_FALSE(syncs.empty()) << "the worker wrote nothing";
+    }
+    std::ifstream in(prefsDir / "prefs.json");
+    nlohmann::json saved = nlohmann::json::parse(in);
+    EXPECT_EQ(saved.value("MUSIC_ON", -1), 1);
+    EXPECT_EQ(saved.value("EFFECTS_ON", -1), 0);
+    EXPECT_NE(saved.value(qe::Strings::kPreference, language), language);
+    GrownUpGate::resetStatics();
 }
 
 // The wardrobe's hook: the corner offers emptying it only while one is bound and has garments,
@@ -299,31 +363,19 @@ TEST_F(GrownUpCheckRun, TheCornerEmptiesABoundWardrobeOnlyAfterTheConfirmation) 
         garments = 0;
     };
     GrownUpGate::setRequired(false);  // the check has its own tests; here the corner opens at once
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) run.step(1.0 / 60, false);
-    };
     auto shown = [&](const char* name) { return run.world().findByName(name) != nullptr; };
-    auto tapOn = [&](const char* name) {
-        qe::Object* o = run.world().findByName(name);
-        ASSERT_NE(o, nullptr) << name;
-        qe::Vec2 p = o->get<qe::TouchArea>()->canvasCenter();
-        run.world().pushPointer({qe::PointerEvent::Type::Down, p});
-        frames(1);
-        run.world().pushPointer({qe::PointerEvent::Type::Up, p});
-        frames(1);
-    };
-    frames(2);
-    tapOn("GrownUpsButton");
+    frames(run, 2);
+    tapOn(run, "GrownUpsButton");
     ASSERT_EQ((*run.probes().ask(GameNavigationController::kStackProbe)).back(), "GrownUpsCorner");
     EXPECT_TRUE(shown("WardrobeRow"));
     EXPECT_FALSE(shown("WardrobeConfirm"));
-    tapOn("EmptyWardrobeButton");
+    tapOn(run, "EmptyWardrobeButton");
     EXPECT_TRUE(shown("WardrobeConfirm"));
-    tapOn("WardrobeNoButton");
+    tapOn(run, "WardrobeNoButton");
     EXPECT_EQ(emptied, 0);
     EXPECT_TRUE(shown("WardrobeRow"));
-    tapOn("EmptyWardrobeButton");
-    tapOn("WardrobeYesButton");
+    tapOn(run, "EmptyWardrobeButton");
+    tapOn(run, "WardrobeYesButton");
     EXPECT_EQ(emptied, 1);
     EXPECT_FALSE(shown("WardrobeRow"));  // nothing left to take out
     EXPECT_FALSE(shown("WardrobeConfirm"));

@@ -1,7 +1,5 @@
 #include "screens/garment/ColorSelectionPanel.h"
 
-#include <charconv>
-
 #include "core/EmitShineParticles.h"
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
@@ -10,8 +8,10 @@
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
+#include "engine/WholeNumber.h"
 #include "engine/World.h"
 #include "platform/Log.h"
+#include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
 
@@ -35,23 +35,17 @@ void ColorSelectionPanel::awake() {
 }
 
 void ColorSelectionPanel::OnColorSelected(qe::Object* pressed) {
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     GameManager* gm = Singleton<GameManager>::Instance();
     if (!gm || !pressed) return;
     const std::string& name = pressed->name();
     if (gm->DressColorDictionary.find(name) == gm->DressColorDictionary.end()) return;
-    int colour = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), colour);
-    if (ec != std::errc() || end != name.data() + name.size()) {
-        if (world()->services().log)
-            world()->services().log->error("ColorSelectionPanel: the swatch name '" + name + "' is not a number");
-        return;
-    }
-    gm->dressColor = colour;
+    const std::optional<int> colour = qe::wholeNumber(name);
+    if (!colour) return logError("the swatch name '" + name + "' is not a number");
+    gm->dressColor = *colour;
     if (auto* sparkle = EmitShineParticles::Instance()) sparkle->EmitTheParticles();
     if (gm->dressColor < 0 || size_t(gm->dressColor) >= gm->clothColor.size()) {
-        if (world()->services().log)
-            world()->services().log->error("ColorSelectionPanel: no cloth colour " + std::to_string(gm->dressColor));
+        logError("no cloth colour " + std::to_string(gm->dressColor));
         return;
     }
     const qe::Color tint = gm->clothColor[size_t(gm->dressColor)];
@@ -62,7 +56,7 @@ void ColorSelectionPanel::OnColorSelected(qe::Object* pressed) {
 }
 
 void ColorSelectionPanel::OnTapeSelected() {
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     setItemTouch(0, false);
     showGesture(0, false);
     if (tapeOnScreen) tapeOnScreen->setActive(true);
@@ -71,13 +65,13 @@ void ColorSelectionPanel::OnTapeSelected() {
 }
 
 void ColorSelectionPanel::OnScissorSelected() {
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     showGesture(1, false);
     if (scissorOnScreen) scissorOnScreen->setActive(true);
 }
 
 void ColorSelectionPanel::OnNextBtnClicked() {
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::DressCuttingPanel);
 }
 

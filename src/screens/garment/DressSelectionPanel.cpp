@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
+#include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
 
@@ -59,7 +60,7 @@ void DressSelectionPanel::awake() {
 void DressSelectionPanel::comingPictures(std::vector<qe::ComingPicture>& out) const {
     for (size_t i = 1; i < bookTex.size(); ++i) out.push_back({_book, bookTex[i]});
     GameManager* gm = gameManager();
-    const bool boy = gm && gm->sectionSelected == 1;
+    const bool boy = gm && gm->sectionSelected == Section::Boy;
     const std::vector<qe::Picture*>& F = boy ? boyfirstPageTex : firstPageTex;
     const std::vector<qe::Picture*>& S = boy ? boysecondPageTex : secondPageTex;
     const std::vector<qe::Picture*>& H = boy ? boyhalfText : halfText;
@@ -85,7 +86,7 @@ void DressSelectionPanel::FirstPageDrag() {
     setPageTouch(secondPage, false);
     GameManager* gm = gameManager();
     if (!gm) return;
-    if (gm->sectionSelected != 0)
+    if (gm->sectionSelected != Section::Girl)
         startSequence(BoyFirstPageAnimation());
     else
         startSequence(GirlFirstPageAnimation());
@@ -101,14 +102,14 @@ void DressSelectionPanel::SecondPageDrag() {
     setPageTouch(secondPage, false);
     GameManager* gm = gameManager();
     if (!gm) return;
-    if (gm->sectionSelected != 0)
+    if (gm->sectionSelected != Section::Girl)
         startSequence(BoySecondPageAnimation());
     else
         startSequence(GirlSecondPageAnimation());
 }
 
 void DressSelectionPanel::OnDressSelected(qe::Object* pressed) {
-    if (auto* sound = soundManager()) sound->PlayButtonClickSound();
+    screens::playClick();
     if (!pressed) return;
     const std::string name = pressed->name();
     DetermineDictionary(name);
@@ -129,14 +130,14 @@ void DressSelectionPanel::OnNextBtnClicked() {
     // Without a garment of this book the colour screen would lead to a cutting screen with nothing
     // to cut: Next is hidden then, and does nothing if it is reached all the same.
     if (!holdsGarmentOfThisBook()) return;
-    if (auto* sound = soundManager()) sound->PlayButtonClickSound();
+    screens::playClick();
     if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::ColorSelectionPanel);
 }
 
 // ------------------------------------------------------------------ the book model
 
 std::optional<DressSelectionPanel::Spread> DressSelectionPanel::spreadAt(const GameManager& gm, int pageCount) {
-    const bool girl = gm.sectionSelected == 0;
+    const bool girl = gm.sectionSelected == Section::Girl;
     switch (pageCount) {
         case 0:
             return girl ? Spread{"Frocks", &gm.GirlFrockDictionary} : Spread{"Tops", &gm.BoyTopsDictionary};
@@ -182,7 +183,7 @@ qe::Task DressSelectionPanel::BookOpeningAnimation() {
     PlayPageTurnSound();
     setBook(2);
     GameManager* gm = gameManager();
-    if (gm && gm->sectionSelected == 1)
+    if (gm && gm->sectionSelected == Section::Boy)
         startSequence(AllPageAnimationBoy());
     else
         startSequence(AllPageAnimationGirl());
@@ -317,27 +318,26 @@ qe::Task DressSelectionPanel::ActiveGesture() {
 // ------------------------------------------------------------------ helpers
 
 namespace {
-qe::Picture* pictureAt(const std::vector<qe::Picture*>& pictures, int index, qe::World* world, const char* what) {
+qe::Picture* pictureAt(const std::vector<qe::Picture*>& pictures, int index, const qe::Component& who,
+                       const char* what) {
     if (index >= 0 && size_t(index) < pictures.size()) return pictures[size_t(index)];
-    if (world && world->services().log)
-        world->services().log->error(std::string("DressSelectionPanel: no ") + what + " picture " +
-                                     std::to_string(index));
+    who.logError(std::string("no ") + what + " picture " + std::to_string(index));
     return nullptr;
 }
 }  // namespace
 
 void DressSelectionPanel::setLeft(const std::vector<qe::Picture*>& pictures, int index) {
-    qe::Picture* p = pictureAt(pictures, index, world(), "left-page");
+    qe::Picture* p = pictureAt(pictures, index, *this, "left-page");
     if (p && firstPage) firstPage->setPicture(p);
 }
 
 void DressSelectionPanel::setRight(const std::vector<qe::Picture*>& pictures, int index) {
-    qe::Picture* p = pictureAt(pictures, index, world(), "right-page");
+    qe::Picture* p = pictureAt(pictures, index, *this, "right-page");
     if (p && secondPage) secondPage->setPicture(p);
 }
 
 void DressSelectionPanel::setBook(int index) {
-    qe::Picture* p = pictureAt(bookTex, index, world(), "book");
+    qe::Picture* p = pictureAt(bookTex, index, *this, "book");
     if (!p || !_book) return;
     _book->setPicture(p);
     _book->size = {float(p->width()), float(p->height())};

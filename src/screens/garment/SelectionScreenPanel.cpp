@@ -7,20 +7,20 @@
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
 
 namespace {
 struct SectionChoice {
     const char* name;
-    int code;
+    int32_t code;
     int coverFirst, coverSecond;  // the sections greyed out, in this order
 };
 constexpr SectionChoice kSections[] = {
-    {"GirlSection", 0, 1, 2},
-    {"BoySection", 1, 0, 2},
-    {"RepairingSection", 2, 1, 0},
+    {"GirlSection", Section::Girl, Section::Boy, Section::Repair},
+    {"BoySection", Section::Boy, Section::Girl, Section::Repair},
+    {"RepairingSection", Section::Repair, Section::Boy, Section::Girl},
 };
 }  // namespace
 
@@ -51,7 +51,7 @@ void SelectionScreenPanel::OnSectionClicked(qe::Object* pressed) {
         if (pressed->name() != section.name) continue;
         GameManager* manager = Singleton<GameManager>::Instance();
         if (!manager) {
-            screens::logError(*this, "no game manager to keep the section in");
+            logError("no game manager to keep the section in");
             return;
         }
         manager->sectionSelected = section.code;
@@ -63,7 +63,7 @@ void SelectionScreenPanel::OnSectionClicked(qe::Object* pressed) {
 
 void SelectionScreenPanel::UnableTheSection(int index) {
     if (index < 0 || size_t(index) >= unableSection.size() || size_t(index) >= _label.size()) {
-        screens::logError(*this, "no section " + std::to_string(index) + " to grey out");
+        logError("no section " + std::to_string(index) + " to grey out");
         return;
     }
     if (qe::Object* cover = unableSection[size_t(index)]) cover->setActive(true);
@@ -73,15 +73,19 @@ void SelectionScreenPanel::UnableTheSection(int index) {
 void SelectionScreenPanel::OnNextBtnClicked() {
     GameManager* manager = Singleton<GameManager>::Instance();
     if (!manager) {
-        screens::logError(*this, "no game manager to read the section from");
+        logError("no game manager to read the section from");
         return;
     }
     auto* nav = screens::navigation(*this);
     if (!nav) return;
     switch (manager->sectionSelected) {
-        case 0:
-        case 1: nav->PushPanel(GameState::DressSelectionPanel); break;
-        case 2: nav->PushPanel(GameState::RepairPanel); break;
+        case Section::Girl:
+        case Section::Boy:
+            nav->PushPanel(GameState::DressSelectionPanel);
+            break;
+        case Section::Repair:
+            nav->PushPanel(GameState::RepairPanel);
+            break;
         default: break;  // nothing chosen yet
     }
 }

@@ -1,7 +1,5 @@
 #include "screens/making/DressCuttingPanel.h"
 
-#include <charconv>
-
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
@@ -10,15 +8,14 @@
 #include "engine/PictureWarmer.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
+#include "engine/WholeNumber.h"
 #include "engine/World.h"
 #include "platform/Log.h"
+#include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
 
 namespace {
-void logError(qe::World* world, const std::string& text) {
-    if (world && world->services().log) world->services().log->error("DressCuttingPanel: " + text);
-}
 
 void tint(qe::Object* o, const qe::Color& c) {
     if (!o) return;
@@ -54,7 +51,7 @@ void DressCuttingPanel::start() {
         if (gm->dressColor >= 0 && size_t(gm->dressColor) < gm->clothColor.size())
             bgCloth->tint = gm->clothColor[size_t(gm->dressColor)];
         else
-            logError(world(), "no cloth colour " + std::to_string(gm->dressColor));
+            logError("no cloth colour " + std::to_string(gm->dressColor));
     }
     GoogleAnalytics::LogScreenView("Dress Cutting Screen");
     if (auto* ads = AdvertisementManager::Instance()) ads->ShowBannerAd();
@@ -77,7 +74,7 @@ qe::Object* DressCuttingPanel::chosenTemplate(const GameManager& gm, std::string
     // 1. The template array of the section and garment type.
     const std::string& type = gm.dressType;
     const std::vector<qe::Object*>* templates = nullptr;
-    if (gm.sectionSelected == 0) {
+    if (gm.sectionSelected == Section::Girl) {
         if (type == "Frocks")
             templates = &frocks;
         else if (type == "Shirts")
@@ -99,12 +96,12 @@ qe::Object* DressCuttingPanel::chosenTemplate(const GameManager& gm, std::string
     if (!templates) return nullptr;
     // 2. The garment's template in it.
     const std::string& num = gm.dressNum;
-    int n = 0;
-    auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), n);
-    if (ec != std::errc() || end != num.data() + num.size() || num.empty()) {
+    const std::optional<int> number = qe::wholeNumber(num);
+    if (!number) {
         why = "the garment number '" + num + "' is not a number";
         return nullptr;
     }
+    const int n = *number;
     if (n < 1 || size_t(n) > templates->size() || !(*templates)[size_t(n - 1)]) {
         why = "no template for " + type + " " + num;
         return nullptr;
@@ -137,24 +134,24 @@ bool DressCuttingPanel::LoadDress() {
     if (qe::Object* chosen = chosenTemplate(*gm, why)) {
         chosen->setActive(true);
     } else if (!why.empty()) {
-        logError(world(), why);
+        logError(why);
         return false;
     }
     // 3. The chalk dots of the template now switched on.
     chalkDots = world()->findByName("ChalkDots");
     if (!chalkDots || !chalkDots->parent()) {
-        logError(world(), "no garment template is shown (type '" + type + "')");
+        logError("no garment template is shown (type '" + type + "')");
         return false;
     }
     // 4. Its cutting dots and its cut-out garment.
     cuttingDots = chalkDots->parent()->child(1);
     finalDress = chalkDots->parent()->child(2);
     if (!cuttingDots || !finalDress) {
-        logError(world(), "the template " + chalkDots->parent()->name() + " lacks its cutting dots or garment");
+        logError("the template " + chalkDots->parent()->name() + " lacks its cutting dots or garment");
         return false;
     }
     if (gm->dressColor < 0 || size_t(gm->dressColor) >= gm->clothColor.size()) {
-        logError(world(), "no cloth colour " + std::to_string(gm->dressColor));
+        logError("no cloth colour " + std::to_string(gm->dressColor));
         return false;
     }
     const qe::Color colour = gm->clothColor[size_t(gm->dressColor)];
@@ -164,7 +161,7 @@ bool DressCuttingPanel::LoadDress() {
         separateCloth = cuttingDots->child(i);
         separateCloth1 = separateCloth ? separateCloth->child(1) : nullptr;
         if (!separateCloth1) {
-            logError(world(), "cutting dot " + std::to_string(i + 1) + " has no piece of cloth");
+            logError("cutting dot " + std::to_string(i + 1) + " has no piece of cloth");
             return false;
         }
         tint(separateCloth1, colour);
@@ -183,7 +180,7 @@ void DressCuttingPanel::ActiveScissor() {
 
 void DressCuttingPanel::OnScissorSelected() {
     if (!chalkDots || !cuttingDots || !finalDress) {
-        logError(world(), "the scissors were chosen before a garment template was loaded");
+        logError("the scissors were chosen before a garment template was loaded");
         return;
     }
     chalkDots->setActive(false);
@@ -200,7 +197,7 @@ void DressCuttingPanel::ShowFinalDress() {
 }
 
 void DressCuttingPanel::OnNextBtnClicked() {
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::SewingPanel);
 }
 

@@ -10,12 +10,6 @@
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
 
-namespace {
-void logError(qe::World* world, const std::string& text) {
-    if (world && world->services().log) world->services().log->error("SewingClothPattern: " + text);
-}
-}  // namespace
-
 void SewingClothPattern::describe(qe::TypeBuilder<SewingClothPattern>& t) {
     t.field("needlePoint", &SewingClothPattern::needlePoint);
     t.field("layoutFolder", &SewingClothPattern::layoutFolder);
@@ -24,7 +18,7 @@ void SewingClothPattern::describe(qe::TypeBuilder<SewingClothPattern>& t) {
 std::string SewingClothPattern::GarmentKey(int sectionSelected, const std::string& dressType,
                                            const std::string& dressNum) {
     if (dressType.empty()) return {};
-    return std::string(sectionSelected == 0 ? "Girl" : "Boy") + dressType + dressNum;
+    return std::string(sectionSelected == Section::Girl ? "Girl" : "Boy") + dressType + dressNum;
 }
 
 const qe::Object* SewingClothPattern::chosenPattern(bool report) const {
@@ -38,7 +32,7 @@ const qe::Object* SewingClothPattern::chosenPattern(bool report) const {
     try {
         return layouts->prototype(layoutFolder + key);
     } catch (const std::exception& e) {
-        if (report) logError(w, std::string("no sewing pattern for ") + key + ": " + e.what());
+        if (report) logError(std::string("no sewing pattern for ") + key + ": " + e.what());
         return nullptr;
     }
 }
@@ -79,7 +73,7 @@ bool SewingClothPattern::applyPattern(const qe::Object& pattern) {
     const qe::Object* patternDots = pattern.find("Dots");
     const qe::Object* patternSeams = pattern.find("Seams");
     if (!dots || !seams || !patternDots || !patternSeams) {
-        logError(world(), "the cloth or the pattern " + pattern.name() + " lacks its Dots or Seams");
+        logError("the cloth or the pattern " + pattern.name() + " lacks its Dots or Seams");
         return false;
     }
     for (int k = 1; k <= kStitchCount; ++k) {
@@ -89,7 +83,7 @@ bool SewingClothPattern::applyPattern(const qe::Object& pattern) {
         qe::Object* seam = seams->find(n);
         const qe::Object* patternSeam = patternSeams->find(n);
         if (!dot || !patternDot || !seam || !patternSeam) {
-            logError(world(), "stitch " + n + " is missing on the cloth or in the pattern " + pattern.name());
+            logError("stitch " + n + " is missing on the cloth or in the pattern " + pattern.name());
             return false;
         }
         dot->setLocalPosition(patternDot->localPosition());
@@ -106,7 +100,7 @@ bool SewingClothPattern::applyPattern(const qe::Object& pattern) {
     // Place the cloth so that the start point lies under the needle.
     const qe::Object* start = pattern.find("Start");
     if (!start || !needlePoint) {
-        if (!start) logError(world(), "the pattern " + pattern.name() + " has no Start");
+        if (!start) logError("the pattern " + pattern.name() + " has no Start");
         return start != nullptr;
     }
     qe::Vec2 target = needlePoint->worldPosition();

@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
+#include "screens/ScreenHelpers.h"
 #include "screens/making/SewingClothPattern.h"
 #include "services/AdvertisementManager.h"
 #include "services/NativeShareTest.h"
@@ -35,7 +36,7 @@ void SewingPanel::describe(qe::TypeBuilder<SewingPanel>& t) {
 }
 
 const char* SewingPanel::FinishedGarmentFolder(int sectionSelected, const std::string& dressType) {
-    if (sectionSelected == 0) {
+    if (sectionSelected == Section::Girl) {
         if (dressType == "Frocks") return "Sewing/Girl/Frocks/";
         if (dressType == "Shirts") return "Sewing/Girl/Shirts/";
         if (dressType == "Shorts") return "Sewing/Girl/Shorts/";
@@ -54,8 +55,7 @@ void SewingPanel::start() {
     GameManager* gm = Singleton<GameManager>::Instance();
     if (!gm) return;
     if (gm->dressColor < 0 || size_t(gm->dressColor) >= gm->clothColor.size()) {
-        if (world()->services().log)
-            world()->services().log->error("SewingPanel: no cloth colour " + std::to_string(gm->dressColor));
+        logError("no cloth colour " + std::to_string(gm->dressColor));
         return;
     }
     if (_cloth) _cloth->tint = gm->clothColor[size_t(gm->dressColor)];
@@ -73,8 +73,7 @@ void SewingPanel::LoadDress() {
     GameManager* gm = Singleton<GameManager>::Instance();
     if (!gm || !finalDress) return;
     if (gm->dressColor < 0 || size_t(gm->dressColor) >= gm->brightClothColor.size()) {
-        if (world()->services().log)
-            world()->services().log->error("SewingPanel: no bright cloth colour " + std::to_string(gm->dressColor));
+        logError("no bright cloth colour " + std::to_string(gm->dressColor));
         return;
     }
     finalDress->tint = gm->brightClothColor[size_t(gm->dressColor)];
@@ -104,7 +103,7 @@ void SewingPanel::OnClothPress(bool pressed) {
 }
 
 void SewingPanel::OnShareButtonClicked() {
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     // Sharing hands the picture to another app: a grown-up does it.
     GrownUpGate::Ask(*this, WayOut::Share, [this] { ShareNow(); });
 }
@@ -122,16 +121,16 @@ void SewingPanel::OnButtonsEnable() {
 }
 
 void SewingPanel::OnFeedBackClicked() {
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     if (auto* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::RateUsPanel);
 }
 
 void SewingPanel::OnHomeButtonClicked() {
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     if (auto* nav = GameNavigationController::Instance()) nav->PopMenuToState(GameState::MainMenu);
 }
 
 void SewingPanel::OnBacktoSelectionClicked() {
-    if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     if (auto* nav = GameNavigationController::Instance()) nav->PopMenuToState(GameState::SelectionScene);
 }

@@ -8,7 +8,7 @@
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "platform/Log.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 
 void BaseButtonsMenu::describe(qe::TypeBuilder<BaseButtonsMenu>& t) {
     t.field("isMenuExpanded", &BaseButtonsMenu::isMenuExpanded);
@@ -37,7 +37,7 @@ void BaseButtonsMenu::hideOptionalButtons() {
 
 void BaseButtonsMenu::setSoundSprite(const std::string& name) {
     if (!SoundButton) {
-        screens::logError(*this, "no sound button to show '" + name + "' on");
+        logError("no sound button to show '" + name + "' on");
         return;
     }
     if (auto* widget = SoundButton->get<qe::PictureWidget>()) widget->setSpriteName(name);
@@ -99,7 +99,7 @@ void BaseButtonsMenu::OnSoundButtonClicked() {
             setSoundSprite(kMuteSprite);
         }
     } else {
-        screens::logError(*this, "no game manager to keep the sound switch in");
+        logError("no game manager to keep the sound switch in");
     }
     runScaleTween(SoundButton);
 }

@@ -7,7 +7,7 @@
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/Tween.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 #include "services/GoogleAnalytics.h"
 
 void GDPRConsent::describe(qe::TypeBuilder<GDPRConsent>& t) {
@@ -24,14 +24,14 @@ void GDPRConsent::start() {
         if (auto* nav = screens::navigation(*this)) nav->PushPanel(GameState::MainMenu);
         return;
     }
-    if (!manager) screens::logError(*this, "no game manager to read the consent from");
+    if (!manager) logError("no game manager to read the consent from");
     if (auto* grow = panelContainer ? panelContainer->get<qe::TweenScale>() : nullptr) grow->PlayForward();
 }
 
 void GDPRConsent::OnAgree(qe::Object* pressed) {
     GameManager* manager = Singleton<GameManager>::Instance();
     if (!manager) {
-        screens::logError(*this, "no game manager to keep the consent in");
+        logError("no game manager to keep the consent in");
         return;
     }
     // After a withdrawal the popup comes back in front of the child: giving the consent again

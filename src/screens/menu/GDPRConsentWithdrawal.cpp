@@ -5,7 +5,7 @@
 #include "core/GameNavigationController.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
 
@@ -21,7 +21,7 @@ void GDPRConsentWithdrawal::OnAgree() {
     GoogleAnalytics::LogEvent("GDPR", "GDPR WITHDRAWAL", "Agree", 0);
     GameManager* manager = Singleton<GameManager>::Instance();
     if (!manager) {
-        screens::logError(*this, "no game manager to take the consent back from");
+        logError("no game manager to take the consent back from");
         return;
     }
     manager->setAds_Enabled(false);

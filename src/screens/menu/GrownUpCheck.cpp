@@ -13,7 +13,7 @@
 #include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "platform/Prefs.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 
 namespace {
 constexpr const char* kAskedPref = "GROWNUP_CHECKS_ASKED";

@@ -17,7 +17,7 @@
 #include "platform/PicturesFolder.h"
 #include "platform/Prefs.h"
 #include "platform/SystemViewer.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 #include "services/Constants.h"
 
 namespace {
@@ -123,7 +123,7 @@ void GrownUpsCorner::OnConsentClicked() {
 void GrownUpsCorner::OnPhotosClicked() {
     screens::playClick();
     auto folder = qe::albumFolder(Constants::GAME_NAME);
-    if (!folder) return screens::logError(*this, "there is no photo folder to show");
+    if (!folder) return logError("there is no photo folder to show");
     if (qe::SystemViewer* viewer = world()->services().viewer) viewer->showFolder(*folder);
 }
 
@@ -152,10 +152,7 @@ void GrownUpsCorner::OnLanguageClicked() {
         while (at < all.size() && all[at] != strings->language()) ++at;
         next = all[(at + 1) % all.size()];
     } while (!strings->setLanguage(next));
-    if (qe::Prefs* prefs = w->services().prefs) {
-        prefs->setString(qe::Strings::kPreference, next);
-        prefs->save();
-    }
+    if (qe::Prefs* prefs = w->services().prefs) prefs->setString(qe::Strings::kPreference, next);
     Refresh();
 }
 

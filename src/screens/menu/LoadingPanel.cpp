@@ -4,6 +4,7 @@
 #include "core/GameNavigationController.h"
 #include "engine/FieldCodecs.h"
 #include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 
 void LoadingPanel::describe(qe::TypeBuilder<LoadingPanel>& t) {
     t.inherits<BasePanel>();
@@ -13,7 +14,7 @@ void LoadingPanel::describe(qe::TypeBuilder<LoadingPanel>& t) {
 void LoadingPanel::LoadNextScene() {
     GameManager* manager = Singleton<GameManager>::Instance();
     if (!manager) {
-        screens::logError(*this, "no game manager to tell the next state");
+        logError("no game manager to tell the next state");
         return;
     }
     if (auto* nav = screens::navigation(*this)) nav->PushPanel(manager->nextStateToLoad);

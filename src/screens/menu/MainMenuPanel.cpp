@@ -8,7 +8,7 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "platform/Links.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
 

@@ -6,7 +6,7 @@
 #include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Links.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 
 void PrivacyPolicyPanel::describe(qe::TypeBuilder<PrivacyPolicyPanel>& t) {
     t.inherits<BasePanel>();

@@ -1,7 +1,5 @@
 #include "screens/menu/RateScript.h"
 
-#include <charconv>
-
 #include "BuildSettings.h"
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
@@ -9,10 +7,11 @@
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
+#include "engine/WholeNumber.h"
 #include "engine/World.h"
 #include "platform/Device.h"
 #include "platform/Links.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 #include "services/Constants.h"
 #include "services/GoogleAnalytics.h"
 
@@ -38,7 +37,7 @@ void RateScript::describe(qe::TypeBuilder<RateScript>& t) {
 void RateScript::start() {
     stars.clear();
     if (!starsRoot) {
-        screens::logError(*this, "no starsRoot to find the stars under");
+        logError("no starsRoot to find the stars under");
         return;
     }
     for (const auto& child : starsRoot->children()) stars.push_back(child.get());
@@ -60,13 +59,9 @@ void RateScript::btnStarClicked(qe::Object* star) {
     screens::playClick();
     if (!star) return;
     const std::string& name = star->name();
-    int count = 0;
-    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), count);
-    if (error != std::errc() || end != name.data() + name.size() || name.empty()) {
-        screens::logError(*this, "the star '" + name + "' is not named with a number");
-        return;
-    }
-    Enable(count);
+    const std::optional<int> count = qe::wholeNumber(name);
+    if (!count) return logError("the star '" + name + "' is not named with a number");
+    Enable(*count);
 }
 
 void RateScript::btnNotNow() {
@@ -88,7 +83,8 @@ void RateScript::RateNow() {
     // below still run.
     nav->PopMenu();
     if (GameManager* manager = Singleton<GameManager>::Instance()) manager->setGame_Rated(true);
-    else screens::logError(*this, "no game manager to remember the rating");
+    else
+        logError("no game manager to remember the rating");
     if (qe::World* w = world(); w && w->services().links) w->services().links->open(rateUsURL);
 }
 

@@ -36,9 +36,6 @@ public:
     // as they are, every other byte as % and two lowercase hex digits.
     static std::string MyEscapeURL(const std::string& text);
 
-    const std::vector<qe::Object*>& starObjects() const { return stars; }
-    const std::string& marketLink() const { return rateUsURL; }
-
 private:
     // What Rate and the feedback button do once a grown-up has passed the check.
     void RateNow();

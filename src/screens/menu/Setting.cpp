@@ -7,7 +7,7 @@
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
 #include "engine/Tween.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 
 void Setting::describe(qe::TypeBuilder<Setting>& t) {
     t.field("buttons", &Setting::buttons);
@@ -25,7 +25,7 @@ void Setting::describe(qe::TypeBuilder<Setting>& t) {
 
 void Setting::showMusicPicture(qe::Picture* picture) {
     if (!musicBtn) {
-        screens::logError(*this, "no sound button to show the sound state on");
+        logError("no sound button to show the sound state on");
         return;
     }
     if (auto* widget = musicBtn->get<qe::PictureWidget>()) widget->setPicture(picture);

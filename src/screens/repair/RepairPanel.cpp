@@ -2,7 +2,6 @@
 #include "engine/Task.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "core/EmitShineParticles.h"
@@ -16,29 +15,25 @@
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
 #include "engine/Tween.h"
+#include "engine/WholeNumber.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
+#include "screens/ScreenHelpers.h"
 #include "services/AdEnums.h"
 #include "services/AdvertisementManager.h"
-#include "services/WardrobeKeeper.h"
 #include "services/NativeShareTest.h"
+#include "services/WardrobeKeeper.h"
 
 namespace {
 
 SoundManager* sound() { return Singleton<SoundManager>::Instance(); }
 
-void playClick() {
-    if (SoundManager* s = sound()) s->PlayButtonClickSound();
-}
-
-// A whole decimal number ("3"); nothing for anything else ("", "3a", "Buttons").
-std::optional<int32_t> decimal(const std::string& text) {
-    int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-    return value;
+// The number a grid item's name gives ("3"), logged as a fault of the layout when it gives none.
+std::optional<int> numberOf(const RepairPanel& panel, const qe::Object& item, const char* what) {
+    std::optional<int> number = qe::wholeNumber(item.name());
+    if (!number) panel.logError(std::string("the ") + what + " name '" + item.name() + "' is not a number");
+    return number;
 }
 
 }  // namespace
@@ -84,13 +79,8 @@ void RepairPanel::describe(qe::TypeBuilder<RepairPanel>& t) {
     t.handler("OnFeedBackClicked", &RepairPanel::OnFeedBackClicked);
     t.handler("OnHomeButtonClicked", &RepairPanel::OnHomeButtonClicked);
     t.handler("OnBacktoSelectionClicked", &RepairPanel::OnBacktoSelectionClicked);
-    t.handler("ActiveNextTableItem", &RepairPanel::ActiveNextTableItem);
     t.handler("UnloadOtherGrids", &RepairPanel::UnloadOtherGrids);
     t.handler("OnButtonsEnable", &RepairPanel::OnButtonsEnable);
-}
-
-void RepairPanel::fail(const std::string& what) const {
-    if (qe::World* w = world() ? world() : qe::World::current()) w->log().error("RepairPanel: " + what);
 }
 
 qe::Picture* RepairPanel::load(const std::string& path) const {
@@ -106,40 +96,40 @@ void RepairPanel::start() {
 
 void RepairPanel::ActiveNextTableItem(int index) {
     if (index < 0 || size_t(index) >= mainGridItems.size() || !mainGridItems[size_t(index)])
-        return fail("no main-grid item " + std::to_string(index) + " to open");
+        return logError("no main-grid item " + std::to_string(index) + " to open");
     mainGridItems[size_t(index)]->setEnabled(true);
     // A step not open yet sleeps, dimmed; opening it wakes it with a brighten.
     if (auto* wake = mainGridItems[size_t(index)]->object()->get<qe::TweenAlpha>()) wake->PlayForward();
     if (size_t(index) >= _gesture.size() || !_gesture[size_t(index)])
-        return fail("no hint for main-grid item " + std::to_string(index));
+        return logError("no hint for main-grid item " + std::to_string(index));
     _gesture[size_t(index)]->setActive(true);
     if (index == 2) {
-        if (!mainGrid) return fail("mainGrid is not set");
+        if (!mainGrid) return logError("mainGrid is not set");
         mainGrid->PlayForward();
-        if (!sideGridBG) return fail("sideGridBG is not set");
+        if (!sideGridBG) return logError("sideGridBG is not set");
         sideGridBG->PlayForward();
     }
 }
 
 void RepairPanel::OnDressSelection(qe::Object* pressed) {
-    playClick();
-    if (!pressed) return fail("a garment was chosen without a pressed object");
+    screens::playClick();
+    if (!pressed) return logError("a garment was chosen without a pressed object");
     const std::string& name = pressed->name();
-    std::optional<int32_t> number = decimal(name);
-    if (!number) return fail("the garment name '" + name + "' is not a number");
+    std::optional<int> number = numberOf(*this, *pressed, "garment");
+    if (!number) return;
     dressNum = *number;
     // One garment per visit: a second tap while the popup is still coming in or sliding away
     // must not replace the first.
     if (popUp)
         for (auto& garment : popUp->object()->children())
             if (auto* area = garment->get<qe::TouchArea>()) area->setEnabled(false);
-    if (!dressItems) return fail("dressItems is not set");
+    if (!dressItems) return logError("dressItems is not set");
     dressItems->setActive(true);
-    if (!dress) return fail("dress is not set");
+    if (!dress) return logError("dress is not set");
     dress->setPicture(load(DRESS_PATH + name));
     if (dressStains) dressStains->setPicture(load(DRESS_PATH + name + "/Stains"));
     if (dressWrinkles) dressWrinkles->setPicture(load(DRESS_PATH + name + "/Wrinkles"));
-    if (!popUp) return fail("popUp is not set");
+    if (!popUp) return logError("popUp is not set");
     popUp->PlayReverse();
     startSequence(WaitBeforeFirstItem());
 }
@@ -149,21 +139,21 @@ qe::Task RepairPanel::WaitBeforeFirstItem() {
     ActiveNextTableItem(0);
     co_await wait(kProgressBarDelay);
     if (!progressBar) {
-        fail("progressBar is not set");
+        logError("progressBar is not set");
         co_return;
     }
     progressBar->setActive(true);
 }
 
 void RepairPanel::selectTool(qe::Object* pressed, int hint, qe::Object* tool, const char* what) {
-    playClick();
+    screens::playClick();
     if (size_t(hint) >= _gesture.size() || !_gesture[size_t(hint)])
-        return fail("no hint for main-grid item " + std::to_string(hint));
+        return logError("no hint for main-grid item " + std::to_string(hint));
     _gesture[size_t(hint)]->setActive(false);
-    if (!tool) return fail(std::string(what) + " is not set");
+    if (!tool) return logError(std::string(what) + " is not set");
     tool->setActive(true);
     qe::TouchArea* area = pressed ? pressed->get<qe::TouchArea>() : nullptr;
-    if (!area) return fail(std::string("the item of ") + what + " has no touch area");
+    if (!area) return logError(std::string("the item of ") + what + " has no touch area");
     area->setEnabled(false);
 }
 
@@ -173,22 +163,23 @@ void RepairPanel::OnIronSelected(qe::Object* pressed) { selectTool(pressed, 1, i
 
 void RepairPanel::UnloadOtherGrids() {
     for (size_t i = 0; i < sideGrids.size(); ++i) {
-        if (!sideGrids[i]) return fail("side grid " + std::to_string(i) + " is not set");
+        if (!sideGrids[i]) return logError("side grid " + std::to_string(i) + " is not set");
         sideGrids[i]->setActive(false);
     }
 }
 
 void RepairPanel::LoadSideGridItems(qe::Object* pressed) {
     UnloadOtherGrids();
-    playClick();
-    if (!pressed) return fail("a side grid was asked for without a pressed object");
+    screens::playClick();
+    if (!pressed) return logError("a side grid was asked for without a pressed object");
     int grid = pressed->name() == "Buttons" ? 0 : pressed->name() == "Patches" ? 1 : -1;
     if (grid < 0) return;
     const size_t hint = size_t(grid) + 2;
-    if (hint >= _gesture.size() || !_gesture[hint]) return fail("no hint for main-grid item " + std::to_string(hint));
+    if (hint >= _gesture.size() || !_gesture[hint])
+        return logError("no hint for main-grid item " + std::to_string(hint));
     _gesture[hint]->setActive(false);
     if (size_t(grid) >= sideGrids.size() || !sideGrids[size_t(grid)])
-        return fail("side grid " + std::to_string(grid) + " is not set");
+        return logError("side grid " + std::to_string(grid) + " is not set");
     sideGrids[size_t(grid)]->setActive(true);
 }
 
@@ -196,13 +187,13 @@ void RepairPanel::playTrashOrClick(const qe::Object* pressed) const {
     if (pressed->name() == TRASH_ITEM) {
         if (SoundManager* s = sound()) s->PlayTrashSound();
     } else {
-        playClick();
+        screens::playClick();
     }
 }
 
 std::vector<qe::PictureWidget*> RepairPanel::chosenGarmentButtons() const {
     auto firstTwo = [this](const std::vector<qe::PictureWidget*>& list, const char* field) {
-        if (list.size() < 2) fail(std::string(field) + " needs two button pictures");
+        if (list.size() < 2) logError(std::string(field) + " needs two button pictures");
         return std::vector<qe::PictureWidget*>(list.begin(), list.begin() + std::min<size_t>(2, list.size()));
     };
     switch (dressNum) {
@@ -220,14 +211,14 @@ void RepairPanel::OnButtonsGridItemsClicked(qe::Object* pressed) {
         Once = true;
         startSequence(ActivePatches());
     }
-    if (!pressed) return fail("a button was chosen without a pressed object");
+    if (!pressed) return logError("a button was chosen without a pressed object");
     playTrashOrClick(pressed);
-    chosenButtons = std::atoi(pressed->name().c_str());
+    chosenButtons = numberOf(*this, *pressed, "button").value_or(0);
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
-    if (!sparkle) return fail("there is no sparkle effect in the scene");
+    if (!sparkle) return logError("there is no sparkle effect in the scene");
     sparkle->EmitTheParticles();
     for (qe::PictureWidget* picture : chosenGarmentButtons()) {
-        if (!picture) return fail("a button picture of garment " + std::to_string(dressNum) + " is not set");
+        if (!picture) return logError("a button picture of garment " + std::to_string(dressNum) + " is not set");
         picture->setPicture(load(BUTTONS_PATH + pressed->name()));
     }
 }
@@ -238,16 +229,16 @@ qe::Task RepairPanel::ActivePatches() {
 }
 
 void RepairPanel::OnPatchGridItemsClicked(qe::Object* pressed) {
-    if (!nextBtn) return fail("nextBtn is not set");
+    if (!nextBtn) return logError("nextBtn is not set");
     nextBtn->setActive(true);
-    if (!pressed) return fail("a patch was chosen without a pressed object");
+    if (!pressed) return logError("a patch was chosen without a pressed object");
     playTrashOrClick(pressed);
-    chosenPatch = std::atoi(pressed->name().c_str());
+    chosenPatch = numberOf(*this, *pressed, "patch").value_or(0);
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
-    if (!sparkle) return fail("there is no sparkle effect in the scene");
+    if (!sparkle) return logError("there is no sparkle effect in the scene");
     sparkle->EmitTheParticles();
     if (dressNum < 0 || size_t(dressNum) >= patch.size() || !patch[size_t(dressNum)])
-        return fail("no patch picture for garment " + std::to_string(dressNum));
+        return logError("no patch picture for garment " + std::to_string(dressNum));
     patch[size_t(dressNum)]->setPicture(load(PATCHES_PATH + pressed->name()));
 }
 
@@ -256,69 +247,69 @@ void RepairPanel::OnNextBtnClicked() {
         ads->HideBannerAd();
         ads->ShowAd(eAdsLoop::GAMEOVER);
     }
-    if (!settings) return fail("settings is not set");
+    if (!settings) return logError("settings is not set");
     settings->setActive(false);
-    if (!allGrids) return fail("allGrids is not set");
+    if (!allGrids) return logError("allGrids is not set");
     allGrids->setActive(false);
-    if (!nextBtn) return fail("nextBtn is not set");
+    if (!nextBtn) return logError("nextBtn is not set");
     nextBtn->setActive(false);
-    if (!finalScreen) return fail("finalScreen is not set");
+    if (!finalScreen) return logError("finalScreen is not set");
     finalScreen->setActive(true);
     if (WardrobeKeeper* keeper = Singleton<WardrobeKeeper>::Instance()) keeper->KeepMended(dressNum, chosenButtons, chosenPatch);
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
-    if (!sparkle) return fail("there is no sparkle effect in the scene");
+    if (!sparkle) return logError("there is no sparkle effect in the scene");
     sparkle->EmitTheParticles();
     GameManager* manager = Singleton<GameManager>::Instance();
-    if (!manager) return fail("there is no game manager to ask about the rating");
+    if (!manager) return logError("there is no game manager to ask about the rating");
     if (!manager->Game_Rated() && !manager->isSewingRate) {
         GameNavigationController* navigation = GameNavigationController::Instance();
-        if (!navigation) return fail("there is no navigation controller to show the rating popup");
+        if (!navigation) return logError("there is no navigation controller to show the rating popup");
         if (!navigation->PushPanel(GameState::RateUsPanel)) return;
         manager->isSewingRate = true;
     }
 }
 
 void RepairPanel::OnShareButtonClicked() {
-    playClick();
+    screens::playClick();
     // Sharing hands the picture to another app: a grown-up does it.
     GrownUpGate::Ask(*this, WayOut::Share, [this] { ShareNow(); });
 }
 
 void RepairPanel::ShareNow() {
     NativeShareTest* share = Singleton<NativeShareTest>::Instance();
-    if (!share) return fail("there is no share service");
+    if (!share) return logError("there is no share service");
     share->OnShare();
-    if (!buttons) return fail("buttons is not set");
+    if (!buttons) return logError("buttons is not set");
     buttons->setActive(false);
-    if (!logos) return fail("logos is not set");
+    if (!logos) return logError("logos is not set");
     logos->setActive(true);
     invoke(kShareButtonsDelay, [this] { OnButtonsEnable(); });
 }
 
 void RepairPanel::OnButtonsEnable() {
-    if (!buttons) return fail("buttons is not set");
+    if (!buttons) return logError("buttons is not set");
     buttons->setActive(true);
-    if (!logos) return fail("logos is not set");
+    if (!logos) return logError("logos is not set");
     logos->setActive(false);
 }
 
 void RepairPanel::OnFeedBackClicked() {
-    playClick();
+    screens::playClick();
     GameNavigationController* navigation = GameNavigationController::Instance();
-    if (!navigation) return fail("there is no navigation controller");
+    if (!navigation) return logError("there is no navigation controller");
     navigation->PushPanel(GameState::RateUsPanel);
 }
 
 void RepairPanel::OnHomeButtonClicked() {
-    playClick();
+    screens::playClick();
     GameNavigationController* navigation = GameNavigationController::Instance();
-    if (!navigation) return fail("there is no navigation controller");
+    if (!navigation) return logError("there is no navigation controller");
     navigation->PopMenuToState(GameState::MainMenu);
 }
 
 void RepairPanel::OnBacktoSelectionClicked() {
-    playClick();
+    screens::playClick();
     GameNavigationController* navigation = GameNavigationController::Instance();
-    if (!navigation) return fail("there is no navigation controller");
+    if (!navigation) return logError("there is no navigation controller");
     navigation->PopMenuToState(GameState::SelectionScene);
 }

@@ -97,7 +97,6 @@ private:
     // The last buttons and patch chosen (catalogue keys), kept with the mended garment.
     int chosenButtons = -1;
     int chosenPatch = -1;
-    void fail(const std::string& what) const;
     // The picture at a path under the asset root, or nullptr (the loader warns about a missing one).
     qe::Picture* load(const std::string& path) const;
     // The tool picked from the main grid: its hint goes, the tool shows, the item goes off.

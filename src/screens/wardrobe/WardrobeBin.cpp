@@ -10,6 +10,7 @@
 #include "engine/Wobble.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
+#include "screens/ScreenHelpers.h"
 #include "services/WardrobeThumbnail.h"
 
 void WardrobeBin::describe(qe::TypeBuilder<WardrobeBin>& t) {
@@ -94,7 +95,7 @@ void WardrobeBin::pullOut() {
 }
 
 void WardrobeBin::OnBinTapped() {
-    if (SoundManager* sound = Singleton<SoundManager>::Instance()) sound->PlayButtonClickSound();
+    screens::playClick();
     playWobble();
 }
 

@@ -82,7 +82,7 @@ void WardrobeCharacter::dress(WardrobeRecord::Part part, const std::optional<War
         auto& layouts = *w->services().layouts;
         s.shown = layouts.instantiate(layouts.load("Garments/Worn/" + character + "/" + garment->key()), *w, at);
     } catch (const std::exception& e) {
-        w->log().error(std::string("WardrobeCharacter: ") + e.what());
+        logError(e.what());
         return;
     }
     int base = picture ? picture->depth : 0;

@@ -9,7 +9,7 @@
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
-#include "screens/ScreenTypes.h"
+#include "screens/ScreenHelpers.h"
 #include "screens/wardrobe/WardrobeBin.h"
 #include "screens/wardrobe/WardrobeCharacter.h"
 #include "screens/wardrobe/WardrobeRail.h"
@@ -39,7 +39,7 @@ WardrobeStore* WardrobePanel::store() const {
 
 void WardrobePanel::start() {
     GoogleAnalytics::LogScreenView("Wardrobe");
-    if (!rail || !girl || !boy || !bin) return screens::logError(*this, "the rail, the stage or the bin is not set");
+    if (!rail || !girl || !boy || !bin) return logError("the rail, the stage or the bin is not set");
     show(girl);
     rail->onTap = [this](int64_t id) { Wear(id); };
     rail->onDrop = [this](int64_t id, qe::Vec2 at) { return dropped(id, at); };

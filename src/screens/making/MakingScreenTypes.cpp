@@ -1,17 +1,13 @@
-#include "screens/GarmentScreenTypes.h"
+#include "screens/making/MakingScreenTypes.h"
 
 #include "engine/Reflect.h"
-#include "screens/garment/ColorSelectionPanel.h"
-#include "screens/garment/DressSelectionPanel.h"
 #include "screens/making/DressCuttingPanel.h"
 #include "screens/making/Needle.h"
 #include "screens/making/SewingClothPattern.h"
 #include "screens/making/SewingHint.h"
 #include "screens/making/SewingPanel.h"
 
-void registerGarmentScreenTypes(qe::TypeRegistry& r) {
-    r.add<DressSelectionPanel>("DressSelectionPanel");
-    r.add<ColorSelectionPanel>("ColorSelectionPanel");
+void registerMakingScreenTypes(qe::TypeRegistry& r) {
     r.add<DressCuttingPanel>("DressCuttingPanel");
     r.add<SewingPanel>("SewingPanel");
     r.add<Needle>("Needle");

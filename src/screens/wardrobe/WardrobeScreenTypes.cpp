@@ -1,0 +1,14 @@
+#include "screens/wardrobe/WardrobeScreenTypes.h"
+
+#include "engine/Reflect.h"
+#include "screens/wardrobe/WardrobeBin.h"
+#include "screens/wardrobe/WardrobeCharacter.h"
+#include "screens/wardrobe/WardrobePanel.h"
+#include "screens/wardrobe/WardrobeRail.h"
+
+void registerWardrobeScreenTypes(qe::TypeRegistry& r) {
+    r.add<WardrobePanel>("WardrobePanel");
+    r.add<WardrobeRail>("WardrobeRail");
+    r.add<WardrobeCharacter>("WardrobeCharacter");
+    r.add<WardrobeBin>("WardrobeBin");
+}
