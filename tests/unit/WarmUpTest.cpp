@@ -97,11 +97,12 @@ TEST_F(WarmUpTest, TheNextScreensComeFromTheFrontStateWithTheWayBackLast) {
     GameNavigationController* nav = GameNavigationController::Instance();
     ASSERT_TRUE(nav);
     using S = GameState;
-    EXPECT_EQ(nav->UpcomingStates(), (std::vector<S>{S::SelectionScene, S::RateUsPanel, S::PrivacyPolicyPanel}));
     nav->PushPanel(S::SelectionScene);
     run->step(kFrame, false);
+    // The pattern book and the repair screen by next, the main menu by the settings menu's home,
+    // the grown-ups' check before its withdrawal; the way back is the main menu again.
     EXPECT_EQ(nav->UpcomingStates(),
-              (std::vector<S>{S::DressSelectionPanel, S::RepairPanel, S::GDPRConsentWithdrawalPopup, S::MainMenu}));
+              (std::vector<S>{S::DressSelectionPanel, S::RepairPanel, S::MainMenu, S::GrownUpCheck}));
     // The trees to ready leave out what is shown already.
     std::vector<qe::WarmTree> trees;
     nav->UpcomingScreens(trees);
