@@ -455,6 +455,14 @@ SHOW_AFTER_IDLE(RepairPanel, RepairPanel, SelectionScene);
 SHOW_AFTER_IDLE(RateUsPanel, RateUsPanel, MainMenu);
 SHOW_AFTER_IDLE(GDPRConsentWithdrawalPopup, GDPRConsentWithdrawalPopup, SelectionScene);
 SHOW_AFTER_IDLE(PrivacyPolicyPanel, PrivacyPolicyPanel, MainMenu);
+SHOW_AFTER_IDLE(WardrobePanel, WardrobePanel, MainMenu);
+SHOW_AFTER_IDLE(GrownUpCheck, GrownUpCheck, MainMenu);
+SHOW_AFTER_IDLE(GrownUpCheckOverAPlayScreen, GrownUpCheck, SelectionScene);
+// Over the check a grown-up has answered (here the check itself stays beneath).
+SHOW_AFTER_IDLE(GrownUpsCorner, GrownUpsCorner, GrownUpCheck);
+SHOW_AFTER_IDLE(CornersPrivacyPolicyPanel, PrivacyPolicyPanel, GrownUpsCorner);
+SHOW_AFTER_IDLE(CornersGDPRConsentWithdrawalPopup, GDPRConsentWithdrawalPopup, GrownUpsCorner);
+SHOW_AFTER_IDLE(SelectionSceneFromTheWardrobe, SelectionScene, WardrobePanel);
 
 // Drawing one frame of a screen on the software renderer, every picture rasterised already: the
 // screen as it stands once shown, and the sewing screen with the cloth held (the needle strokes).

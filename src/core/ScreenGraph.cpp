@@ -86,7 +86,7 @@ std::vector<ScreenMove> declare() {
 
     // The wardrobe: home, or (while it is empty) straight on to play.
     screen({backTo(S::WardrobePanel, "HomeButton", S::MainMenu, 3),
-            push(S::WardrobePanel, "Empty/PlayButton", S::SelectionScene, 1)});
+            push(S::WardrobePanel, "Empty/PlayButton", S::SelectionScene, 3)});
 
     // The grown-ups' corner, a popup over the main menu.
     screen({back(S::GrownUpsCorner, "CrossButton", 5),
