@@ -19,6 +19,9 @@ constexpr ScreenMove back(S from, std::string_view control, int weight) {
 constexpr ScreenMove backTo(S from, std::string_view control, S to, int weight) {
     return {from, control, K::BackTo, to, false, weight};
 }
+constexpr ScreenMove replace(S from, std::string_view control, S to, int weight) {
+    return {from, control, K::Replace, to, false, weight};
+}
 // A move a grown-up answers for first.
 constexpr ScreenMove checked(ScreenMove move) {
     move.checked = true;
@@ -84,9 +87,9 @@ std::vector<ScreenMove> declare() {
                 push(S::RepairPanel, "FinalScreen/FinalButtons/FeedbackButton", S::RateUsPanel, 1),
                 out(S::RepairPanel, "FinalScreen/FinalButtons/ShareButton", 1)});
 
-    // The wardrobe: home, or (while it is empty) straight on to play.
+    // The wardrobe: home, or (while it is empty) straight on to play, as from the main menu.
     screen({backTo(S::WardrobePanel, "HomeButton", S::MainMenu, 3),
-            push(S::WardrobePanel, "Empty/PlayButton", S::SelectionScene, 3)});
+            replace(S::WardrobePanel, "Empty/PlayButton", S::SelectionScene, 3)});
 
     // The grown-ups' corner, a popup over the main menu.
     screen({back(S::GrownUpsCorner, "CrossButton", 5),
@@ -136,6 +139,7 @@ GameState landing(const ScreenMove& move, GameState beneath) {
     switch (move.kind) {
         case MoveKind::Push:
         case MoveKind::BackTo:
+        case MoveKind::Replace:
             return move.to;
         case MoveKind::Back:
             return beneath;
@@ -151,6 +155,15 @@ bool declared(GameState from, std::string_view control, GameState to, GameState 
         if (m.from != from || (!control.empty() && !m.control.empty() && !endsWith(control, m.control))) continue;
         if (m.checked && to == GameState::GrownUpCheck) return true;
         if (m.kind != MoveKind::Out && landing(m, beneath) == to) return true;
+    }
+    return false;
+}
+
+bool pushes(GameState from, GameState to) {
+    for (const ScreenMove& m : table()) {
+        if (m.from == from && m.checked && to == GameState::GrownUpCheck) return true;
+        if (m.from == from && m.kind == MoveKind::Push && m.to == to) return true;
+        if (m.kind == MoveKind::Replace && m.to == to && m.from != from && pushes(from, m.from)) return true;
     }
     return false;
 }

@@ -14,6 +14,7 @@ enum class MoveKind {
     Push,    // `to` comes in front (over the screen when it is a popup)
     Back,    // back one state: the one beneath comes to the front again
     BackTo,  // back down the stack to `to`
+    Replace, // back one state, then `to` in front instead of the screen
     Out,     // out of the game (a store page, a mail, a share): the screen stays in front
 };
 
@@ -48,6 +49,11 @@ GameState landing(const ScreenMove& move, GameState beneath);
 // Whether bringing `to` in front of `from` by `control` ("" for any control) is a declared move,
 // with `beneath` under `from`: the move itself, or the grown-ups' check in front of a checked one.
 bool declared(GameState from, std::string_view control, GameState to, GameState beneath);
+
+// Whether `to` can lie right above `from` on the navigation stack: a move of `from` pushes it (the
+// grown-ups' check included, over a screen with a checked move), or a move of a screen pushed by
+// `from` puts it in that screen's place.
+bool pushes(GameState from, GameState to);
 
 // The states that come to the front after a grown-up answers the check shown over `asker`, with
 // `beneath` under the asker.
