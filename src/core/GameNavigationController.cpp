@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GrownUpGate.h"
 #include "core/ScreenGraph.h"
 #include "engine/Layout.h"
+#include "engine/PictureWidget.h"
 #include "engine/ScenarioProbe.h"
 #include "engine/World.h"
 #include "platform/Log.h"
@@ -199,15 +201,16 @@ std::vector<GameState> GameNavigationController::UpcomingStates() const {
     const GameState front = navigationStack.back();
     const GameState beneath = depth >= 2 ? navigationStack[depth - 2] : front;
     // The front screen's moves, the likeliest first; a checked one brings the grown-ups' check
-    // first, and over the check come the moves it stands before.
+    // first (where the build asks it), and over the check come the moves it stands before.
     std::vector<std::pair<GameState, int>> weighed;
     auto add = [&weighed](GameState state, int weight) {
         auto it = std::find_if(weighed.begin(), weighed.end(), [state](const auto& w) { return w.first == state; });
         if (it == weighed.end()) weighed.emplace_back(state, weight);
         else it->second += weight;
     };
+    const bool checks = GrownUpGate::required();
     for (const ScreenMove& move : screengraph::movesFrom(front))
-        add(move.checked ? GameState::GrownUpCheck : screengraph::landing(move, beneath), move.weight);
+        add(move.checked && checks ? GameState::GrownUpCheck : screengraph::landing(move, beneath), move.weight);
     if (front == GameState::GrownUpCheck && depth >= 2)
         for (GameState state : screengraph::pastTheCheck(beneath, depth >= 3 ? navigationStack[depth - 3] : beneath))
             add(state, 1);
@@ -236,6 +239,11 @@ void GameNavigationController::UpcomingScreens(std::vector<qe::WarmTree>& out) c
         out.push_back({panel->object(), parent});
         panel->extraPictures(parent, out);
     }
+    // The scene's own pictures beneath every screen (the backdrop): hidden under a screen that
+    // covers them, drawn in the first frame of one that does not (the wardrobe).
+    for (const auto& child : cameraRoot->children())
+        if (child->activeSelf() && !child->get<BasePanel>() && child->get<qe::PictureWidget>())
+            out.push_back({child.get(), parent});
 }
 
 void GameNavigationController::ShowPanel(BasePanel* panel) {

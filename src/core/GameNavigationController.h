@@ -82,7 +82,8 @@ public:
     // the likeliest first, then the way back.
     std::vector<GameState> UpcomingStates() const;
     // In mode Prefabs, the templates of the upcoming states that are not shown, each with the
-    // canvas transform it will be shown under: what a screen's first frame will draw.
+    // canvas transform it will be shown under, and the scene's own pictures beneath the screens:
+    // what a screen's first frame will draw.
     void UpcomingScreens(std::vector<qe::WarmTree>& out) const;
 
 private:

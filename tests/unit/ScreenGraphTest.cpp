@@ -284,6 +284,12 @@ TEST_F(ScreenGraphTest, TheNextScreensOfTheWarmUpAreTheGraphsMoves) {
     frames(1);
     EXPECT_EQ(nav()->UpcomingStates(),
               (std::vector<S>{S::MainMenu, S::PrivacyPolicyPanel, S::GDPRConsentWithdrawalPopup}));
+    // A build without the check goes straight to what the check would stand before.
+    nav()->PopMenu();
+    frames(1);
+    GrownUpGate::setRequired(false);
+    EXPECT_EQ(nav()->UpcomingStates(), (std::vector<S>{S::SelectionScene, S::GrownUpsCorner, S::WardrobePanel,
+                                                        S::RateUsPanel, S::PrivacyPolicyPanel}));
 }
 
 }  // namespace
