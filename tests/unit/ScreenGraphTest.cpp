@@ -240,10 +240,11 @@ TEST_F(ScreenGraphTest, WithTheCheckEveryLiveControlOfEveryScreenMakesADeclaredM
 
 TEST_F(ScreenGraphTest, WithoutTheCheckEveryLiveControlOfEveryScreenMakesADeclaredMoveOrNone) {
     const auto seen = walk(false);
-    for (auto [from, to] : {std::pair{S::MainMenu, S::GrownUpsCorner}, std::pair{S::GrownUpsCorner, S::PrivacyPolicyPanel},
-                            std::pair{S::GrownUpsCorner, S::GDPRConsentWithdrawalPopup},
-                            std::pair{S::DressCuttingPanel, S::GDPRConsentWithdrawalPopup},
-                            std::pair{S::GDPRConsentWithdrawalPopup, S::GDPRConsentPopup}})
+    for (auto [from, to] :
+         {std::pair{S::MainMenu, S::GrownUpsCorner}, std::pair{S::GrownUpsCorner, S::PrivacyPolicyPanel},
+          std::pair{S::GrownUpsCorner, S::GDPRConsentWithdrawalPopup},
+          std::pair{S::DressCuttingPanel, S::GDPRConsentWithdrawalPopup},
+          std::pair{S::GDPRConsentWithdrawalPopup, S::GDPRConsentPopup}})
         EXPECT_TRUE(seen.count({from, to})) << gameStateName(from) << " to " << gameStateName(to) << " never came";
 }
 
@@ -275,7 +276,7 @@ TEST_F(ScreenGraphTest, EveryControlTheGraphNamesIsATouchAreaOfItsScreen) {
 TEST_F(ScreenGraphTest, TheNextScreensOfTheWarmUpAreTheGraphsMoves) {
     ASSERT_NO_FATAL_FAILURE(startRun(true));
     EXPECT_EQ(nav()->UpcomingStates(), (std::vector<S>{S::SelectionScene, S::GrownUpCheck, S::WardrobePanel,
-                                                        S::RateUsPanel, S::PrivacyPolicyPanel}));
+                                                       S::RateUsPanel, S::PrivacyPolicyPanel}));
     ASSERT_TRUE(nav()->PushPanel(S::GrownUpCheck));
     frames(1);
     EXPECT_EQ(nav()->UpcomingStates(), (std::vector<S>{S::MainMenu, S::GrownUpsCorner}));
@@ -289,7 +290,7 @@ TEST_F(ScreenGraphTest, TheNextScreensOfTheWarmUpAreTheGraphsMoves) {
     frames(1);
     GrownUpGate::setRequired(false);
     EXPECT_EQ(nav()->UpcomingStates(), (std::vector<S>{S::SelectionScene, S::GrownUpsCorner, S::WardrobePanel,
-                                                        S::RateUsPanel, S::PrivacyPolicyPanel}));
+                                                       S::RateUsPanel, S::PrivacyPolicyPanel}));
 }
 
 }  // namespace
