@@ -292,6 +292,8 @@ struct Road {
     GameState before;
     // Every cache of pictures emptied before each show: the panel's first show in a run.
     bool cold = false;
+    // The screen beneath the one before, when that is not the main menu (a popup over a screen).
+    GameState under = GameState::MainMenu;
 };
 
 // The budgets the game runs with (Video's own).
@@ -408,6 +410,7 @@ void BM_ShowPanelAfterIdle(benchmark::State& state, Road road) {
         if (s != GameState::MainMenu) nav->PushPanel(s);
         game.frames(2);
     };
+    comeTo(road.under);
     comeTo(road.before);
     double now = 0;
     size_t idleFrames = 0, missed = 0;
@@ -453,8 +456,21 @@ SHOW_AFTER_IDLE(DressCuttingPanel, DressCuttingPanel, ColorSelectionPanel);
 SHOW_AFTER_IDLE(SewingPanel, SewingPanel, DressCuttingPanel);
 SHOW_AFTER_IDLE(RepairPanel, RepairPanel, SelectionScene);
 SHOW_AFTER_IDLE(RateUsPanel, RateUsPanel, MainMenu);
-SHOW_AFTER_IDLE(GDPRConsentWithdrawalPopup, GDPRConsentWithdrawalPopup, SelectionScene);
 SHOW_AFTER_IDLE(PrivacyPolicyPanel, PrivacyPolicyPanel, MainMenu);
+SHOW_AFTER_IDLE(WardrobePanel, WardrobePanel, MainMenu);
+SHOW_AFTER_IDLE(GrownUpCheck, GrownUpCheck, MainMenu);
+SHOW_AFTER_IDLE(GrownUpCheckOverAPlayScreen, GrownUpCheck, SelectionScene);
+// The settings menu's withdrawal, past the grown-ups' check over a play screen.
+BENCHMARK_CAPTURE(BM_ShowPanelAfterIdle, GDPRConsentWithdrawalPopup,
+                  Road{GameState::GDPRConsentWithdrawalPopup, GameState::GrownUpCheck, true, GameState::SelectionScene})
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMicrosecond);
+// Over the check a grown-up has answered (here the check itself stays beneath).
+SHOW_AFTER_IDLE(GrownUpsCorner, GrownUpsCorner, GrownUpCheck);
+SHOW_AFTER_IDLE(CornersPrivacyPolicyPanel, PrivacyPolicyPanel, GrownUpsCorner);
+SHOW_AFTER_IDLE(CornersGDPRConsentWithdrawalPopup, GDPRConsentWithdrawalPopup, GrownUpsCorner);
+SHOW_AFTER_IDLE(SelectionSceneFromTheWardrobe, SelectionScene, WardrobePanel);
 
 // Drawing one frame of a screen on the software renderer, every picture rasterised already: the
 // screen as it stands once shown, and the sewing screen with the cloth held (the needle strokes).

@@ -9,6 +9,8 @@
 #include "core/BasePanel.h"
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
+#include "core/GameState.h"
+#include "core/ScreenGraph.h"
 #include "engine/DragObject.h"
 #include "engine/TouchArea.h"
 #include "platform/AssetLoader.h"
@@ -25,24 +27,17 @@ namespace app {
 
 namespace {
 
-const std::vector<std::string> kGarmentRoad = {"SelectionScene", "DressSelectionPanel", "ColorSelectionPanel",
-                                               "DressCuttingPanel", "SewingPanel"};
-const std::vector<std::string> kRepairRoad = {"SelectionScene", "RepairPanel"};
-const std::vector<std::string> kPopups = {"RateUsPanel", "PrivacyPolicyPanel", "GDPRConsentWithdrawalPopup"};
-// Screens of their own beside the two roads, reached from the main menu.
-const std::vector<std::string> kWardrobe = {"WardrobePanel"};
-const std::vector<std::string> kGrownUpsCorner = {"GrownUpsCorner"};
+// The state of this name, or none.
+std::optional<GameState> stateNamed(const std::string& name) {
+    for (auto& [n, number] : qe::EnumNames<GameState>::values)
+        if (name == n) return GameState(number);
+    return std::nullopt;
+}
 
 std::string join(const std::vector<std::string>& v) {
     std::string s;
     for (auto& x : v) s += (s.empty() ? "" : " ") + x;
     return s.empty() ? std::string("an empty stack") : s;
-}
-
-bool isPrefixOf(const std::vector<std::string>& part, size_t from, const std::vector<std::string>& road) {
-    size_t n = part.size() - from;
-    if (n > road.size()) return false;
-    return std::equal(part.begin() + long(from), part.end(), road.begin());
 }
 
 // The panel copy an object belongs to: its nearest ancestor (or itself) that carries a panel.
@@ -72,22 +67,15 @@ std::string point(qe::Vec2 p) {
 
 }  // namespace
 
+// From the consent popup the game starts on, each state pushed by a move of the screen graph from
+// the one beneath it.
 bool Invariants::legalStack(const std::vector<std::string>& stack) {
     if (stack.empty() || stack.front() != "GDPRConsentPopup") return false;
-    std::vector<std::string> rest(stack.begin() + 1, stack.end());
-    if (rest.empty()) return true;
-    // The grown-ups' check comes on top of anything that leads out of the game, a popup included.
-    if (rest.back() == "GrownUpCheck") rest.pop_back();
-    if (rest.empty()) return true;  // over the consent popup: giving the consent again
-    size_t popups = 0;
-    while (!rest.empty() && std::find(kPopups.begin(), kPopups.end(), rest.back()) != kPopups.end()) {
-        rest.pop_back();
-        ++popups;
+    for (size_t i = 1; i < stack.size(); ++i) {
+        const std::optional<GameState> below = stateNamed(stack[i - 1]), above = stateNamed(stack[i]);
+        if (!below || !above || !screengraph::pushes(*below, *above)) return false;
     }
-    if (rest.empty() || rest.front() != "MainMenu") return false;
-    if (rest.size() == 2 && rest[1] == "GrownUpsCorner") return popups <= 1;
-    return popups <= 1 &&
-           (isPrefixOf(rest, 1, kGarmentRoad) || isPrefixOf(rest, 1, kRepairRoad) || isPrefixOf(rest, 1, kWardrobe));
+    return true;
 }
 
 void Invariants::runStarted(Run& run) {

@@ -40,7 +40,7 @@ public:
     // Returns to the main menu measured so far.
     uint64_t menuReturns() const { return m_menuReturns; }
 
-    // The legal shapes of the navigation stack, bottom first.
+    // The legal shapes of the navigation stack, bottom first: the screen graph's pushes.
     static bool legalStack(const std::vector<std::string>& stack);
 
 private:

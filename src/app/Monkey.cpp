@@ -13,6 +13,7 @@
 #include "core/BasePanel.h"
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
+#include "core/ScreenGraph.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
 #include "platform/Log.h"
@@ -342,10 +343,18 @@ bool Monkey::line(std::vector<std::string> words) {
     return !m_closed;
 }
 
+std::optional<GameState> Monkey::frontState() {
+    GameNavigationController* nav = GameNavigationController::Instance();
+    if (!nav || nav->navigationStack.empty()) return std::nullopt;
+    return nav->navigationStack.back();
+}
+
 void Monkey::event() {
-    std::string f = front();
     double r = uniform(0, 100);
-    if ((r -= 30) < 0) return guidedStep(f);
+    if ((r -= 30) < 0) {
+        if (std::optional<GameState> f = frontState()) return guidedStep(*f);
+        return tapLive(true);
+    }
     if ((r -= 27) < 0) return tapLive(true);
     if ((r -= 6) < 0) return tapAnywhere();
     if ((r -= 14) < 0) return drag();
@@ -487,142 +496,157 @@ void Monkey::settings() {
     if (touchable(button)) tap(button);
 }
 
-// The step a player who knows the game would take next on this screen.
-void Monkey::guidedStep(const std::string& front) {
+bool Monkey::takeMove(GameState front, bool settingsMenu) {
+    // A control can declare more than one result (next brings the book or the repair screen).
+    std::vector<std::pair<std::string, int>> live;
+    int total = 0;
+    for (const ScreenMove& move : screengraph::movesFrom(front)) {
+        if (move.control.empty() || move.control.starts_with("Settings/") != settingsMenu) continue;
+        const std::string control(move.control);
+        if (!touchable(control)) continue;
+        auto it = std::find_if(live.begin(), live.end(), [&](const auto& l) { return l.first == control; });
+        if (it == live.end()) live.emplace_back(control, move.weight);
+        else it->second += move.weight;
+        total += move.weight;
+    }
+    if (live.empty()) return false;
+    int at = pick(total);
+    size_t i = 0;
+    while (at >= live[i].second) at -= live[i++].second;
+    // A move that waits a little (an agreement's second) is let happen.
+    if (tap(live[i].first) && frontState() == front) line({"wait", "1.20"});
+    return true;
+}
+
+// The step a player who knows the game would take next on this screen: what they do there, and
+// the moves of the screen graph, as often as players take them.
+void Monkey::guidedStep(GameState front) {
+    using S = GameState;
     if (touchable("AdCloseButton")) {
         tap("AdCloseButton");
         return;
     }
-    auto finalButtons = [&] { tapOne({"HomeButton", "HomeButton", "BackButton", "BackButton", "ShareButton", "FeedbackButton"}); };
-
-    if (front == "GDPRConsentPopup") {
-        if (chance(0.2)) tap("Tick");
-        if (tap("AgreeButton")) line({"wait", "1.20"});
-    } else if (front == "GDPRConsentWithdrawalPopup") {
-        if (chance(0.3) ? tap("AgreeButton") : tap("CrossButton")) line({"wait", "1.20"});
-    } else if (front == "GrownUpCheck") {
-        // A grown-up answers for what stays inside the game (the corner, the consent); a way out
-        // (a store page, a mail, a share) is closed again, so a monkey in a window opens nothing.
-        const WayOut way = GrownUpGate::pendingWay();
-        const bool inside = way == WayOut::GrownUpsCorner || way == WayOut::ConsentWithdrawal || way == WayOut::ConsentAgreement;
-        if (inside && GrownUpGate::pending() && chance(0.7)) line({"grownup"});
-        else tap("CrossButton");
-    } else if (front == "PrivacyPolicyPanel") {
-        tap("OkButton");
-    } else if (front == "RateUsPanel") {
-        double r = uniform(0, 1);
-        if (r < 0.5) tap("NotNowButton");
-        else if (r < 0.7) {
-            if (tap("Stars/" + std::to_string(1 + pick(5)))) tap("RateButton");
-        } else if (r < 0.85) tap("MailButton");
-        else tap("RateButton");
-    } else if (front == "MainMenu") {
-        // Mostly the play road; now and then the wardrobe, or a grown-up's visit to the corner.
-        double r = uniform(0, 1);
-        if (r < 0.62) tap("PlayButton");
-        else if (r < 0.75) tap("WardrobeButton");
-        else if (r < 0.9) tap("GrownUpsButton");
-        else tapOne({"FeedbackButton", "PrivacyButton", "SoundButton", "MoreGamesButton"});
-    } else if (front == "GrownUpsCorner") {
-        grownUpsCorner();
-    } else if (front == "WardrobePanel") {
-        wardrobe();
-    } else if (front == "SelectionScene") {
-        double r = uniform(0, 1);
-        tap(r < 0.35 ? "GirlSection" : r < 0.7 ? "BoySection" : "RepairingSection");
-        tap("NextButton");
-    } else if (front == "DressSelectionPanel") {
-        std::string garment = "Garments/" + std::to_string(1 + pick(5));
-        if (chance(0.75) && touchable(garment)) {
-            tap(garment);
-        } else if (touchable("RightPage") && chance(0.6)) {
-            if (line({"press", "RightPage"}) && line({"moveby", "-300", "0", "0.05"}) && m_runner->fingerDown())
-                line({"release"});
-            line({"wait", "2.20"});
-        } else {
-            line({"wait", "0.60"});
+    switch (front) {
+        case S::GDPRConsentPopup:
+            if (chance(0.2)) tap("Tick");
+            break;
+        case S::GrownUpCheck: {
+            // A grown-up answers for what stays inside the game (the corner, the consent); a way
+            // out (a store page, a mail, a share) is closed again, so a monkey in a window opens
+            // nothing.
+            const WayOut way = GrownUpGate::pendingWay();
+            const bool inside =
+                way == WayOut::GrownUpsCorner || way == WayOut::ConsentWithdrawal || way == WayOut::ConsentAgreement;
+            if (inside && GrownUpGate::pending() && chance(0.7)) {
+                line({"grownup"});
+                return;
+            }
+            break;
         }
-    } else if (front == "ColorSelectionPanel") {
-        if (touchable("NextButton")) tap("NextButton");
-        else if (touchable("Scissors")) {
-            if (dragThrough("Scissors", "Scissors/Tip", {"Cloth"}, 0)) line({"wait", "3.10"});
-        } else if (touchable("ScissorsItem")) tap("ScissorsItem");
-        else if (touchable("TapeItem")) tap("TapeItem");
-        else if (!tap("Swatches/" + std::to_string(pick(6)))) line({"wait", "0.30"});
-    } else if (front == "DressCuttingPanel") {
-        if (touchable("NextButton")) tap("NextButton");
-        else if (touchable("Scissors")) {
-            if (dragThrough("Scissors", "Scissors/Tip", {"CuttingDots/1", "CuttingDots/2", "CuttingDots/3", "CuttingDots/4", "CuttingDots/5"}, 0))
-                line({"wait", "1.10"});
-        } else if (touchable("ScissorsButton")) tap("ScissorsButton");
-        else if (touchable("Chalk")) {
-            if (dragThrough("Chalk", "Chalk/Tip", {"ChalkDots/1", "ChalkDots/2", "ChalkDots/3", "ChalkDots/4", "ChalkDots/5"}, 0))
-                line({"wait", "1.10"});
-        } else if (touchable("ChalkButton")) tap("ChalkButton");
-        else line({"wait", "0.50"});
-    } else if (front == "SewingPanel") {
-        if (shown("FinalScreen")) finalButtons();
-        else if (touchable("Cloth")) {
-            if (!line({"press", "Cloth"})) return;
-            for (int k = 1; k <= 7 && m_runner->fingerDown(); ++k) {
-                std::string dot = "Dots/" + std::to_string(k);
-                if (!shown(dot) || !shown("Needle")) break;
-                if (!line({"bring", dot, "to", "Needle", dec2(uniform(0.2, 0.7))}) || !line({"frames", "2"})) return;
+        case S::RateUsPanel:
+            if (chance(0.2)) tap("Stars/" + std::to_string(1 + pick(5)));
+            break;
+        case S::GrownUpsCorner: return grownUpsCorner(front);
+        case S::WardrobePanel: return wardrobe(front);
+        case S::SelectionScene: {
+            double r = uniform(0, 1);
+            tap(r < 0.35 ? "GirlSection" : r < 0.7 ? "BoySection" : "RepairingSection");
+            break;
+        }
+        case S::DressSelectionPanel:
+            // Mostly a garment of the book; now and then a page turned.
+            if (chance(0.75) && takeMove(front)) return;
+            if (touchable("RightPage") && chance(0.6)) {
+                if (line({"press", "RightPage"}) && line({"moveby", "-300", "0", "0.05"}) && m_runner->fingerDown())
+                    line({"release"});
+                line({"wait", "2.20"});
+            } else {
+                line({"wait", "0.60"});
             }
-            if (m_runner->fingerDown()) line({"release"});
-            line({"wait", "0.60"});
-        } else line({"wait", "0.50"});
-    } else if (front == "RepairPanel") {
-        if (shown("FinalScreen")) finalButtons();
-        else if (touchable("NextButton")) tap("NextButton");
-        else if (shown("PatchesGrid") && touchable("PatchesGrid/" + std::to_string(pick(7)))) tapOne({"PatchesGrid/0", "PatchesGrid/1", "PatchesGrid/2", "PatchesGrid/3", "PatchesGrid/4", "PatchesGrid/5", "PatchesGrid/6"});
-        else if (touchable("Patches")) tap("Patches");
-        else if (shown("ButtonsGrid")) tapOne({"ButtonsGrid/0", "ButtonsGrid/1", "ButtonsGrid/2", "ButtonsGrid/3", "ButtonsGrid/4", "ButtonsGrid/5"});
-        else if (touchable("Buttons")) tap("Buttons");
-        else if (touchable("Iron")) {
-            if (line({"press", "Iron"}) && shown("Iron/Tip") && shown("Garment")) {
-                line({"bring", "Iron/Tip", "to", "Garment"}) && line({"wait", "4.20"});
-            }
-            if (m_runner->fingerDown()) line({"release"});
-        } else if (touchable("IronItem")) tap("IronItem");
-        else if (touchable("Cleaner")) {
-            if (line({"press", "Cleaner"}) && shown("Cleaner/Tip") && shown("Garment")) {
-                line({"bring", "Cleaner/Tip", "to", "Garment"}) && line({"wait", "4.20"});
-            }
-            if (m_runner->fingerDown()) line({"release"});
-        } else if (touchable("CleanerItem")) tap("CleanerItem");
-        else tapOne({"GarmentChoice/0", "GarmentChoice/1", "GarmentChoice/2", "GarmentChoice/3", "GarmentChoice/4"});
-    } else {
-        tapLive(true);
+            return;
+        case S::ColorSelectionPanel:
+            if (takeMove(front)) return;
+            if (touchable("Scissors")) {
+                if (dragThrough("Scissors", "Scissors/Tip", {"Cloth"}, 0)) line({"wait", "3.10"});
+            } else if (touchable("ScissorsItem")) tap("ScissorsItem");
+            else if (touchable("TapeItem")) tap("TapeItem");
+            else if (!tap("Swatches/" + std::to_string(pick(6)))) line({"wait", "0.30"});
+            return;
+        case S::DressCuttingPanel:
+            if (takeMove(front)) return;
+            if (touchable("Scissors")) {
+                if (dragThrough("Scissors", "Scissors/Tip", {"CuttingDots/1", "CuttingDots/2", "CuttingDots/3", "CuttingDots/4", "CuttingDots/5"}, 0))
+                    line({"wait", "1.10"});
+            } else if (touchable("ScissorsButton")) tap("ScissorsButton");
+            else if (touchable("Chalk")) {
+                if (dragThrough("Chalk", "Chalk/Tip", {"ChalkDots/1", "ChalkDots/2", "ChalkDots/3", "ChalkDots/4", "ChalkDots/5"}, 0))
+                    line({"wait", "1.10"});
+            } else if (touchable("ChalkButton")) tap("ChalkButton");
+            else line({"wait", "0.50"});
+            return;
+        case S::SewingPanel:
+            if (takeMove(front)) return;
+            if (touchable("Cloth")) {
+                if (!line({"press", "Cloth"})) return;
+                for (int k = 1; k <= 7 && m_runner->fingerDown(); ++k) {
+                    std::string dot = "Dots/" + std::to_string(k);
+                    if (!shown(dot) || !shown("Needle")) break;
+                    if (!line({"bring", dot, "to", "Needle", dec2(uniform(0.2, 0.7))}) || !line({"frames", "2"})) return;
+                }
+                if (m_runner->fingerDown()) line({"release"});
+                line({"wait", "0.60"});
+            } else line({"wait", "0.50"});
+            return;
+        case S::RepairPanel:
+            if (takeMove(front)) return;
+            if (touchable("NextButton")) tap("NextButton");
+            else if (shown("PatchesGrid") && touchable("PatchesGrid/" + std::to_string(pick(7)))) tapOne({"PatchesGrid/0", "PatchesGrid/1", "PatchesGrid/2", "PatchesGrid/3", "PatchesGrid/4", "PatchesGrid/5", "PatchesGrid/6"});
+            else if (touchable("Patches")) tap("Patches");
+            else if (shown("ButtonsGrid")) tapOne({"ButtonsGrid/0", "ButtonsGrid/1", "ButtonsGrid/2", "ButtonsGrid/3", "ButtonsGrid/4", "ButtonsGrid/5"});
+            else if (touchable("Buttons")) tap("Buttons");
+            else if (touchable("Iron")) {
+                if (line({"press", "Iron"}) && shown("Iron/Tip") && shown("Garment")) {
+                    line({"bring", "Iron/Tip", "to", "Garment"}) && line({"wait", "4.20"});
+                }
+                if (m_runner->fingerDown()) line({"release"});
+            } else if (touchable("IronItem")) tap("IronItem");
+            else if (touchable("Cleaner")) {
+                if (line({"press", "Cleaner"}) && shown("Cleaner/Tip") && shown("Garment")) {
+                    line({"bring", "Cleaner/Tip", "to", "Garment"}) && line({"wait", "4.20"});
+                }
+                if (m_runner->fingerDown()) line({"release"});
+            } else if (touchable("CleanerItem")) tap("CleanerItem");
+            else tapOne({"GarmentChoice/0", "GarmentChoice/1", "GarmentChoice/2", "GarmentChoice/3", "GarmentChoice/4"});
+            return;
+        default: break;
     }
+    if (!takeMove(front)) tapLive(true);
 }
 
-// A grown-up in the corner: the switches, the language, the policy, the consent, the wardrobe's
-// emptying (asked again, and mostly not confirmed), and out by the cross or the back key. The
-// photo folder opens the desktop's viewer, so only a headless monkey taps it.
-void Monkey::grownUpsCorner() {
+// A grown-up in the corner: the switches, the language, the wardrobe's emptying (asked again, and
+// mostly not confirmed), and the corner's moves (the policy, the consent, out by the cross) or the
+// back key. The photo folder opens the desktop's viewer, so only a headless monkey taps it.
+void Monkey::grownUpsCorner(GameState front) {
     if (shown("WardrobeConfirm")) {
         tap(chance(0.35) ? "WardrobeYesButton" : "WardrobeNoButton");
         return;
     }
-    // A grown-up stays a while: the corner is left about once in twelve steps.
+    // A grown-up stays a while: the corner is left about once in eight steps.
     double r = uniform(0, 1);
     if (r < 0.22) tapOne({"MusicSwitch", "EffectsSwitch"});
     else if (r < 0.38) tap("LanguageButton");
     else if (r < 0.5) tap("EmptyWardrobeButton") || line({"wait", "0.30"});
-    else if (r < 0.56) tap("PolicyButton");
-    else if (r < 0.6) tap("ConsentButton");
-    else if (r < 0.63 && !m_windowed) tap("PhotosButton");
-    else if (r < 0.92) line({"wait", dec2(uniform(0.5, 2.0))});
-    else if (r < 0.97) tap("CrossButton");
+    else if (r < 0.53 && !m_windowed) tap("PhotosButton");
+    else if (r < 0.8) line({"wait", dec2(uniform(0.5, 2.0))});
+    else if (r < 0.97) takeMove(front);
     else line({"back"});
 }
 
 // A child at the wardrobe: dresses the characters, swaps them, scrolls the rail, puts a garment
-// into the bin and mostly takes it out again, takes a photo, and goes home.
-void Monkey::wardrobe() {
+// into the bin and mostly takes it out again, takes a photo, and goes on by the wardrobe's moves.
+void Monkey::wardrobe(GameState front) {
     if (shown("Empty")) {
-        chance(0.5) ? tap("Empty/PlayButton") : tap("HomeButton");
+        takeMove(front);
         return;
     }
     if (shown("Bin/Garment") && chance(0.6)) {
@@ -650,7 +674,7 @@ void Monkey::wardrobe() {
     } else if (r < 0.9) {
         line({"wait", dec2(uniform(0.2, 1.0))});
     } else {
-        tap("HomeButton");
+        takeMove(front);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "app/Invariants.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
+#include "core/GameState.h"
 
 namespace qe {
 class Object;
@@ -47,14 +48,17 @@ private:
     bool line(std::vector<std::string> words);
     void event();
     void report(uint64_t played, long rssStart);
-    void guidedStep(const std::string& front);
+    void guidedStep(GameState front);
+    // Taps the control of one of the front screen's declared moves that is live now, as often as
+    // players take each (the settings menu's only with `settingsMenu`); false when none is live.
+    bool takeMove(GameState front, bool settingsMenu = false);
     void tapLive(bool frontOnly);
     void tapAnywhere();
     void drag();
     void longPress();
     void settings();
-    void grownUpsCorner();
-    void wardrobe();
+    void grownUpsCorner(GameState front);
+    void wardrobe(GameState front);
 
     // Live touch areas' objects (of the front panel and the layers above it, or of the whole scene).
     std::vector<qe::Object*> liveControls(bool frontOnly);
@@ -70,6 +74,8 @@ private:
     bool dragThrough(const std::string& tool, const std::string& part, const std::vector<std::string>& goals,
                      int framesBetween);
     std::string front();
+    // The front state, or nothing before the first push.
+    std::optional<GameState> frontState();
 
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_random); }
     int pick(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }

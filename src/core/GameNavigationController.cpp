@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GrownUpGate.h"
+#include "core/ScreenGraph.h"
 #include "engine/Layout.h"
 #include "engine/ScenarioProbes.h"
+#include "engine/PictureWidget.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 
@@ -183,33 +186,32 @@ BasePanel* GameNavigationController::GetLiveCopy(GameState state) const {
 }
 
 std::vector<GameState> GameNavigationController::UpcomingStates() const {
-    using S = GameState;
-    std::vector<S> next;
-    if (navigationStack.empty()) {
-        next.push_back(initialState);
-        return next;
-    }
-    const S front = navigationStack.back();
-    switch (front) {
-        case S::GDPRConsentPopup: next = {S::MainMenu}; break;
-        case S::MainMenu: next = {S::SelectionScene, S::RateUsPanel, S::PrivacyPolicyPanel}; break;
-        case S::SelectionScene: next = {S::DressSelectionPanel, S::RepairPanel}; break;
-        case S::DressSelectionPanel: next = {S::ColorSelectionPanel}; break;
-        case S::ColorSelectionPanel: next = {S::DressCuttingPanel}; break;
-        case S::DressCuttingPanel: next = {S::SewingPanel}; break;
-        case S::SewingPanel:
-        case S::RepairPanel: next = {S::RateUsPanel, S::MainMenu, S::SelectionScene}; break;
-        case S::GDPRConsentWithdrawalPopup: next = {S::GDPRConsentPopup}; break;
-        default: break;
-    }
-    // The play screens' settings menu offers the consent withdrawal.
-    if (front == S::SelectionScene || front == S::DressSelectionPanel || front == S::ColorSelectionPanel ||
-        front == S::DressCuttingPanel || front == S::SewingPanel || front == S::RepairPanel)
-        next.push_back(S::GDPRConsentWithdrawalPopup);
-    // Back one state (the back key pops from three states up): a screen under a popup is still shown, one under a screen comes afresh.
-    if (navigationStack.size() >= 3) next.push_back(navigationStack[navigationStack.size() - 2]);
-    std::vector<S> unique;
-    for (S s : next)
+    if (navigationStack.empty()) return {initialState};
+    const size_t depth = navigationStack.size();
+    const GameState front = navigationStack.back();
+    const GameState beneath = depth >= 2 ? navigationStack[depth - 2] : front;
+    // The front screen's moves, the likeliest first; a checked one brings the grown-ups' check
+    // first (where the build asks it), and over the check come the moves it stands before.
+    std::vector<std::pair<GameState, int>> weighed;
+    auto add = [&weighed](GameState state, int weight) {
+        auto it = std::find_if(weighed.begin(), weighed.end(), [state](const auto& w) { return w.first == state; });
+        if (it == weighed.end()) weighed.emplace_back(state, weight);
+        else it->second += weight;
+    };
+    const bool checks = GrownUpGate::required();
+    for (const ScreenMove& move : screengraph::movesFrom(front))
+        add(move.checked && checks ? GameState::GrownUpCheck : screengraph::landing(move, beneath), move.weight);
+    if (front == GameState::GrownUpCheck && depth >= 2)
+        for (GameState state : screengraph::pastTheCheck(beneath, depth >= 3 ? navigationStack[depth - 3] : beneath))
+            add(state, 1);
+    std::stable_sort(weighed.begin(), weighed.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<GameState> next;
+    for (const auto& [state, weight] : weighed) next.push_back(state);
+    // Back one state (the back key pops from three states up): a screen under a popup is still
+    // shown, one under a screen comes afresh.
+    if (depth >= 3) next.push_back(beneath);
+    std::vector<GameState> unique;
+    for (GameState s : next)
         if (s != front && std::find(unique.begin(), unique.end(), s) == unique.end()) unique.push_back(s);
     return unique;
 }
@@ -227,6 +229,11 @@ void GameNavigationController::UpcomingScreens(std::vector<qe::WarmTree>& out) c
         out.push_back({panel->object(), parent});
         panel->extraPictures(parent, out);
     }
+    // The scene's own pictures beneath every screen (the backdrop): hidden under a screen that
+    // covers them, drawn in the first frame of one that does not (the wardrobe).
+    for (const auto& child : cameraRoot->children())
+        if (child->activeSelf() && !child->get<BasePanel>() && child->get<qe::PictureWidget>())
+            out.push_back({child.get(), parent});
 }
 
 void GameNavigationController::ShowPanel(BasePanel* panel) {

@@ -84,11 +84,12 @@ public:
     // The live copy of a state's panel in mode Prefabs, or nullptr.
     BasePanel* GetLiveCopy(GameState state) const;
 
-    // The states the player can reach from the front one with a single move, the likeliest first
-    // (the moves its screen and its settings menu make, then the way back).
+    // The states the player can reach from the front one with a single move of the screen graph,
+    // the likeliest first, then the way back.
     std::vector<GameState> UpcomingStates() const;
     // In mode Prefabs, the templates of the upcoming states that are not shown, each with the
-    // canvas transform it will be shown under: what a screen's first frame will draw.
+    // canvas transform it will be shown under, and the scene's own pictures beneath the screens:
+    // what a screen's first frame will draw.
     void UpcomingScreens(std::vector<qe::WarmTree>& out) const;
 
 private:

@@ -37,6 +37,7 @@ TEST(MonkeyInvariants, NavigationStacksHaveTheShapesOfTheTwoRoads) {
         {{"GDPRConsentPopup", "MainMenu", "GrownUpsCorner", "GDPRConsentWithdrawalPopup"}, true},
         {{"GDPRConsentPopup", "MainMenu", "GrownUpsCorner", "PrivacyPolicyPanel", "GrownUpCheck"}, true},
         {{"GDPRConsentPopup", "MainMenu", "SelectionScene", "RepairPanel", "RateUsPanel", "GrownUpCheck"}, true},
+        {{"GDPRConsentPopup", "GrownUpCheck"}, true},
         {{}, false},
         {{"MainMenu"}, false},
         {{"GDPRConsentPopup", "PrivacyPolicyPanel"}, false},
@@ -49,6 +50,8 @@ TEST(MonkeyInvariants, NavigationStacksHaveTheShapesOfTheTwoRoads) {
         {{"GDPRConsentPopup", "MainMenu", "GrownUpCheck", "RateUsPanel"}, false},
         {{"GDPRConsentPopup", "MainMenu", "WardrobePanel", "SelectionScene"}, false},
         {{"GDPRConsentPopup", "MainMenu", "GrownUpsCorner", "GrownUpsCorner"}, false},
+        {{"GDPRConsentPopup", "MainMenu", "WardrobePanel", "GrownUpCheck"}, false},
+        {{"GDPRConsentPopup", "MainMenu", "Nowhere"}, false},
     };
     for (const Case& c : cases) {
         std::string shown;

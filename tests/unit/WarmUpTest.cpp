@@ -92,15 +92,17 @@ TEST_F(WarmUpTest, TheNextScreensComeFromTheFrontStateWithTheWayBackLast) {
     GameNavigationController* nav = GameNavigationController::Instance();
     ASSERT_TRUE(nav);
     using S = GameState;
-    EXPECT_EQ(nav->UpcomingStates(), (std::vector<S>{S::SelectionScene, S::RateUsPanel, S::PrivacyPolicyPanel}));
     nav->PushPanel(S::SelectionScene);
     run->step(kFrame, false);
+    // The pattern book and the repair screen by next, the main menu by the settings menu's home,
+    // the grown-ups' check before its withdrawal; the way back is the main menu again.
     EXPECT_EQ(nav->UpcomingStates(),
-              (std::vector<S>{S::DressSelectionPanel, S::RepairPanel, S::GDPRConsentWithdrawalPopup, S::MainMenu}));
-    // The trees to ready leave out what is shown already.
+              (std::vector<S>{S::DressSelectionPanel, S::RepairPanel, S::MainMenu, S::GrownUpCheck}));
+    // The trees to ready leave out what is shown already; the scene's backdrop comes last.
     std::vector<qe::WarmTree> trees;
     nav->UpcomingScreens(trees);
-    EXPECT_EQ(trees.size(), 4u);
+    ASSERT_EQ(trees.size(), 5u);
+    EXPECT_EQ(trees.back().root->name(), "Background");
     for (const qe::WarmTree& t : trees) EXPECT_NE(t.root, nav->GetLiveCopy(S::SelectionScene)->object());
 }
 
@@ -169,6 +171,9 @@ TEST_F(WarmUpTest, AScreensOwnOpeningPicturesAreReadiedBeforeItShows) {
         {S::DressCuttingPanel, S::SewingPanel, 1},          // the chosen garment's cloth, coloured, and seams
         {S::MainMenu, S::RateUsPanel, 60},                 // over the menu's pulsing play button
         {S::MainMenu, S::PrivacyPolicyPanel, 60},          // its texts
+        {S::MainMenu, S::WardrobePanel, 60},               // the stage, the rail and the empty one's hangers
+        {S::MainMenu, S::GrownUpCheck, 60},                // its keys and the digits asked in words
+        {S::GrownUpCheck, S::GrownUpsCorner, 60},          // over the check a grown-up answered
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(gameStateName(road.panel));

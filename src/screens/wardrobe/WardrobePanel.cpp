@@ -55,6 +55,11 @@ void WardrobePanel::start() {
         });
 }
 
+void WardrobePanel::comingObjects(std::vector<const qe::Object*>& out) const {
+    const WardrobeStore* s = store();
+    if (empty && (!s || s->size() == 0)) out.push_back(empty);
+}
+
 void WardrobePanel::onDestroy() {
     // Leaving the screen while a garment waits in the bin: it was thrown away, not pulled out.
     if (bin)

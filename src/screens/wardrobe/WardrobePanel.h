@@ -34,6 +34,8 @@ public:
     std::string_view typeName() const override { return "WardrobePanel"; }
     void start() override;
     void onDestroy() override;
+    // An empty wardrobe opens on its inviting picture.
+    void comingObjects(std::vector<const qe::Object*>& out) const override;
 
     void OnHomeButtonClicked();
     void OnPlayButtonClicked();
