@@ -838,6 +838,18 @@ void ScenarioRunner::expect(const Line& line) {
             for (const auto& piece : worn) got += (got.empty() ? "" : " and ") + piece;
             fail(w[2] + " wearing " + want, got.empty() ? "nothing" : got);
         }
+    } else if (what == "look") {
+        argc(4, 4);
+        need(bool(probe.look), "wardrobe stage");
+        std::vector<int> got = probe.look(w[2]);
+        std::string want = w[3] + " " + w[4] + " " + w[5], seen;
+        for (int v : got) seen += (seen.empty() ? "" : " ") + std::to_string(v);
+        if (seen != want) fail(w[2] + " looking " + want, seen.empty() ? "no such character" : seen);
+    } else if (what == "stickers") {
+        argc(1, 1);
+        need(bool(probe.stickers), "wardrobe stage");
+        int got = probe.stickers();
+        if (got != int(num(2))) fail(w[2] + " stickers", got < 0 ? "nothing worn" : std::to_string(got));
     } else if (what == "banner") {
         argc(1, 1);
         need(bool(probe.bannerShown), "ad layer");

@@ -26,6 +26,12 @@ struct ScenarioProbe {
     std::function<int()> wardrobeCount;
     // What a character of the wardrobe's stage wears: "Shirts 3", "Mended 2", ...
     std::function<std::vector<std::string>(const std::string& character)> wearing;
+    // A character's look on the wardrobe's stage, as numbers ({skin, hair, hair colour}); empty
+    // for no such character.
+    std::function<std::vector<int>(const std::string& character)> look;
+    // The stickers on the garment the stage's character put on last, as kept in the wardrobe's
+    // file; -1 when it wears nothing.
+    std::function<int()> stickers;
     // The grown-ups' check on screen: the controls a reading grown-up taps now, in order; empty
     // while it cannot be answered (resting).
     std::function<std::vector<Object*>()> grownUpKeys;

@@ -20,10 +20,14 @@
 #include "screens/menu/PrivacyPolicyPanel.h"
 #include "screens/menu/RateScript.h"
 #include "screens/menu/Setting.h"
+#include "screens/wardrobe/FashionShow.h"
+#include "screens/wardrobe/LookPicker.h"
+#include "screens/wardrobe/StickerTray.h"
 #include "screens/wardrobe/WardrobeBin.h"
 #include "screens/wardrobe/WardrobeCharacter.h"
 #include "screens/wardrobe/WardrobePanel.h"
 #include "screens/wardrobe/WardrobeRail.h"
+#include "screens/wardrobe/WardrobeStage.h"
 
 void registerScreenTypes(qe::TypeRegistry& r) {
     r.add<MainMenuPanel>("MainMenuPanel");
@@ -42,6 +46,10 @@ void registerScreenTypes(qe::TypeRegistry& r) {
     r.add<WardrobeRail>("WardrobeRail");
     r.add<WardrobeCharacter>("WardrobeCharacter");
     r.add<WardrobeBin>("WardrobeBin");
+    r.add<WardrobeStage>("WardrobeStage");
+    r.add<StickerTray>("StickerTray");
+    r.add<LookPicker>("LookPicker");
+    r.add<FashionShow>("FashionShow");
 }
 
 void resetScreenStatics() { GrownUpCheck::resetStatics(); }

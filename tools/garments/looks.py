@@ -240,7 +240,7 @@ def icon(body, x0=70, y0=0, size=260):
 
 
 def head_body(k):
-    return head_svg(k).split("\n", 2)[2].rsplit("\n</svg>", 1)[0]
+    return head_svg(k).split("\n", 1)[1].rsplit("\n</svg>", 1)[0]
 
 
 def pick_files():
