@@ -53,12 +53,17 @@ void FashionShow::Open() {
     startSequence(Play());
 }
 
+void FashionShow::keepControlsOut() {
+    if (qe::World* w = world())
+        w->setLeftOut(qe::roleBit(qe::ObjectRole::Control) | qe::roleBit(qe::ObjectRole::Hint) |
+                      qe::roleBit(qe::ObjectRole::Ad));
+}
+
 qe::Task FashionShow::Play() {
     qe::World* w = world();
     m_playing = true;
     // From the first moment the screen's controls are out of the picture (and out of reach).
-    w->setLeftOut(qe::roleBit(qe::ObjectRole::Control) | qe::roleBit(qe::ObjectRole::Hint) |
-                  qe::roleBit(qe::ObjectRole::Ad));
+    keepControlsOut();
     show->setActive(true);
     place(0);
     for (double start = w->time();;) {
@@ -73,14 +78,19 @@ qe::Task FashionShow::Play() {
         if (onTwirl) onTwirl();
         while (who->twirling()) co_await nextFrame();
     }
-    // The pose at the end of the turn: the flash, the photo, and the controls back.
+    // The pose at the end of the turn: the flash and the photo. The camera brings the controls back
+    // once the photo is saved; they stay out until the curtain has closed over the show.
     camera->CameraBtnClick();
-    co_await wait(0.4);
+    for (double start = w->time(); w->time() - start < 0.4;) {
+        keepControlsOut();
+        co_await nextFrame();
+    }
     for (double start = w->time();;) {
+        keepControlsOut();
         float t = openSeconds > 0 ? float((w->time() - start) / openSeconds) : 1;
         place(1 - std::min(t, 1.0f));
         if (t >= 1) break;
         co_await nextFrame();
     }
-    finish();
+    finish();  // the controls come back with the screen
 }

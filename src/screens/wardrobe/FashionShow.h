@@ -40,6 +40,7 @@ public:
 private:
     qe::Task Play();
     void place(float open);
+    void keepControlsOut();
     void finish();
 
     bool m_playing = false;
