@@ -6,7 +6,13 @@
 //   - one frame of the wardrobe while the rail is dragged back and forth, logic without drawing:
 //     scrolling, the glide and swing of every hanger (target <= 0.2 ms);
 //   - the rail scrolled from end to end and back with every frame drawn: every garment's pictures
-//     are rasterised once in the run and never again (counter rasterisedAgain must be 0).
+//     are rasterised once in the run and never again (counter rasterisedAgain must be 0);
+//   - the wardrobe's first show the way a child meets it, every garment wearing 12 stickers: the
+//     main menu stood still until the pictures of the next screens were readied (the caches
+//     emptied first), then the wardrobe pushed and its first frame drawn (target <= 8 ms, half a
+//     frame; counter missed: pictures the warm-up left to the first frame);
+//   - the wardrobe sitting still (the same stickers), paced as in a window: the cost of a frame
+//     and the share of frames drawn (presented), next to the main menu sitting still.
 // Read the medians of five repetitions:
 //   bench_wardrobe --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -19,7 +25,9 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "app/FramePacer.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "app/Run.h"
@@ -31,14 +39,35 @@
 #include "platform/Prefs.h"
 #include "platform/Video.h"
 #include "screens/wardrobe/WardrobeRail.h"
+#include "services/StickerPlace.h"
+#include "services/WardrobeKeeper.h"
 #include "services/WardrobeStore.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// 100 garments of every kind (made ones of both sections in all colours, mended ones).
-std::string fullWardrobe() {
+// Up to `count` spots where a sticker lies wholly on the garment of this key, spread over it.
+std::string stickersOn(const std::string& key, int count) {
+    const GarmentOutline* outline = outlineOf(key);
+    if (!outline || count <= 0) return "";
+    std::vector<qe::Vec2> spots;
+    for (float y = -300; y <= 300; y += 18)
+        for (float x = -200; x <= 200; x += 18)
+            if (stickerInside(*outline, {x, y}, Sticker::kRadius)) spots.push_back({x, y});
+    if (spots.empty()) return "";
+    std::string s = ", \"stickers\": [";
+    for (int i = 0; i < count; ++i) {
+        qe::Vec2 at = spots[std::size_t(i) * spots.size() / std::size_t(count)];
+        s += std::string(i ? "," : "") + "[" + std::to_string(1 + i % Sticker::kKinds) + ", " + std::to_string(at.x) +
+             ", " + std::to_string(at.y) + "]";
+    }
+    return s + "]";
+}
+
+// 100 garments of every kind (made ones of both sections in all colours, mended ones), each
+// wearing this many stickers.
+std::string fullWardrobe(int stickersEach) {
     const char* girl[] = {"Frocks", "Shirts", "Shorts", "Pants"};
     const char* boy[] = {"Tops", "Shirts", "Shorts", "Pants"};
     std::string s = "{\"nextId\": 101, \"garments\": [";
@@ -46,12 +75,15 @@ std::string fullWardrobe() {
         if (i > 1) s += ",";
         if (i % 7 == 0) {
             s += "{\"id\": " + std::to_string(i) + ", \"type\": \"Mended\", \"number\": " + std::to_string(i % 5) +
-                 ", \"buttons\": " + std::to_string(i % 6) + ", \"patch\": " + std::to_string(i % 7) + "}";
+                 ", \"buttons\": " + std::to_string(i % 6) + ", \"patch\": " + std::to_string(i % 7) +
+                 stickersOn("Mended" + std::to_string(i % 5), stickersEach) + "}";
         } else {
             bool g = i % 2 == 1;
-            s += "{\"id\": " + std::to_string(i) + ", \"section\": \"" + (g ? "Girl" : "Boy") + "\", \"type\": \"" +
-                 (g ? girl : boy)[i % 4] + "\", \"number\": " + std::to_string(1 + i % 5) +
-                 ", \"color\": 1, \"tint\": [1, 0.87, 0.42, 1]}";
+            const std::string section = g ? "Girl" : "Boy", type = (g ? girl : boy)[i % 4];
+            const std::string number = std::to_string(1 + i % 5);
+            s += "{\"id\": " + std::to_string(i) + ", \"section\": \"" + section + "\", \"type\": \"" + type +
+                 "\", \"number\": " + number + ", \"color\": 1, \"tint\": [1, 0.87, 0.42, 1]" +
+                 stickersOn(section + type + number, stickersEach) + "}";
         }
     }
     return s + "]}";
@@ -60,14 +92,14 @@ std::string fullWardrobe() {
 // One headless game past its consent popup, its preference folder holding a full wardrobe.
 class Game {
 public:
-    Game() {
+    explicit Game(int stickersEach = 0) {
         std::string pattern = (std::filesystem::temp_directory_path() / "quiltora-bench-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data())) m_prefsDir = made;
         if (m_prefsDir.empty()) {
             m_error = "no temporary preferences folder";
             return;
         }
-        std::ofstream(m_prefsDir / WardrobeStore::kFileName) << fullWardrobe();
+        std::ofstream(m_prefsDir / WardrobeStore::kFileName) << fullWardrobe(stickersEach);
         app::registerGame(m_hooks);
         app::Options options;
         options.headless = true;
@@ -109,6 +141,21 @@ public:
     void close() {
         GameNavigationController::Instance()->PopMenuToState(GameState::MainMenu);
         frames(2);
+    }
+    // Every garment came in with all its stickers (none was left off as not fitting).
+    bool allStickers(int each) {
+        auto* keeper = Singleton<WardrobeKeeper>::Instance();
+        WardrobeStore* store = keeper ? keeper->store() : nullptr;
+        if (!store || store->records().size() != 100) {
+            m_error = "the wardrobe file did not come in with 100 garments";
+            return false;
+        }
+        for (const WardrobeRecord& r : store->records())
+            if (r.stickers.size() != std::size_t(each)) {
+                m_error = "garment " + r.key() + " came in with " + std::to_string(r.stickers.size()) + " stickers";
+                return false;
+            }
+        return true;
     }
     WardrobeRail* rail() {
         auto* r = world().findComponent<WardrobeRail>();
@@ -167,7 +214,7 @@ void BM_WardrobeOpenCold(benchmark::State& state) {
 BENCHMARK(BM_WardrobeOpenCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_WardrobeOpenWarm(benchmark::State& state) {
-    Game game;
+    Game game(int(state.range(0)));
     if (!game.ok()) {
         state.SkipWithError(game.error());
         return;
@@ -183,7 +230,7 @@ void BM_WardrobeOpenWarm(benchmark::State& state) {
         game.close();
     }
 }
-BENCHMARK(BM_WardrobeOpenWarm)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WardrobeOpenWarm)->Arg(0)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_WardrobeScrollFrame(benchmark::State& state) {
     Game game;
@@ -238,6 +285,77 @@ void BM_WardrobeScrollDrawn(benchmark::State& state) {
     state.counters["rasterisedAgain"] = double(again);
 }
 BENCHMARK(BM_WardrobeScrollDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The budgets the game runs with (Video's own).
+constexpr std::size_t kMiB = 1024 * 1024;
+void emptyPictureCaches(app::Run& run) {
+    run.video().setCacheBudgets(0, 0, 0);
+    run.video().setCacheBudgets(64 * kMiB, 64 * kMiB, 16 * kMiB);
+}
+
+void BM_WardrobeOpenAfterIdle(benchmark::State& state) {
+    const int stickers = int(state.range(0));
+    Game game(stickers);
+    if (!game.ok() || !game.allStickers(stickers)) {
+        state.SkipWithError(game.error());
+        return;
+    }
+    double now = 0;
+    size_t missed = 0;
+    for (auto _ : state) {
+        emptyPictureCaches(game.run());
+        app::FramePacer pacer;
+        // The main menu sits still: its frames are paced, the idle ones ready pictures.
+        for (int i = 0; i < 1200 && !(i > 1 && game.run().warmedUp()); ++i) {
+            now += kFrame;
+            game.run().stepPaced(kFrame, pacer, false, now);
+        }
+        if (!game.run().warmedUp()) {
+            state.SkipWithError("the pictures of the next screens were not readied in 20 s");
+            return;
+        }
+        const size_t before = game.run().video().cacheStats().rasterisations;
+        state.SetIterationTime(game.open());
+        missed += game.run().video().cacheStats().rasterisations - before;
+        if (!game.run().drawnThisFrame() || !game.rail()) {
+            state.SkipWithError("the wardrobe's first frame was not drawn with its 100 garments");
+            return;
+        }
+        game.close();
+    }
+    state.counters["missed"] = double(missed) / double(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_WardrobeOpenAfterIdle)->Arg(0)->Arg(12)->UseManualTime()->Iterations(8)->Unit(benchmark::kMicrosecond);
+
+// A screen sitting still, paced as in a window: one frame each iteration (its logic, and its
+// drawing when the pacer asks for it); the share of frames presented.
+void BM_SittingStill(benchmark::State& state, bool wardrobe) {
+    Game game(12);
+    if (!game.ok()) {
+        state.SkipWithError(game.error());
+        return;
+    }
+    if (wardrobe) {
+        game.open();
+        if (!game.rail()) {
+            state.SkipWithError(game.error());
+            return;
+        }
+    }
+    app::FramePacer pacer;
+    double now = 0;
+    auto frame = [&] {
+        now += kFrame;
+        return game.run().stepPaced(kFrame, pacer, false, now);
+    };
+    for (int i = 0; i < 600; ++i) frame();  // the opening's movements and the warm-up are over
+    size_t presented = 0;
+    for (auto _ : state)
+        if (frame()) ++presented;
+    state.counters["presented"] = double(presented) / double(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK_CAPTURE(BM_SittingStill, MainMenu, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SittingStill, Wardrobe, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

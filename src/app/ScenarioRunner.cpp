@@ -655,6 +655,8 @@ struct ScenarioRunner::Commands {
             {"expect pref", "KEY VALUE", expectPref},
             {"expect wardrobe", "COUNT", expectWardrobe},
             {"expect wearing", "CHARACTER TYPE NUMBER", expectWearing},
+            {"expect look", "CHARACTER SKIN HAIR HAIRCOLOUR", expectLook},
+            {"expect stickers", "COUNT", expectStickers},
             {"expect banner", "shown|hidden", expectBanner},
             {"expect quit", "", expectQuit},
             {"expect log", "TEXT", expectLog},
@@ -884,6 +886,19 @@ struct ScenarioRunner::Commands {
         std::string got;
         for (const auto& piece : worn) got += (got.empty() ? "" : " and ") + piece;
         a.fail(a[0] + " wearing " + want, got.empty() ? "nothing" : got);
+    }
+    static void expectLook(Runner&, const Args& a) {
+        const std::vector<int> got = a.ask(WardrobePanel::kLookProbe, "wardrobe stage", a[0]);
+        const std::string want = std::to_string(a.count(1)) + " " + std::to_string(a.count(2)) + " " +
+                                 std::to_string(a.count(3));
+        std::string seen;
+        for (int v : got) seen += (seen.empty() ? "" : " ") + std::to_string(v);
+        if (seen != want) a.fail(a[0] + " looking " + want, seen.empty() ? "no such character" : seen);
+    }
+    static void expectStickers(Runner&, const Args& a) {
+        const int want = a.count(0);
+        const int got = a.ask(WardrobePanel::kStickersProbe, "wardrobe stage");
+        if (got != want) a.fail(std::to_string(want) + " stickers", got < 0 ? "nothing worn" : std::to_string(got));
     }
     static void expectBanner(Runner&, const Args& a) {
         const bool shown = a.ask(AdvertisementManager::kBannerProbe, "ad layer");

@@ -10,6 +10,7 @@
 
 #include "platform/KeptFile.h"
 #include "platform/Log.h"
+#include "services/StickerPlace.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -39,6 +40,11 @@ json toJson(const WardrobeRecord& r) {
     } else {
         j["buttons"] = r.buttons;
         j["patch"] = r.patch;
+    }
+    if (!r.stickers.empty()) {
+        json list = json::array();
+        for (const Sticker& s : r.stickers) list.push_back({s.kind, s.at.x, s.at.y});
+        j["stickers"] = std::move(list);
     }
     return j;
 }
@@ -70,6 +76,34 @@ std::optional<std::string> text(const json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
+}
+
+// The garment's stickers as the file has them ([kind, x, y] each); those that are not one of the
+// game's, lie beyond the garment or come after the twelfth are left off and counted.
+std::vector<Sticker> stickersOf(const json& j, const WardrobeRecord& r, std::size_t& leftOff) {
+    std::vector<Sticker> out;
+    auto it = j.find("stickers");
+    if (it == j.end()) return out;  // a garment kept before it could wear stickers
+    if (!it->is_array()) {
+        ++leftOff;
+        return out;
+    }
+    for (const json& e : *it) {
+        Sticker s;
+        bool ok = e.is_array() && e.size() == 3 && e[1].is_number() && e[2].is_number();
+        if (ok) {
+            auto kind = wholeNumber(e[0], 1, Sticker::kKinds);
+            s.at = {float(e[1].get<double>()), float(e[2].get<double>())};
+            ok = kind && out.size() < WardrobeRecord::kMaxStickers;
+            if (ok) s.kind = int(*kind);
+            ok = ok && r.stickerFits(s);
+        }
+        if (ok)
+            out.push_back(s);
+        else
+            ++leftOff;
+    }
+    return out;
 }
 
 // One garment of the file, or why it is not one.
@@ -133,6 +167,14 @@ std::optional<WardrobeRecord> fromJson(const json& j, std::string& why) {
     return r;
 }
 
+// The garment with its stickers, or why it is not one; stickers that do not fit are counted in
+// leftOff (the garment stays).
+std::optional<WardrobeRecord> garmentOf(const json& j, std::string& why, std::size_t& leftOff) {
+    auto r = fromJson(j, why);
+    if (r) r->stickers = stickersOf(j, *r, leftOff);
+    return r;
+}
+
 // The id of an entry, whatever else is wrong with it: a garment set aside keeps its id used.
 int64_t entryId(const json& j) {
     if (!j.is_object()) return 0;
@@ -156,6 +198,12 @@ WardrobeRecord::Part WardrobeRecord::part() const {
     if (type == "Frocks") return Part::Whole;
     if (type == "Shorts" || type == "Pants") return Part::Bottom;
     return Part::Top;
+}
+
+bool WardrobeRecord::stickerFits(const Sticker& sticker) const {
+    if (sticker.kind < 1 || sticker.kind > Sticker::kKinds) return false;
+    const GarmentOutline* outline = outlineOf(key());
+    return outline && stickerInside(*outline, sticker.at, Sticker::kRadius);
 }
 
 bool WardrobeRecord::valid() const {
@@ -197,7 +245,7 @@ void WardrobeStore::load() {
     }
 
     std::vector<WardrobeRecord> records;
-    std::size_t setAside = 0;
+    std::size_t setAside = 0, stickersLeftOff = 0;
     std::string fileWhy, garmentWhy;  // what is wrong with the file as a whole, with its first bad garment
     bool wholeFileGood = false;
     int64_t highestId = 0;
@@ -222,7 +270,7 @@ void WardrobeStore::load() {
             for (const json& entry : *list) {
                 highestId = std::max(highestId, entryId(entry));
                 std::string why;
-                if (auto r = fromJson(entry, why)) {
+                if (auto r = garmentOf(entry, why, stickersLeftOff)) {
                     records.push_back(std::move(*r));
                     continue;
                 }
@@ -230,6 +278,12 @@ void WardrobeStore::load() {
                 if (garmentWhy.empty()) garmentWhy = why;
             }
             if (setAside > 0) wholeFileGood = false;
+            if (stickersLeftOff > 0) {
+                wholeFileGood = false;
+                if (fileWhy.empty())
+                    fileWhy = std::to_string(stickersLeftOff) +
+                              (stickersLeftOff == 1 ? " sticker" : " stickers") + " off the garments, left off";
+            }
         } else {
             fileWhy = parsed.is_discarded() ? "not JSON" : "no list of garments";
         }
@@ -366,6 +420,18 @@ bool WardrobeStore::remove(int64_t id) {
     m_records = std::move(next);
     dropThumbnail(id);
     m_log.info(std::string(kRemovedLine) + std::to_string(id) + " (" + std::to_string(m_records.size()) + " left)");
+    return true;
+}
+
+bool WardrobeStore::setStickers(int64_t id, std::vector<Sticker> stickers) {
+    std::vector<WardrobeRecord> next = m_records;
+    auto it = std::find_if(next.begin(), next.end(), [&](const auto& r) { return r.id == id; });
+    if (it == next.end() || stickers.size() > WardrobeRecord::kMaxStickers) return false;
+    for (const Sticker& s : stickers)
+        if (!it->stickerFits(s)) return false;
+    it->stickers = std::move(stickers);
+    if (!save(next, m_nextId)) return false;
+    m_records = std::move(next);
     return true;
 }
 

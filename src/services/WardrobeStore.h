@@ -20,8 +20,20 @@ namespace qe {
 class Log;
 }
 
+// A decoration stuck on a garment: which one (1 to kKinds) and where its centre lies, in the
+// characters' frame of the wardrobe's stage (400x640, centre 0,0), always inside the garment.
+struct Sticker {
+    static constexpr int kKinds = 12;
+    // Half the size of a sticker in the characters' frame: the whole sticker stays on the garment.
+    static constexpr float kRadius = 28;
+    int kind = 1;
+    qe::Vec2 at;
+    bool operator==(const Sticker&) const = default;
+};
+
 struct WardrobeRecord {
     enum class Kind { Made, Mended };
+    static constexpr std::size_t kMaxStickers = 12;
     // Which part of a character a garment covers: a frock (or dungaree) both, a top or a bottom.
     enum class Part { Whole, Top, Bottom };
 
@@ -38,6 +50,7 @@ struct WardrobeRecord {
     int buttons = -1;     // the buttons and patch sewn on a mended garment, -1 for none
     int patch = -1;
     int64_t madeAt = 0;  // seconds since 1970
+    std::vector<Sticker> stickers;  // at most kMaxStickers, oldest first
 
     // The finished garment's picture ("Sewing/Girl/Frocks/3", "Repair/Dress/2").
     std::string picture() const;
@@ -46,6 +59,8 @@ struct WardrobeRecord {
     Part part() const;
     // Whether the fields name a garment of the game (the file may have been edited).
     bool valid() const;
+    // Whether a sticker may lie there on this garment: a known kind, wholly inside the outline.
+    bool stickerFits(const Sticker& sticker) const;
 };
 
 class WardrobeStore {
@@ -54,8 +69,8 @@ public:
     static constexpr const char* kFileName = "wardrobe.json";
     static constexpr const char* kThumbnailFolder = "wardrobe";
     static constexpr const char* kBadExtension = ".bad";
-    // A wardrobe of kCapacity garments takes some 30 KB; a file far beyond that is not one the
-    // game wrote.
+    // A wardrobe of kCapacity garments takes some 30 KB, some 110 KB with every sticker on; a file
+    // far beyond that is not one the game wrote.
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
     // Ids and times stay whole numbers that any JSON reader holds exactly (2^53 - 1), and the next
     // id never overflows.
@@ -85,6 +100,9 @@ public:
     std::optional<int64_t> keep(WardrobeRecord record, std::string_view thumbnailPng);
     // Takes a garment out for good; false when it is not there or the file could not be written.
     bool remove(int64_t id);
+    // The garment's stickers from now on, written at once; false (nothing changed) when it is not
+    // there, a sticker does not fit on it, there are too many or the file could not be written.
+    bool setStickers(int64_t id, std::vector<Sticker> stickers);
     // Empties the wardrobe (file and thumbnails).
     bool clear();
 

@@ -6,6 +6,8 @@
 #include "platform/AssetLoader.h"
 #include "platform/Image.h"
 #include "platform/PngFile.h"
+#include "platform/Video.h"
+#include "services/StickerPlace.h"
 
 namespace {
 
@@ -29,7 +31,30 @@ const MendedSpots kMendedSpots[] = {
 
 }  // namespace
 
+std::string stickerPicture(int kind) { return "Wardrobe/Stickers/" + std::to_string(kind); }
+
+namespace {
+// The stickers over the garment, where they lie on the stage, brought into the garment picture's frame.
+void addStickers(const WardrobeRecord& record, GarmentLook& look) {
+    const GarmentOutline* outline = outlineOf(record.key());
+    if (!outline) return;
+    const float side = 2 * Sticker::kRadius * (outline->scale.x + outline->scale.y) / 2;
+    for (size_t i = 0; i < record.stickers.size(); ++i) {
+        const Sticker& s = record.stickers[i];
+        qe::Vec2 at{s.at.x * outline->scale.x + outline->offset.x, s.at.y * outline->scale.y + outline->offset.y};
+        look.layers.push_back(
+            {"Sticker" + std::to_string(i + 1), stickerPicture(s.kind), at, {side, side}, qe::Color::white()});
+    }
+}
+}  // namespace
+
 GarmentLook garmentLook(const WardrobeRecord& record) {
+    GarmentLook look = garmentLookBare(record);
+    addStickers(record, look);
+    return look;
+}
+
+GarmentLook garmentLookBare(const WardrobeRecord& record) {
     GarmentLook look;
     if (record.kind == WardrobeRecord::Kind::Made) {
         look.size = kFinishedFrame;

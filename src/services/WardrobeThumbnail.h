@@ -25,7 +25,12 @@ struct GarmentLook {
     std::vector<GarmentLayer> layers;  // bottom first
 };
 
+// The whole look, its stickers over it (named "Sticker1".. "StickerN").
 GarmentLook garmentLook(const WardrobeRecord& record);
+// The garment without its stickers (worn on the stage, where the stickers are the stage's own).
+GarmentLook garmentLookBare(const WardrobeRecord& record);
+// The picture of a sticker kind (1 to Sticker::kKinds).
+std::string stickerPicture(int kind);
 
 // The look rasterised into a PNG of at most maxWidth x maxHeight pixels (the frame's shape kept);
 // empty when a picture is missing or the encoding fails.

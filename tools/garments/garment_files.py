@@ -59,14 +59,18 @@ class Garment:
         j = self.dots[k - 1]
         return shapes.arc(self.shape.outline, i, j)
 
-    def finished(self, paint=None, w=FIN_W, h=FIN_H, pad=14, mode="finished", origin=(0, 0)):
-        paint = paint or draw.TINTED
+    def finished_canvas(self, w=FIN_W, h=FIN_H, pad=14, origin=(0, 0)):
+        """Where the finished picture puts the design space."""
         x0, y0, x1, y1 = geom.bbox(self.shape.outline)
         ext = self.desc.get("extent")
         if ext:
             y0 = min(y0, ext.get("top", y0))
         s = min((w - 2 * pad) / (x1 - x0), (h - 2 * pad) / (y1 - y0))
-        cv = Canvas(s, origin[0] + w / 2.0 - (x0 + x1) / 2.0 * s, origin[1] + h / 2.0 - (y0 + y1) / 2.0 * s)
+        return Canvas(s, origin[0] + w / 2.0 - (x0 + x1) / 2.0 * s, origin[1] + h / 2.0 - (y0 + y1) / 2.0 * s)
+
+    def finished(self, paint=None, w=FIN_W, h=FIN_H, pad=14, mode="finished", origin=(0, 0)):
+        paint = paint or draw.TINTED
+        cv = self.finished_canvas(w, h, pad, origin)
         return draw.draw_garment(self.shape, self.desc, paint, cv, mode)
 
     def cut(self):

@@ -34,7 +34,8 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 # folders whose every file comes from this tool
 OWNED = ["data/assets/Garments", "data/assets/Sewing", "data/assets/Book",
          "data/layouts/Garments/Cutting", "data/layouts/Garments/Sewing",
-         "data/assets/Wardrobe/Girl", "data/assets/Wardrobe/Boy", "data/layouts/Garments/Worn"]
+         "data/assets/Wardrobe/Girl", "data/assets/Wardrobe/Boy", "data/assets/Wardrobe/Looks",
+         "data/layouts/Garments/Worn"]
 
 
 def dump_json(value, indent=0):

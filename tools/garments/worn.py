@@ -13,6 +13,7 @@ import os
 
 import draw
 import geom
+import looks
 import palette as pal
 from draw import Canvas, path, circle, svg_doc
 
@@ -66,19 +67,19 @@ def limb(a, b, col, w):
     return path(d, stroke=OUT, sw=2 * w + 2 * O) + path(d, stroke=col, sw=2 * w)
 
 
-def body_svg(girl):
+def body_svg(girl, skin=SKIN):
     caps, torso = body_parts()
     b = "<ellipse cx=\"%s\" cy=\"612\" rx=\"110\" ry=\"14\" fill=\"%s\" fill-opacity=\"0.14\"/>" % (draw.n1(CX), OUT)
     for a, c, r in caps[:4]:
-        b += limb(a, c, SKIN, r)
+        b += limb(a, c, skin, r)
     hx, hy = ANCHORS["hand"]
     for sg in (-1, 1):
-        b += circle(CX + sg * (hx + 4), hy + 6, 16, fill=SKIN, stroke=OUT, sw=O)
+        b += circle(CX + sg * (hx + 4), hy + 6, 16, fill=skin, stroke=OUT, sw=O)
         # shoes
         b += "<ellipse cx=\"%s\" cy=\"%s\" rx=\"26\" ry=\"14\" fill=\"%s\" stroke=\"%s\" stroke-width=\"%d\"/>" % (
             draw.n1(CX + sg * 38), ANCHORS["ankle"] + 14, "#E0584B" if girl else "#4398CB", OUT, O)
-    b += limb(caps[4][0], caps[4][1], SKIN, caps[4][2])
-    b += path(draw.Canvas().d(torso), fill=SKIN, stroke=OUT, sw=O)
+    b += limb(caps[4][0], caps[4][1], skin, caps[4][2])
+    b += path(draw.Canvas().d(torso), fill=skin, stroke=OUT, sw=O)
     # the undergarments: a vest and a pair of knickers, plain white
     sx, sy = ANCHORS["shoulder"]
     ww, wy = ANCHORS["waist"]
@@ -98,49 +99,6 @@ def body_svg(girl):
     b += path(knickers, fill="#EAF4FF" if not girl else "#FFEAF2", stroke=OUT, sw=4)
     b += path("M%s %s Q%s %s %s %s" % tuple(map(draw.n1, (CX - ww + 4, wy + 10, CX, wy + 16, CX + ww - 4, wy + 10))),
               stroke=OUT, sw=2.5, op=0.35)
-    return svg_doc(CW, CH, b)
-
-
-def face(cx, cy):
-    b = "<ellipse cx=\"%s\" cy=\"%s\" rx=\"6\" ry=\"8\" fill=\"%s\"/>" % (draw.n1(cx - 22), draw.n1(cy), OUT)
-    b += "<ellipse cx=\"%s\" cy=\"%s\" rx=\"6\" ry=\"8\" fill=\"%s\"/>" % (draw.n1(cx + 22), draw.n1(cy), OUT)
-    b += circle(cx - 20, cy - 3, 2.4, fill="#FFFFFF") + circle(cx + 24, cy - 3, 2.4, fill="#FFFFFF")
-    b += circle(cx - 38, cy + 18, 10, fill="#FF7A6B", fop=0.45) + circle(cx + 38, cy + 18, 10, fill="#FF7A6B", fop=0.45)
-    b += path("M%s %s Q%s %s %s %s Z" % tuple(map(draw.n1, (cx - 15, cy + 18, cx, cy + 40, cx + 15, cy + 18))),
-              fill="#E0584B", stroke=OUT, sw=4)
-    return b
-
-
-def head_svg(girl):
-    hx, hy, r = ANCHORS["head"]
-    b = ""
-    if girl:
-        for sg in (-1, 1):
-            b += circle(hx + sg * 78, hy + 20, 30, fill=HAIR, stroke=OUT, sw=O)
-        b += circle(hx, hy - 6, r + 6, fill=HAIR, stroke=OUT, sw=O)
-    b += circle(hx, hy, r, fill=SKIN, stroke=OUT, sw=O)
-    for sg in (-1, 1):  # ears
-        b += circle(hx + sg * (r - 2), hy + 8, 13, fill=SKIN, stroke=OUT, sw=O)
-    b += circle(hx, hy, r - 3, fill=SKIN)
-    if girl:
-        fringe = "M%s %s Q%s %s %s %s Q%s %s %s %s Q%s %s %s %s Z" % tuple(map(draw.n1, (
-            hx - r, hy + 4, hx - r + 6, hy - r - 6, hx, hy - r - 4, hx + r - 6, hy - r - 6, hx + r, hy + 4,
-            hx + 20, hy - 40, hx - r, hy + 4)))
-        b += path(fringe, fill=HAIR, stroke=OUT, sw=O)
-        for sg in (-1, 1):  # bows
-            bx, by = hx + sg * 58, hy - 44
-            b += path("M%s %s L%s %s L%s %s Z M%s %s L%s %s L%s %s Z" % tuple(map(draw.n1, (
-                bx, by, bx - 18, by - 12, bx - 18, by + 12, bx, by, bx + 18, by - 12, bx + 18, by + 12))),
-                fill="#FFD45C", stroke=OUT, sw=3.5)
-    else:
-        spikes = [(hx - r, hy + 2), (hx - r + 4, hy - 40)]
-        for i in range(7):
-            t = i / 6.0
-            x = hx - r + 16 + t * (2 * r - 32)
-            spikes += [(x - 8, hy - r + 8 + 8 * math.sin(t * 3)), (x, hy - r - 12 + 4 * (i % 2))]
-        spikes += [(hx + r - 4, hy - 40), (hx + r, hy + 2), (hx + 30, hy - 34), (hx - 10, hy - 28), (hx - 40, hy - 36)]
-        b += path(draw.Canvas().d(spikes), fill=HAIR, stroke=OUT, sw=O)
-    b += face(hx, hy + 18)
     return svg_doc(CW, CH, b)
 
 
@@ -342,9 +300,7 @@ def num(v):
 
 def files(garments):
     out = {}
-    for char in ("Girl", "Boy"):
-        out["data/assets/Wardrobe/%s/Body.svg" % char] = body_svg(char == "Girl")
-        out["data/assets/Wardrobe/%s/Head.svg" % char] = head_svg(char == "Girl")
+    out.update(looks.files(body_svg))
     for (sec, typ, n, key), g in garments:
         out["data/assets/Wardrobe/%s/Worn/%s.svg" % (sec, key)] = worn_made_svg(g, fit_made(g))
     for k, gm in enumerate(repair_garments()):
@@ -352,7 +308,53 @@ def files(garments):
             fit = fit_mended(MENDED[k])
             out["data/assets/Wardrobe/%s/Worn/Mended%d.svg" % (char, k)] = worn_mended_svg(gm, fit)
             out["data/layouts/Garments/Worn/%s/Mended%d.json" % (char, k)] = layout_mended(char, k, gm, fit)
+    out[OUTLINES_HEADER] = outlines_header(garments)
     return out
+
+
+# ------------------------------------------------------------------ the outlines the game clips stickers to
+OUTLINES_HEADER = "src/services/GarmentOutlines.h"
+
+
+def worn_outlines(garments):
+    """(key, outline in the character's frame with its centre at 0,0, and the finished picture's place
+    of a character-frame point: finished = worn * (ax, ay) + (bx, by), centred too) of every garment."""
+    out = []
+    for (sec, typ, n, key), g in garments:
+        fit = fit_made(g)
+        fin = g.finished_canvas()
+        pts = [fit.p(q) for q in g.shape.outline]
+        a = fin.s / fit.sx
+        # design = (worn - fit.o) / fit.s; finished = design * fin.s + fin.o
+        bx = (fin.ox - 150.0) - fit.ox * a + CX * a
+        by = (fin.oy - 170.0) - fit.oy * a + CH / 2.0 * a
+        out.append((key, [(x - CX, y - CH / 2.0) for (x, y) in pts], (a, a, bx, by)))
+    for k, gm in enumerate(repair_garments()):
+        fit = fit_mended(MENDED[k])
+        pts = [fit.p(q) for q in mended_outline(gm)]
+        ax, ay = 1.0 / fit.sx, 1.0 / fit.sy
+        bx = (CX - fit.ox) * ax - 200.0
+        by = (CH / 2.0 - fit.oy) * ay - 220.0
+        out.append(("Mended%d" % k, [(x - CX, y - CH / 2.0) for (x, y) in pts], (ax, ay, bx, by)))
+    return out
+
+
+def outlines_header(garments):
+    rows = []
+    for key, pts, (ax, ay, bx, by) in worn_outlines(garments):
+        flat = ", ".join("{%s, %s}" % (num(x), num(y)) for (x, y) in pts)
+        rows.append('    {"%s", {%.4f, %.4f}, {%.2f, %.2f}, {%s}},' % (key, ax, ay, bx, by, flat))
+    return ("#pragma once\n"
+            "// Made by tools/garments/generate.py from the garments' descriptions: do not edit.\n"
+            "// Every garment's outline as worn on the wardrobe's stage, in the characters' frame (400x640,\n"
+            "// its centre at 0,0, y down), and where a point of that frame lies on the garment's own picture\n"
+            "// (the rail's): picture = worn * scale + offset, from the picture's centre.\n"
+            "#include <array>\n#include <string_view>\n#include <vector>\n\n#include \"platform/Math.h\"\n\n"
+            "struct GarmentOutline {\n    std::string_view key;  // \"GirlFrocks3\", \"Mended2\"\n"
+            "    qe::Vec2 scale, offset;\n    std::vector<qe::Vec2> points;\n};\n\n"
+            "inline const std::vector<GarmentOutline>& garmentOutlines() {\n"
+            "    static const std::vector<GarmentOutline> all = {\n" + "\n".join(rows) + "\n    };\n"
+            "    return all;\n}\n")
 
 
 def problems(garments):
@@ -362,4 +364,4 @@ def problems(garments):
     for k, gm in enumerate(repair_garments()):
         m = MENDED[k]
         errs += check_fit("Mended%d" % k, m["part"], mended_outline(gm), mended_anchors(m), fit_mended(m))
-    return errs
+    return errs + looks.problems()

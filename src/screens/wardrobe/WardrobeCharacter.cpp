@@ -10,12 +10,22 @@
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "services/StickerPlace.h"
+#include "services/WardrobeThumbnail.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
 
+// Stickers lie this far over the garment they are on (and its buttons and patch).
+constexpr int kStickerDepth = 3;
+
 qe::Picture* pictureAt(qe::World* w, const std::string& path) {
     return w && w->services().assets ? w->services().assets->picture(path) : nullptr;
+}
+
+void setPictureOf(qe::Object* o, qe::Picture* picture) {
+    if (auto* p = o ? o->get<qe::PictureWidget>() : nullptr) p->setPicture(picture);
 }
 }  // namespace
 
@@ -24,12 +34,61 @@ void WardrobeCharacter::describe(qe::TypeBuilder<WardrobeCharacter>& t) {
     t.field("bottom", &WardrobeCharacter::bottom);
     t.field("top", &WardrobeCharacter::top);
     t.field("whole", &WardrobeCharacter::whole);
+    t.field("body", &WardrobeCharacter::body);
+    t.field("head", &WardrobeCharacter::head);
+    t.field("hairBack", &WardrobeCharacter::hairBack);
+    t.field("hairMid", &WardrobeCharacter::hairMid);
+    t.field("hairFront", &WardrobeCharacter::hairFront);
+    t.field("firstSkin", &WardrobeCharacter::firstSkin);
+    t.field("firstHair", &WardrobeCharacter::firstHair);
+    t.field("firstHairColour", &WardrobeCharacter::firstHairColour);
     t.field("twirlSeconds", &WardrobeCharacter::twirlSeconds);
 }
 
 void WardrobeCharacter::awake() {
     m_restPosition = object()->localPosition();
     m_restScale = object()->localScale();
+    // The look kept in the preferences; a value out of range (an edited file) is the first look's.
+    m_look = {firstSkin, firstHair, firstHairColour};
+    if (qe::World* w = world(); w && w->services().prefs) {
+        const qe::Prefs& prefs = *w->services().prefs;
+        auto read = [&](const char* part, int first, int count) {
+            int v = prefs.getInt(lookKey(part), first);
+            return v >= 0 && v < count ? v : first;
+        };
+        m_look.skin = read("SKIN", firstSkin, CharacterLook::kSkins);
+        m_look.hair = read("HAIR", firstHair, CharacterLook::kHairs);
+        m_look.hairColour = read("HAIR_COLOUR", firstHairColour, CharacterLook::kHairColours);
+    }
+    showLook();
+}
+
+void WardrobeCharacter::SetLook(const CharacterLook& look) {
+    if (look.skin < 0 || look.skin >= CharacterLook::kSkins || look.hair < 0 || look.hair >= CharacterLook::kHairs ||
+        look.hairColour < 0 || look.hairColour >= CharacterLook::kHairColours)
+        return;
+    m_look = look;
+    showLook();
+    if (qe::World* w = world(); w && w->services().prefs) {
+        qe::Prefs& prefs = *w->services().prefs;
+        prefs.setInt(lookKey("SKIN"), look.skin);
+        prefs.setInt(lookKey("HAIR"), look.hair);
+        prefs.setInt(lookKey("HAIR_COLOUR"), look.hairColour);
+        prefs.save();  // at once: a look chosen is never lost
+    }
+}
+
+void WardrobeCharacter::showLook() {
+    qe::World* w = world();
+    const std::string skin = std::to_string(m_look.skin), colour = std::to_string(m_look.hairColour);
+    const std::string hair = "Wardrobe/Looks/Hair" + std::to_string(m_look.hair) + "/";
+    setPictureOf(body, pictureAt(w, "Wardrobe/" + character + "/Body" + skin));
+    setPictureOf(head, pictureAt(w, "Wardrobe/Looks/Head" + skin));
+    setPictureOf(hairBack, pictureAt(w, hair + "Back" + colour));
+    // Only the headscarf lies over the neck, under the garments.
+    bool mid = w && w->services().assets && w->services().assets->hasPicture(hair + "Mid" + colour);
+    setPictureOf(hairMid, mid ? pictureAt(w, hair + "Mid" + colour) : nullptr);
+    setPictureOf(hairFront, pictureAt(w, hair + "Front" + colour));
 }
 
 void WardrobeCharacter::onDisable() {
@@ -45,6 +104,10 @@ WardrobeCharacter::Slot& WardrobeCharacter::slot(WardrobeRecord::Part part) {
         case WardrobeRecord::Part::Top: return m_top;
         default: return m_whole;
     }
+}
+
+const WardrobeCharacter::Slot& WardrobeCharacter::slot(WardrobeRecord::Part part) const {
+    return const_cast<WardrobeCharacter*>(this)->slot(part);
 }
 
 qe::Object* WardrobeCharacter::slotObject(WardrobeRecord::Part part) const {
@@ -63,6 +126,7 @@ void WardrobeCharacter::dress(WardrobeRecord::Part part, const std::optional<War
     s.shown = nullptr;
     s.garment = garment;
     if (!at) return;
+    stick(s, at);
     auto* picture = at->get<qe::PictureWidget>();
     if (!garment) {
         if (picture) picture->setPicture(nullptr);
@@ -100,6 +164,68 @@ void WardrobeCharacter::dress(WardrobeRecord::Part part, const std::optional<War
         put(b, garment->buttons >= 0 ? "Repair/Buttons/" + std::to_string(garment->buttons) : "");
 }
 
+void WardrobeCharacter::stick(Slot& s, qe::Object* at) {
+    // The slot's stickers, drawn over the garment (and its buttons and patch), in the frame it
+    // is drawn in: one object each, made again when they change.
+    qe::World* w = world();
+    for (qe::Object* o : s.stickers)
+        if (w) w->destroy(o);
+    s.stickers.clear();
+    if (!s.garment) return;
+    auto* picture = at->get<qe::PictureWidget>();
+    const int depth = (picture ? picture->depth : 0) + kStickerDepth;
+    for (size_t i = 0; i < s.garment->stickers.size(); ++i) {
+        const Sticker& st = s.garment->stickers[i];
+        qe::Object* o = at->createChild("Sticker" + std::to_string(i + 1));
+        o->setLocalPosition({st.at.x, st.at.y, 0});
+        auto* p = o->add<qe::PictureWidget>();
+        p->picture = pictureAt(w, stickerPicture(st.kind));
+        p->size = {2 * Sticker::kRadius, 2 * Sticker::kRadius};
+        p->depth = depth;
+        s.stickers.push_back(o);
+    }
+}
+
+void WardrobeCharacter::Restick(const WardrobeRecord& garment) {
+    for (auto part : {WardrobeRecord::Part::Bottom, WardrobeRecord::Part::Top, WardrobeRecord::Part::Whole}) {
+        Slot& s = slot(part);
+        if (!s.garment || s.garment->id != garment.id) continue;
+        s.garment = garment;
+        if (qe::Object* at = slotObject(part)) stick(s, at);
+    }
+}
+
+const WardrobeRecord* WardrobeCharacter::lastWorn() const {
+    if (!m_lastWorn) return nullptr;
+    for (const Slot* s : {&m_bottom, &m_top, &m_whole})
+        if (s->garment && s->garment->id == *m_lastWorn) return &*s->garment;
+    return nullptr;
+}
+
+std::vector<const WardrobeRecord*> WardrobeCharacter::worn() const {
+    // In front first: a whole garment, then the bottom (over a tucked-in top), then the top.
+    std::vector<const WardrobeRecord*> out;
+    for (const Slot* s : {&m_whole, &m_bottom, &m_top})
+        if (s->garment) out.push_back(&*s->garment);
+    return out;
+}
+
+const WardrobeRecord* WardrobeCharacter::garmentAt(qe::Vec2 framePoint) const {
+    for (const WardrobeRecord* g : worn()) {
+        const GarmentOutline* outline = outlineOf(g->key());
+        if (outline && insideOutline(*outline, framePoint)) return g;
+    }
+    return nullptr;
+}
+
+qe::Vec2 WardrobeCharacter::toFrame(qe::Vec2 canvasPoint) const {
+    return object()->worldMatrix().inverse().apply(canvasPoint);
+}
+
+qe::Vec2 WardrobeCharacter::toCanvas(qe::Vec2 framePoint) const { return object()->worldMatrix().apply(framePoint); }
+
+float WardrobeCharacter::frameScale() const { return std::fabs(object()->worldMatrix().d); }
+
 void WardrobeCharacter::Wear(const WardrobeRecord& garment) {
     WardrobeRecord::Part part = garment.part();
     if (part == WardrobeRecord::Part::Whole) {
@@ -109,7 +235,12 @@ void WardrobeCharacter::Wear(const WardrobeRecord& garment) {
         dress(WardrobeRecord::Part::Whole, std::nullopt);
     }
     dress(part, garment);
-    if (!m_twirling) startSequence(Twirl());
+    m_lastWorn = garment.id;
+    if (!m_twirling) startSequence(Twirl(twirlSeconds));
+}
+
+void WardrobeCharacter::TwirlFor(float seconds) {
+    if (!m_twirling) startSequence(Twirl(seconds));
 }
 
 void WardrobeCharacter::TakeOff(int64_t garmentId) {
@@ -124,7 +255,7 @@ std::vector<std::string> WardrobeCharacter::Wearing() const {
     return out;
 }
 
-qe::Task WardrobeCharacter::Twirl() {
+qe::Task WardrobeCharacter::Twirl(float seconds) {
     // A turn on the spot (the picture narrows to its edge and comes round mirrored, then back)
     // with a little hop.
     m_twirling = true;
@@ -133,7 +264,7 @@ qe::Task WardrobeCharacter::Twirl() {
     const qe::Vec3 scale = m_restScale;
     const double start = world()->time();
     for (;;) {
-        float t = float((world()->time() - start) / twirlSeconds);
+        float t = float((world()->time() - start) / seconds);
         if (t >= 1) break;
         float turn = std::cos(t * 2 * kPi);
         self->setLocalScale({scale.x * (std::fabs(turn) < 0.08f ? (turn < 0 ? -0.08f : 0.08f) : turn), scale.y, scale.z});

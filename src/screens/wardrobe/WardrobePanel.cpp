@@ -10,9 +10,15 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "screens/ScreenHelpers.h"
+#include "screens/ScreenTypes.h"
+#include "screens/wardrobe/FashionShow.h"
+#include "screens/wardrobe/LookPicker.h"
+#include "screens/wardrobe/StickerTray.h"
 #include "screens/wardrobe/WardrobeBin.h"
 #include "screens/wardrobe/WardrobeCharacter.h"
 #include "screens/wardrobe/WardrobeRail.h"
+#include "screens/wardrobe/WardrobeStage.h"
+#include "services/StickerPlace.h"
 #include "services/GoogleAnalytics.h"
 #include "services/WardrobeKeeper.h"
 
@@ -22,12 +28,21 @@ void WardrobePanel::describe(qe::TypeBuilder<WardrobePanel>& t) {
     t.field("girl", &WardrobePanel::girl);
     t.field("boy", &WardrobePanel::boy);
     t.field("bin", &WardrobePanel::bin);
+    t.field("stage", &WardrobePanel::stage);
+    t.field("stickers", &WardrobePanel::stickers);
+    t.field("picker", &WardrobePanel::picker);
+    t.field("lookButton", &WardrobePanel::lookButton);
+    t.field("fashionShow", &WardrobePanel::fashionShow);
     t.field("empty", &WardrobePanel::empty);
     t.field("sounds", &WardrobePanel::sounds);
     t.field("swingSound", &WardrobePanel::swingSound);
     t.field("bumpSound", &WardrobePanel::bumpSound);
     t.field("twirlSound", &WardrobePanel::twirlSound);
+    t.field("lookSound", &WardrobePanel::lookSound);
+    t.field("stickSound", &WardrobePanel::stickSound);
     t.handler("OnHomeButtonClicked", &WardrobePanel::OnHomeButtonClicked);
+    t.handler("OnLookButtonClicked", &WardrobePanel::OnLookButtonClicked);
+    t.handler("OnLookClosed", &WardrobePanel::OnLookClosed);
     t.handler("OnPlayButtonClicked", &WardrobePanel::OnPlayButtonClicked);
     t.handler("OnStagePressed", &WardrobePanel::OnStagePressed);
 }
@@ -48,11 +63,136 @@ void WardrobePanel::start() {
     bin->onPulledOut = [this](int64_t) { hang(); };
     bin->onGone = [this](int64_t id) { gone(id); };
     hang();
-    if (qe::World* w = world(); w && w->services().probes)
-        m_wearingProbe = w->services().probes->answer(kWearingProbe, [this](const std::string& who) {
-            WardrobeCharacter* c = who == "Girl" ? girl : who == "Boy" ? boy : nullptr;
-            return c ? c->Wearing() : std::vector<std::string>{};
-        });
+    bindStickers();
+    if (picker)
+        picker->onPick = [this](const CharacterLook& look) {
+            shownCharacter()->SetLook(look);
+            playOnce(lookSound);
+            if (auto* sparkle = EmitShineParticles::Instance()) sparkle->EmitTheParticles();
+        };
+    if (fashionShow) {
+        fashionShow->model = [this] { return shownCharacter(); };
+        fashionShow->onTwirl = [this] { playOnce(twirlSound); };
+    }
+    bindProbes();
+}
+
+void WardrobePanel::bindProbes() {
+    qe::World* w = world();
+    if (!w || !w->services().probes) return;
+    qe::ScenarioProbes& probes = *w->services().probes;
+    m_wearingProbe = probes.answer(kWearingProbe, [this](const std::string& who) {
+        WardrobeCharacter* c = who == "Girl" ? girl : who == "Boy" ? boy : nullptr;
+        return c ? c->Wearing() : std::vector<std::string>{};
+    });
+    m_lookProbe = probes.answer(kLookProbe, [this](const std::string& who) {
+        WardrobeCharacter* c = who == "Girl" ? girl : who == "Boy" ? boy : nullptr;
+        if (!c) return std::vector<int>{};
+        return std::vector<int>{c->look().skin, c->look().hair, c->look().hairColour};
+    });
+    m_stickersProbe = probes.answer(kStickersProbe, [this] {
+        const WardrobeRecord* worn = shownCharacter()->lastWorn();
+        WardrobeStore* s = store();
+        const WardrobeRecord* kept = worn && s ? s->find(worn->id) : nullptr;
+        return kept ? int(kept->stickers.size()) : -1;
+    });
+}
+
+void WardrobePanel::bindStickers() {
+    if (stickers) {
+        stickers->onDrop = [this](int kind, qe::Vec2 at) { return dropSticker(kind, at); };
+        stickers->stuckSize = [this] { return 2 * Sticker::kRadius * shownCharacter()->frameScale(); };
+    }
+    if (!stage) return;
+    stage->onTap = [this] { OnStagePressed(); };
+    stage->stickerAt = [this](qe::Vec2 at) {
+        const WardrobeRecord* g = nullptr;
+        size_t i = 0;
+        return stickerAt(at, g, i);
+    };
+    stage->onLift = [this](qe::Vec2 at) { return liftSticker(at); };
+    stage->onCarry = [this](qe::Vec2 at) {
+        if (stickers) stickers->MoveTo(at);
+    };
+    stage->onLetGo = [this](qe::Vec2 at) {
+        if (stickers) stickers->LetGo(at);
+    };
+}
+
+bool WardrobePanel::dropSticker(int kind, qe::Vec2 canvasPoint) {
+    WardrobeCharacter* who = shownCharacter();
+    WardrobeStore* s = store();
+    const WardrobeRecord* worn = who->garmentAt(who->toFrame(canvasPoint));
+    const WardrobeRecord* kept = worn && s ? s->find(worn->id) : nullptr;
+    const GarmentOutline* outline = kept ? outlineOf(kept->key()) : nullptr;
+    if (!outline || kept->stickers.size() >= WardrobeRecord::kMaxStickers) {
+        screens::playClick();  // back to the tray
+        return false;
+    }
+    auto at = placeSticker(*outline, who->toFrame(canvasPoint), Sticker::kRadius);
+    if (!at) {
+        screens::playClick();
+        return false;
+    }
+    std::vector<Sticker> next = kept->stickers;
+    next.push_back({kind, *at});
+    const int64_t id = kept->id;
+    if (!s->setStickers(id, std::move(next))) return false;
+    restuck(id);
+    playOnce(stickSound);
+    return true;
+}
+
+bool WardrobePanel::stickerAt(qe::Vec2 canvasPoint, const WardrobeRecord*& garment, size_t& index) const {
+    WardrobeCharacter* who = shownCharacter();
+    const qe::Vec2 p = who->toFrame(canvasPoint);
+    for (const WardrobeRecord* g : who->worn())
+        for (size_t i = g->stickers.size(); i-- > 0;)  // the one stuck last lies on top
+            if ((g->stickers[i].at - p).length() <= Sticker::kRadius) {
+                garment = g;
+                index = i;
+                return true;
+            }
+    return false;
+}
+
+int WardrobePanel::liftSticker(qe::Vec2 canvasPoint) {
+    const WardrobeRecord* g = nullptr;
+    size_t index = 0;
+    WardrobeStore* s = store();
+    if (!s || !stickers || !stickerAt(canvasPoint, g, index)) return 0;
+    const int64_t id = g->id;
+    std::vector<Sticker> next = g->stickers;
+    const int kind = next[index].kind;
+    next.erase(next.begin() + std::ptrdiff_t(index));
+    if (!s->setStickers(id, std::move(next))) return 0;
+    restuck(id);
+    playOnce(stickSound);
+    stickers->Carry(kind, canvasPoint);
+    return kind;
+}
+
+void WardrobePanel::restuck(int64_t garmentId) {
+    WardrobeStore* s = store();
+    const WardrobeRecord* kept = s ? s->find(garmentId) : nullptr;
+    if (!kept) return;
+    girl->Restick(*kept);
+    boy->Restick(*kept);
+    rail->Redraw(*kept);
+}
+
+void WardrobePanel::OnLookButtonClicked() {
+    if (!picker) return;
+    screens::playClick();
+    picker->object()->setActive(true);
+    picker->Show(shownCharacter()->look());
+    if (lookButton) lookButton->setActive(false);
+}
+
+void WardrobePanel::OnLookClosed() {
+    screens::playClick();
+    if (picker) picker->object()->setActive(false);
+    if (lookButton) lookButton->setActive(true);
 }
 
 void WardrobePanel::comingObjects(std::vector<const qe::Object*>& out) const {
@@ -66,6 +206,8 @@ void WardrobePanel::onDestroy() {
         if (auto held = bin->Holding())
             if (WardrobeStore* s = store()) s->remove(*held);
     m_wearingProbe.reset();
+    m_lookProbe.reset();
+    m_stickersProbe.reset();
 }
 
 void WardrobePanel::hang() {
@@ -125,9 +267,11 @@ void WardrobePanel::gone(int64_t garmentId) {
 }
 
 void WardrobePanel::OnStagePressed() {
-    // Touching the stage swaps the character on it.
+    // Touching the stage swaps the character on it (the picker, when open, shows the other's look).
+    if (fashionShow && fashionShow->playing()) return;
     screens::playClick();
     show(shownCharacter() == girl ? boy : girl);
+    if (picker && picker->object()->activeSelf()) picker->Show(shownCharacter()->look());
 }
 
 void WardrobePanel::OnHomeButtonClicked() {

@@ -1,8 +1,9 @@
 #pragma once
 // The wardrobe screen: every kept garment on a rail (newest first), a small stage where the girl
 // or the boy wears what the child taps (the girl's garments on the girl, the boy's on the boy,
-// mended ones on whoever is on stage), a bin to drag garments into, a camera for a photo of the
-// dressed character and the home button. An empty wardrobe shows an inviting picture instead.
+// mended ones on whoever is on stage), a mirror that opens the tray of looks for the character on
+// the stage, a tray of stickers to put on what it wears, a bin to drag garments into, a camera for
+// the fashion show's photo and the home button. An empty wardrobe shows an inviting picture instead.
 #include "core/BasePanel.h"
 #include "engine/ScenarioProbes.h"
 
@@ -15,7 +16,11 @@ class AudioClip;
 class WardrobeRail;
 class WardrobeCharacter;
 class WardrobeBin;
+class WardrobeStage;
 class WardrobeStore;
+class StickerTray;
+class LookPicker;
+class FashionShow;
 struct WardrobeRecord;
 
 class WardrobePanel : public BasePanel {
@@ -24,11 +29,18 @@ public:
     WardrobeCharacter* girl = nullptr;
     WardrobeCharacter* boy = nullptr;
     WardrobeBin* bin = nullptr;
+    WardrobeStage* stage = nullptr;
+    StickerTray* stickers = nullptr;
+    LookPicker* picker = nullptr;
+    qe::Object* lookButton = nullptr;     // the mirror that opens the picker
+    FashionShow* fashionShow = nullptr;
     qe::Object* empty = nullptr;          // the empty rail with a hand pointing at play
     qe::AudioSource* sounds = nullptr;    // plays the screen's own effects
     qe::AudioClip* swingSound = nullptr;  // hangers set swinging
     qe::AudioClip* bumpSound = nullptr;   // the rail stops at an end
     qe::AudioClip* twirlSound = nullptr;  // the character turns in a new garment
+    qe::AudioClip* lookSound = nullptr;   // a new look, with a sparkle
+    qe::AudioClip* stickSound = nullptr;  // a sticker sticks (or comes off)
 
     static void describe(qe::TypeBuilder<WardrobePanel>& t);
     std::string_view typeName() const override { return "WardrobePanel"; }
@@ -40,6 +52,8 @@ public:
     void OnHomeButtonClicked();
     void OnPlayButtonClicked();
     void OnStagePressed();
+    void OnLookButtonClicked();
+    void OnLookClosed();
 
     // Puts a kept garment on its character (the handler of a tap on the rail).
     void Wear(int64_t garmentId);
@@ -47,6 +61,11 @@ public:
     // What a character of the stage ("Girl", "Boy") wears, as "Shirts 3" or "Mended 2", for a
     // scenario to ask.
     static constexpr qe::ProbeKey<std::vector<std::string>(const std::string&)> kWearingProbe{"wearing"};
+    // A character's look as numbers ({skin, hair, hair colour}); empty for no such character.
+    static constexpr qe::ProbeKey<std::vector<int>(const std::string&)> kLookProbe{"look"};
+    // The stickers on the garment the stage's character put on last, as kept in the wardrobe's
+    // file; -1 when it wears nothing.
+    static constexpr qe::ProbeKey<int()> kStickersProbe{"stickers"};
 
 private:
     WardrobeStore* store() const;
@@ -55,5 +74,12 @@ private:
     void gone(int64_t garmentId);
     void show(WardrobeCharacter* who);
     void playOnce(qe::AudioClip* clip);
-    qe::ProbeAnswer m_wearingProbe;
+    void bindStickers();
+    void bindProbes();
+    bool dropSticker(int kind, qe::Vec2 canvasPoint);
+    // The sticker under a canvas point on the character on the stage: its garment and place.
+    bool stickerAt(qe::Vec2 canvasPoint, const WardrobeRecord*& garment, size_t& index) const;
+    int liftSticker(qe::Vec2 canvasPoint);
+    void restuck(int64_t garmentId);
+    qe::ProbeAnswer m_wearingProbe, m_lookProbe, m_stickersProbe;
 };

@@ -99,6 +99,22 @@ void WardrobeRail::Hang(const std::vector<const WardrobeRecord*>& newestFirst) {
     Step(0);
 }
 
+void WardrobeRail::Redraw(const WardrobeRecord& garment) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        Item& it = m_items[i];
+        if (it.id != garment.id || int(i) == m_carried) continue;
+        qe::Object* fresh = makeItem(garment);
+        fresh->setLocalPosition(it.object->localPosition());
+        fresh->setLocalRotation(it.object->localRotation());
+        fresh->setActive(it.object->activeSelf());
+        it.object->setName("Redrawn");  // gone at the end of the frame, never a target meanwhile
+        it.object->setActive(false);
+        if (world()) world()->destroy(it.object);
+        it.object = fresh;
+    }
+    rename();
+}
+
 void WardrobeRail::rename() {
     for (size_t i = 0; i < m_items.size(); ++i) m_items[i].object->setName(std::to_string(i + 1));
 }

@@ -42,6 +42,8 @@ public:
     // Hangs these garments (newest first); the ones already hanging keep their place on screen and
     // glide to their new one.
     void Hang(const std::vector<const WardrobeRecord*>& newestFirst);
+    // Draws a hanging garment again (its stickers changed).
+    void Redraw(const WardrobeRecord& garment);
     size_t count() const { return m_items.size(); }
     qe::Object* itemObject(size_t index) const { return index < m_items.size() ? m_items[index].object : nullptr; }
     // The frame's logic: momentum, the ends, the glide and the swing of every hanger.
