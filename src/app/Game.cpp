@@ -8,6 +8,7 @@
 #include "screens/GarmentScreenTypes.h"
 #include "screens/RepairScreenTypes.h"
 #include "screens/ScreenTypes.h"
+#include "services/AnalyticsClient.h"
 #include "services/ServiceTypes.h"
 #include "tools/ToolTypes.h"
 
@@ -27,6 +28,9 @@ void registerGame(GameHooks& hooks) {
         out.clear();
         if (GameNavigationController* nav = GameNavigationController::Instance()) nav->UpcomingScreens(out);
     };
+    hooks.background.push_back([](bool background) {
+        if (background) AnalyticsClient::appInBackground();
+    });
     hooks.resetStatics.push_back([] {
         resetCoreStatics();
         resetServiceStatics();

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -330,6 +332,19 @@ int ScenarioRunner::framesFor(const std::string& word) const {
     return *n;
 }
 
+// `realtime SECONDS`: the frames of that much time at the pace of a window (a frame every 1/fps s of
+// the machine's clock, each one drawn), for what runs beside the game on its own threads.
+void ScenarioRunner::realTime(const std::string& seconds) {
+    int n = framesFor(seconds);
+    double dt = 1.0 / m_options.fps;
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        m_run->step(dt, true);
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+        std::this_thread::sleep_until(next);
+    }
+}
+
 void ScenarioRunner::frames(int n) {
     double dt = 1.0 / m_options.fps;
     const bool windowed = !m_options.headless;
@@ -571,6 +586,9 @@ void ScenarioRunner::execute(const Line& line) {
         argc(0, 0);
         m_run->setBackground(true);
         m_run->setBackground(false);
+    } else if (cmd == "realtime") {
+        argc(1, 1);
+        realTime(w[1]);
     } else if (cmd == "listen") {
         argc(0, 0);
         if (!m_options.headless)
