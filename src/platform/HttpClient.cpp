@@ -142,7 +142,7 @@ private:
                 break;
             }
             if (m_cancelled) break;
-            curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+            curl_multi_poll(multi, nullptr, 0, 10, nullptr);
         }
         curl_multi_remove_handle(multi, curl);
         curl_multi_cleanup(multi);

@@ -93,9 +93,9 @@ void AnalyticsClient::onEnable() {
 }
 
 void AnalyticsClient::onDisable() {
-    // Switched off while the scene goes on: the player withdrew the consent. The scene ending (a
-    // quit) switches everything off too, and that keeps what waits for the next run.
-    if (destroyed() || !object() || object()->destroyed()) close(kQuitSeconds);
+    // The component itself switched off: the player withdrew the consent. The scene ending (a
+    // quit) takes it out of play with the switch still on, and that keeps what waits for the next run.
+    if (enabled()) close(kQuitSeconds);
     else withdraw();
 }
 

@@ -192,11 +192,13 @@ void AnalyticsDelivery::flushSoon() {
 
 void AnalyticsDelivery::finish(double seconds) {
     if (!m_worker.joinable()) return;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // Cutting a request short and joining the worker take a few milliseconds of the time given.
+    constexpr double kCutSeconds = 0.05;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, seconds - kCutSeconds));
     {
         std::unique_lock lock(m_mutex);
         m_finishing = true;
-        m_finishDeadline = m_clock() + seconds;
+        m_finishDeadline = m_clock() + std::max(0.0, seconds - kCutSeconds);
         m_woken = true;
         m_changed.notify_all();
         m_changed.wait_until(lock, deadline, [this] {
