@@ -165,7 +165,7 @@ void whenPageHides(std::function<void()>) {}
 extern "C" {
 // web/quiltora-library.js
 void quiltora_http_post(const char* url, const char* body, int size, const char* type, int timeoutMs,
-                        void (*done)(void*, int, const char*), void* arg);
+                        void (*done)(void*, int), void* arg);
 int quiltora_http_beacon(const char* url, const char* body, int size, const char* type);
 void quiltora_when_page_hides(void (*hides)());
 }
@@ -182,11 +182,12 @@ struct Pending {
     std::function<void(const HttpAnswer&)> done;
 };
 
-void answered(void* arg, int status, const char* error) {
+// status: the HTTP status, 0 no answer, -1 timed out.
+void answered(void* arg, int status) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(arg));
     HttpAnswer answer;
-    answer.status = status;
-    if (status == 0 && error) answer.error = error;
+    answer.status = status > 0 ? status : 0;
+    if (status <= 0) answer.error = status < 0 ? "timed out" : "no answer";
     pending->done(answer);
 }
 

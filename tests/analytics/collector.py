@@ -180,7 +180,9 @@ class Collector:
                 found = problems(query, body)
                 if url.path == '/debug/mp/collect':
                     return self.answer(200, json.dumps({'validationMessages': found}).encode(), 'application/json')
-                entry = {'body': body, 'problems': found, 'time': time.time(), 'bytes': size}
+                # A page's fetch comes in "cors" mode, its beacon in "no-cors".
+                entry = {'body': body, 'problems': found, 'time': time.time(), 'bytes': size,
+                         'mode': self.headers.get('Sec-Fetch-Mode', '')}
                 with collector.lock:
                     collector.batches.append(entry)
                     if collector.record:
