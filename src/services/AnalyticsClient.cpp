@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "platform/AtomicFile.h"
 #include "platform/Browser.h"
+#include "platform/FileRotation.h"
 #include "platform/HttpClient.h"
 #include "platform/KeptFile.h"
 #include "platform/Log.h"
@@ -148,6 +149,9 @@ void AnalyticsClient::open() {
     m_queue = std::make_unique<analytics::AnalyticsQueue>(store, kStoreLimit, &log);
     if (fresh) m_queue->erase();  // hits of a consent that was withdrawn never go out
     else m_queue->load();
+    // Older builds rotated a store they never sent; nothing of it is ever read.
+    if (std::filesystem::path older = qe::rotatedName(store); std::filesystem::is_regular_file(older))
+        qe::removeKeptFile(older);
     s_open = this;
     std::string why;
     analytics::DeliveryTarget to = target(why);

@@ -55,11 +55,11 @@ double AnalyticsDelivery::step(bool flush) {
         if (!flush && now < due) return due;
         m_inFlight = true;
     }
-    send(now, totalSeconds);
+    send(totalSeconds);
     return m_http.blocking() ? now : kNever;
 }
 
-void AnalyticsDelivery::send(double, double totalSeconds) {
+void AnalyticsDelivery::send(double totalSeconds) {
     std::vector<Hit> batch = m_queue.front(kMaxEvents);
     std::vector<std::string> events;
     for (const Hit& h : batch) events.push_back(h.event);

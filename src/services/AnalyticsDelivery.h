@@ -75,7 +75,7 @@ public:
     size_t sendByBeacon(size_t batches);
 
 private:
-    void send(double now, double totalSeconds);
+    void send(double totalSeconds);
     void answered(const qe::HttpAnswer& answer, uint64_t last, size_t count, size_t bytes);
     void run();
 

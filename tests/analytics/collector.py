@@ -108,6 +108,7 @@ class Collector:
         self.batches = []     # every request answered 2xx on /mp/collect: {'body', 'problems', 'time', 'bytes'}
         self.requests = 0     # every batch that arrived at /mp/collect (also those answered 500 or left hanging)
         self.bytes = 0
+        self.wire_bytes = 0
         self.mode = 'ok'
         self.count = 0        # how many more requests get `mode` (0: for ever)
         self.hang_seconds = 30
@@ -165,6 +166,8 @@ class Collector:
                     with collector.lock:
                         collector.requests += 1
                         collector.bytes += size
+                        # The whole request as it came: its line, its headers and its body.
+                        collector.wire_bytes += len(self.requestline) + 2 + len(str(self.headers)) + 2 + size
                 mode, hang = collector._take_mode()
                 if mode == 'take-hang':
                     # The batch arrives whole, and the answer never comes back (a kill, a lost link).

@@ -150,8 +150,8 @@ def case_roads(args):
             Game(args, road).play(script, c.url())
             check_batches(c)
             same_hits(c, expected_hits(script), road)
-            report(args, 'analytics %s: %d hits in %d requests, %d bytes of bodies sent' %
-                   (road, len(c.events()), c.requests, c.bytes))
+            report(args, 'analytics %s: %d hits in %d requests, %d bytes of bodies (%d bytes with the '
+                   'request lines and headers)' % (road, len(c.events()), c.requests, c.bytes, c.wire_bytes))
         finally:
             c.stop()
 
