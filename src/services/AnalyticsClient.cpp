@@ -190,8 +190,8 @@ void AnalyticsClient::close(double seconds) {
                           std::to_string(m_queue->size()) + " hits wait for the next; the quit waited " + took +
                           " s");
         }
-        if (qe::kInBrowser) qe::whenPageHides(nullptr);
     }
+    if (qe::kInBrowser) qe::whenPageHides(nullptr);
     m_delivery.reset();
     m_http.reset();
     m_queue.reset();
@@ -201,6 +201,7 @@ void AnalyticsClient::close(double seconds) {
 
 void AnalyticsClient::withdraw() {
     if (!m_queue) return;
+    if (qe::kInBrowser) qe::whenPageHides(nullptr);
     m_delivery.reset();  // a batch under way is cut short
     m_http.reset();
     m_queue->erase();
