@@ -68,8 +68,9 @@ bool AnalyticsClient::useTestCollector(const std::string& url, std::string& erro
     qe::UrlParts parts;
     if (!qe::splitUrl(url, parts) || (parts.scheme != "http" && parts.scheme != "https") ||
         !qe::isLoopbackHost(parts.host)) {
-        error = "an analytics collector for tests must be an http:// or https:// address of this machine "
-                "(localhost, 127.0.0.1 or ::1)";
+        error =
+            "an analytics collector for tests must be an http:// or https:// address of this machine "
+            "(localhost, 127.0.0.1 or ::1)";
         return false;
     }
     g_testCollector = url;
@@ -96,8 +97,10 @@ void AnalyticsClient::onEnable() {
 void AnalyticsClient::onDisable() {
     // The component itself switched off: the player withdrew the consent. The scene ending (a
     // quit) takes it out of play with the switch still on, and that keeps what waits for the next run.
-    if (enabled()) close(kQuitSeconds);
-    else withdraw();
+    if (enabled())
+        close(kQuitSeconds);
+    else
+        withdraw();
 }
 
 void AnalyticsClient::onDestroy() {
@@ -147,8 +150,10 @@ void AnalyticsClient::open() {
     qe::Log& log = w->log();
     bool fresh = readOrMakeClientId();
     m_queue = std::make_unique<analytics::AnalyticsQueue>(store, kStoreLimit, &log);
-    if (fresh) m_queue->erase();  // hits of a consent that was withdrawn never go out
-    else m_queue->load();
+    if (fresh)
+        m_queue->erase();  // hits of a consent that was withdrawn never go out
+    else
+        m_queue->load();
     // Older builds rotated a store they never sent; nothing of it is ever read.
     if (std::filesystem::path older = qe::rotatedName(store); std::filesystem::is_regular_file(older))
         qe::removeKeptFile(older);
@@ -164,9 +169,9 @@ void AnalyticsClient::open() {
     log.info("Analytics: hits go to " + to.host + " (" + std::to_string(m_queue->size()) + " waiting)");
     m_http = qe::makeHttpClient();
     auto jitter = std::make_shared<std::mt19937>(std::random_device{}());
-    m_delivery = std::make_unique<analytics::AnalyticsDelivery>(
-        *m_queue, *m_http, &log, to, steadySeconds,
-        [jitter] { return std::uniform_real_distribution<double>(0, 1)(*jitter); });
+    m_delivery = std::make_unique<analytics::AnalyticsDelivery>(*m_queue, *m_http, &log, to, steadySeconds, [jitter] {
+        return std::uniform_real_distribution<double>(0, 1)(*jitter);
+    });
     m_delivery->startWorker();
     m_delivery->wake();
     if (qe::kInBrowser)
@@ -187,8 +192,7 @@ void AnalyticsClient::close(double seconds) {
             std::snprintf(took, sizeof took, "%.2f", waited);
             w->log().info("Analytics: " + std::to_string(m_delivery->requests()) + " requests, " +
                           std::to_string(m_delivery->bytesSent()) + " bytes sent in this run; " +
-                          std::to_string(m_queue->size()) + " hits wait for the next; the quit waited " + took +
-                          " s");
+                          std::to_string(m_queue->size()) + " hits wait for the next; the quit waited " + took + " s");
         }
     }
     if (qe::kInBrowser) qe::whenPageHides(nullptr);
@@ -209,7 +213,8 @@ void AnalyticsClient::withdraw() {
     m_clientId.clear();
     if (s_open == this) s_open = nullptr;
     qe::removeKeptFile(clientIdFile());
-    if (qe::World* w = world()) w->log().info("Analytics: consent withdrawn; the hit store and the client id are erased");
+    if (qe::World* w = world())
+        w->log().info("Analytics: consent withdrawn; the hit store and the client id are erased");
 }
 
 void AnalyticsClient::update(float) {
@@ -219,8 +224,10 @@ void AnalyticsClient::update(float) {
 
 void AnalyticsClient::appInBackground() {
     if (s_open && s_open->m_delivery) {
-        if (s_open->m_http->blocking()) s_open->m_delivery->flushSoon();
-        else s_open->m_delivery->step(true);
+        if (s_open->m_http->blocking())
+            s_open->m_delivery->flushSoon();
+        else
+            s_open->m_delivery->step(true);
     }
 }
 

@@ -11,9 +11,13 @@
 
 namespace analytics {
 
-AnalyticsDelivery::AnalyticsDelivery(AnalyticsQueue& queue, qe::HttpClient& http, qe::Log* log,
-                                     DeliveryTarget target, Clock clock, Random random)
-    : m_queue(queue), m_http(http), m_log(log), m_target(std::move(target)), m_clock(std::move(clock)),
+AnalyticsDelivery::AnalyticsDelivery(AnalyticsQueue& queue, qe::HttpClient& http, qe::Log* log, DeliveryTarget target,
+                                     Clock clock, Random random)
+    : m_queue(queue),
+      m_http(http),
+      m_log(log),
+      m_target(std::move(target)),
+      m_clock(std::move(clock)),
       m_random(std::move(random)) {}
 
 AnalyticsDelivery::~AnalyticsDelivery() {
@@ -70,9 +74,8 @@ void AnalyticsDelivery::send(double totalSeconds) {
     request.totalSeconds = totalSeconds;
     uint64_t last = batch.back().seq;
     size_t count = batch.size(), bytes = request.body.size();
-    m_http.post(request, [this, last, count, bytes](const qe::HttpAnswer& answer) {
-        answered(answer, last, count, bytes);
-    });
+    m_http.post(request,
+                [this, last, count, bytes](const qe::HttpAnswer& answer) { answered(answer, last, count, bytes); });
 }
 
 void AnalyticsDelivery::answered(const qe::HttpAnswer& answer, uint64_t last, size_t count, size_t bytes) {
@@ -95,8 +98,8 @@ void AnalyticsDelivery::answered(const qe::HttpAnswer& answer, uint64_t last, si
         }
         if (taken) {
             if (m_failures > 0)
-                logLine = "Analytics: " + m_target.host + " takes the hits again, after " +
-                          std::to_string(m_failures) + " failed tries";
+                logLine = "Analytics: " + m_target.host + " takes the hits again, after " + std::to_string(m_failures) +
+                          " failed tries";
             else if (!m_deliveredOnce)
                 logLine = "Analytics: the first batch reached " + m_target.host;
             m_deliveredOnce = true;
@@ -194,16 +197,15 @@ void AnalyticsDelivery::finish(double seconds) {
     if (!m_worker.joinable()) return;
     // Cutting a request short and joining the worker take a few milliseconds of the time given.
     constexpr double kCutSeconds = 0.05;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, seconds - kCutSeconds));
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, seconds - kCutSeconds));
     {
         std::unique_lock lock(m_mutex);
         m_finishing = true;
         m_finishDeadline = m_clock() + std::max(0.0, seconds - kCutSeconds);
         m_woken = true;
         m_changed.notify_all();
-        m_changed.wait_until(lock, deadline, [this] {
-            return m_finishFailed || (!m_inFlight && m_queue.size() == 0);
-        });
+        m_changed.wait_until(lock, deadline, [this] { return m_finishFailed || (!m_inFlight && m_queue.size() == 0); });
         m_stopping = true;
     }
     m_http.cancel();  // a request that hangs ends now

@@ -65,8 +65,8 @@ public:
 
     // The worker thread (desktop).
     void startWorker();
-    void wake();        // a hit was queued
-    void flushSoon();   // the app goes to the background
+    void wake();       // a hit was queued
+    void flushSoon();  // the app goes to the background
     // Sends what it can within `seconds`, then stops the worker; a request still under way is cut.
     void finish(double seconds);
 

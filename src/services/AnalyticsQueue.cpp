@@ -93,7 +93,8 @@ void AnalyticsQueue::push(const std::string& event) {
         int fd = qe::openForAppending(m_file);
         bool written = fd >= 0 && writeAll(fd, line);
         if (fd >= 0) ::close(fd);
-        if (written) m_fileBytes += line.size();
+        if (written)
+            m_fileBytes += line.size();
         else if (!m_writeWarned && m_log) {
             m_writeWarned = true;
             m_log->warning("Analytics: could not write the hit store " + m_file.filename().string());

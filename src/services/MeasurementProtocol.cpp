@@ -9,15 +9,42 @@ namespace analytics {
 namespace {
 
 // Event names the service keeps for its own events.
-constexpr std::array<std::string_view, 36> kReservedEvents = {
-    "ad_activeview", "ad_click", "ad_exposure", "ad_impression", "ad_query", "ad_reward", "adunit_exposure",
-    "app_background", "app_clear_data", "app_exception", "app_remove", "app_store_refund",
-    "app_store_subscription_cancel", "app_store_subscription_convert", "app_store_subscription_renew",
-    "app_update", "app_upgrade", "dynamic_link_app_open", "dynamic_link_app_update", "dynamic_link_first_open",
-    "error", "firebase_campaign", "firebase_in_app_message_action", "firebase_in_app_message_dismiss",
-    "firebase_in_app_message_impression", "first_open", "first_visit", "in_app_purchase", "notification_dismiss",
-    "notification_foreground", "notification_open", "notification_receive", "os_update", "session_start",
-    "session_start_with_rollout", "user_engagement"};
+constexpr std::array<std::string_view, 36> kReservedEvents = {"ad_activeview",
+                                                              "ad_click",
+                                                              "ad_exposure",
+                                                              "ad_impression",
+                                                              "ad_query",
+                                                              "ad_reward",
+                                                              "adunit_exposure",
+                                                              "app_background",
+                                                              "app_clear_data",
+                                                              "app_exception",
+                                                              "app_remove",
+                                                              "app_store_refund",
+                                                              "app_store_subscription_cancel",
+                                                              "app_store_subscription_convert",
+                                                              "app_store_subscription_renew",
+                                                              "app_update",
+                                                              "app_upgrade",
+                                                              "dynamic_link_app_open",
+                                                              "dynamic_link_app_update",
+                                                              "dynamic_link_first_open",
+                                                              "error",
+                                                              "firebase_campaign",
+                                                              "firebase_in_app_message_action",
+                                                              "firebase_in_app_message_dismiss",
+                                                              "firebase_in_app_message_impression",
+                                                              "first_open",
+                                                              "first_visit",
+                                                              "in_app_purchase",
+                                                              "notification_dismiss",
+                                                              "notification_foreground",
+                                                              "notification_open",
+                                                              "notification_receive",
+                                                              "os_update",
+                                                              "session_start",
+                                                              "session_start_with_rollout",
+                                                              "user_engagement"};
 
 std::string escaped(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -35,8 +62,10 @@ std::string eventName(std::string_view text) {
     std::string name;
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) && u < 0x80) name += static_cast<char>(std::tolower(u));
-        else if (!name.empty() && name.back() != '_') name += '_';
+        if (std::isalnum(u) && u < 0x80)
+            name += static_cast<char>(std::tolower(u));
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
     }
     while (!name.empty() && name.back() == '_') name.pop_back();
     if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])) || reservedEventName(name))
@@ -61,8 +90,7 @@ std::string screenView(const std::string& title) {
     return "{\"name\":\"screen_view\",\"params\":{\"screen_name\":" + escaped(paramText(title)) + "}}";
 }
 
-std::string gameEvent(const std::string& category, const std::string& action, const std::string& label,
-                      int64_t value) {
+std::string gameEvent(const std::string& category, const std::string& action, const std::string& label, int64_t value) {
     return "{\"name\":" + escaped(eventName(category)) + ",\"params\":{\"action\":" + escaped(paramText(action)) +
            ",\"label\":" + escaped(paramText(label)) + ",\"event_value\":" + std::to_string(value) + "}}";
 }
@@ -81,7 +109,8 @@ std::string collectUrl(const std::string& endpoint, const std::string& measureme
         static const char* hex = "0123456789ABCDEF";
         std::string out;
         for (unsigned char c : text) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+                out += static_cast<char>(c);
             else {
                 out += '%';
                 out += hex[c >> 4];

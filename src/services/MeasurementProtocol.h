@@ -28,8 +28,7 @@ std::string paramText(std::string_view text);
 
 // One event, as JSON text.
 std::string screenView(const std::string& title);
-std::string gameEvent(const std::string& category, const std::string& action, const std::string& label,
-                      int64_t value);
+std::string gameEvent(const std::string& category, const std::string& action, const std::string& label, int64_t value);
 
 // The body of one request: the random id of this consent, no personalised ads, and the events
 // (each the JSON text of one event).

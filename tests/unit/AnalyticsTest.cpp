@@ -129,9 +129,11 @@ TEST_F(AnalyticsTest, ReportsBecomeProtocolEventsInTheStore) {
 
     auto events = storedEvents();
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0], nlohmann::json::parse(R"({"name":"screen_view","params":{"screen_name":"Selection Screen"}})"));
-    EXPECT_EQ(events[1], nlohmann::json::parse(
-                             R"({"name":"gdpr","params":{"action":"GDPR WITHDRAWAL","label":"Agree","event_value":0}})"));
+    EXPECT_EQ(events[0],
+              nlohmann::json::parse(R"({"name":"screen_view","params":{"screen_name":"Selection Screen"}})"));
+    EXPECT_EQ(events[1],
+              nlohmann::json::parse(
+                  R"({"name":"gdpr","params":{"action":"GDPR WITHDRAWAL","label":"Agree","event_value":0}})"));
     EXPECT_TRUE(events[1]["params"]["event_value"].is_number_integer());
     EXPECT_EQ(events[2]["params"]["label"], "Button \"Clicked\"\n");
     EXPECT_EQ(events[2]["params"]["event_value"].get<int64_t>(), -7);
@@ -251,9 +253,9 @@ TEST(MeasurementProtocol, NamesFollowTheProtocolsRules) {
         {"Game Play", "game_play"},
         {"HardCoded CP", "hardcoded_cp"},
         {"  Admob--Banner  ", "admob_banner"},
-        {"3D Glasses", "game_3d_glasses"},   // a name starts with a letter
+        {"3D Glasses", "game_3d_glasses"},  // a name starts with a letter
         {"", "game"},
-        {"Error", "game_error"},             // kept by the service
+        {"Error", "game_error"},  // kept by the service
         {"first_open", "game_first_open"},
         {"google_things", "game_google_things"},
         {"Ünïcode Çategory", "n_code_ategory"},
@@ -278,8 +280,9 @@ TEST(MeasurementProtocol, TextValuesAreCutToTheLimitBetweenCharacters) {
 }
 
 TEST(MeasurementProtocol, ARequestCarriesTheConsentsIdNoPersonalisedAdsAndTheEvents) {
-    auto body = nlohmann::json::parse(analytics::requestBody(
-        "0123456789abcdef0123456789abcdef", {analytics::screenView("MainMenu"), analytics::gameEvent("GDPR", "A", "L", 3)}));
+    auto body = nlohmann::json::parse(
+        analytics::requestBody("0123456789abcdef0123456789abcdef",
+                               {analytics::screenView("MainMenu"), analytics::gameEvent("GDPR", "A", "L", 3)}));
     std::set<std::string> keys;
     for (auto& [k, v] : body.items()) keys.insert(k);
     EXPECT_EQ(keys, (std::set<std::string>{"client_id", "non_personalized_ads", "events"}));
@@ -338,9 +341,7 @@ public:
         done(a);
     }
     bool blocking() const override { return true; }
-    size_t eventsIn(size_t request) const {
-        return nlohmann::json::parse(requests.at(request).body)["events"].size();
-    }
+    size_t eventsIn(size_t request) const { return nlohmann::json::parse(requests.at(request).body)["events"].size(); }
 
     std::deque<int> answers;  // 0: no answer
     std::vector<qe::HttpRequest> requests;
@@ -422,10 +423,10 @@ TEST_F(DeliveryTest, FailuresKeepTheBatchAndBackOffWithinTheJitterBounds) {
         EXPECT_EQ(delivery->step(), next) << "nothing is sent before the pause is over";
         now = next;
     }
-    EXPECT_DOUBLE_EQ(pauses[0], 1.0);            // 2 s, jitter at its lowest: half
-    EXPECT_NEAR(pauses[1], 4 * 0.995, 1e-9);     // 4 s, nearly all
+    EXPECT_DOUBLE_EQ(pauses[0], 1.0);         // 2 s, jitter at its lowest: half
+    EXPECT_NEAR(pauses[1], 4 * 0.995, 1e-9);  // 4 s, nearly all
     EXPECT_DOUBLE_EQ(pauses[2], 8 * 0.75);
-    EXPECT_DOUBLE_EQ(pauses[3], 8.0);            // 16 s at half
+    EXPECT_DOUBLE_EQ(pauses[3], 8.0);  // 16 s at half
     run();
     EXPECT_EQ(service.requests.size(), 5u);
     EXPECT_EQ(queue->size(), 0u);
