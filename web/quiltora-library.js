@@ -335,4 +335,54 @@ mergeInto(LibraryManager.library, {
     if (Module['showError']) Module['showError'](message);
     else console.error(message);
   },
+  // Analytics batches (src/platform/HttpClient.cpp). A fetch that outlives the page (keepalive);
+  // the body goes as plain text, which the service reads as JSON, so that no preflight request is
+  // needed. done(arg, status): the HTTP status, 0 no answer, -1 timed out.
+  quiltora_http_post: function(urlPtr, bodyPtr, size, typePtr, timeoutMs, done, arg) {
+    var url = UTF8ToString(urlPtr), body = UTF8ToString(bodyPtr, size);
+    var ended = false;
+    var end = function(status) {
+      if (ended) return;
+      ended = true;
+      {{{ makeDynCall('vii', 'done') }}}(arg, status);
+    };
+    var abort = typeof AbortController !== 'undefined' ? new AbortController() : null;
+    var timer = setTimeout(function() { if (abort) abort.abort(); end(-1); }, timeoutMs);
+    try {
+      fetch(url, {method: 'POST', body: body, keepalive: body.length < 65536, credentials: 'omit',
+                  redirect: 'error', headers: {'Content-Type': 'text/plain;charset=UTF-8'},
+                  signal: abort ? abort.signal : undefined})
+          .then(function(r) { clearTimeout(timer); end(r.status); },
+                function() { clearTimeout(timer); end(0); });
+    } catch (e) {
+      clearTimeout(timer);
+      setTimeout(function() { end(0); }, 0);
+    }
+  },
+
+  // A batch handed to the browser as the page goes away; 1 when the browser took it.
+  quiltora_http_beacon: function(urlPtr, bodyPtr, size, typePtr) {
+    if (!navigator.sendBeacon) return 0;
+    var url = UTF8ToString(urlPtr), body = UTF8ToString(bodyPtr, size);
+    try {
+      return navigator.sendBeacon(url, new Blob([body], {type: 'text/plain;charset=UTF-8'})) ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // hides(): called as the page is hidden or left, while it can still send (0: no more calls).
+  $quiltoraPageHides: {callback: 0, listening: false},
+  quiltora_when_page_hides__deps: ['$quiltoraPageHides'],
+  quiltora_when_page_hides: function(hides) {
+    var h = quiltoraPageHides;
+    h.callback = hides;
+    if (h.listening) return;
+    h.listening = true;
+    var call = function() {
+      if (h.callback) {{{ makeDynCall('v', 'h.callback') }}}();
+    };
+    document.addEventListener('visibilitychange', function() { if (document.visibilityState === 'hidden') call(); });
+    window.addEventListener('pagehide', call);
+  },
 });

@@ -6,6 +6,7 @@
 #include "core/GameNavigationController.h"
 #include "engine/Reflect.h"
 #include "screens/ScreenTypes.h"
+#include "services/AnalyticsClient.h"
 #include "services/ServiceTypes.h"
 #include "tools/ToolTypes.h"
 
@@ -23,6 +24,9 @@ void registerGame(GameHooks& hooks) {
         out.clear();
         if (GameNavigationController* nav = GameNavigationController::Instance()) nav->UpcomingScreens(out);
     };
+    hooks.background.push_back([](bool background) {
+        if (background) AnalyticsClient::appInBackground();
+    });
     hooks.resetStatics.push_back([] {
         resetCoreStatics();
         resetServiceStatics();

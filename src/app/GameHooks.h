@@ -18,6 +18,8 @@ struct GameHooks {
     // Called before every run starts (and after the last one ends): back to a new process's state.
     std::vector<std::function<void()>> resetStatics;
     std::string sceneLayout = "Scene";
+    // The app went to the background (true) or came back.
+    std::vector<std::function<void(bool)>> background;
     // The screens that may come next, as layout prototypes placed where they will be shown: their
     // pictures are readied while the current screen stands still.
     std::function<void(std::vector<qe::WarmTree>&)> upcomingScreens;

@@ -40,6 +40,8 @@ const char* usageText() {
            "  --frames N             run N frames, then quit (for measurements)\n"
            "  --rewrite-prefs        headless: after the frames, rewrite the preferences in a loop\n"
            "                         until killed (for power-cut tests)\n"
+           "  --analytics-collector URL  send the analytics hits to a test collector on this machine\n"
+           "                         (http:// or https:// to localhost, 127.0.0.1 or ::1 only)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -67,6 +69,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--data-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
         else if (a == "--lang") { auto v = value("a language code"); if (!v) return std::nullopt; o.lang = v; }
         else if (a == "--pictures-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.picturesDir = v; }
+        else if (a == "--analytics-collector") { auto v = value("an address"); if (!v) return std::nullopt; o.analyticsCollector = v; }
         else if (a == "--replay") { auto v = value("a file"); if (!v) return std::nullopt; o.replay = v; }
         else if (a == "--invariants") o.invariants = true;
         else if (a == "--keep-going") o.keepGoing = true;

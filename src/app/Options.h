@@ -19,6 +19,7 @@ struct Options {
     std::string dataDir;   // default: "data" next to the executable
     std::string lang;      // a shipped language code ("de", "pt-BR"); empty: chosen as usual
     std::string picturesDir;  // gallery photos; default: the user's Pictures folder, headless <prefs>/Pictures
+    std::string analyticsCollector;  // a test's own collector of the analytics hits (loopback only)
     uint64_t monkeyEvents = 0;  // play this many random events (0: no monkey)
     std::string replay;         // where the monkey writes its replay script
     bool keepGoing = false;     // the monkey goes on past a broken invariant (a soak that counts them)

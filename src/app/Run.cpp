@@ -257,6 +257,7 @@ bool Run::quitSignalled() {
 void Run::cancelPress() { m_world->pushPointer({qe::PointerEvent::Type::Cancel, m_world->pointerPosition()}); }
 
 void Run::setBackground(bool background) {
+    for (auto& hook : m_hooks.background) hook(background);
     if (background) {
         cancelPress();
         m_prefs->save();

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -341,6 +343,19 @@ int ScenarioRunner::framesFor(const std::string& word) const {
     return *n;
 }
 
+// `realtime SECONDS`: the frames of that much time at the pace of a window (a frame every 1/fps s of
+// the machine's clock, each one drawn), for what runs beside the game on its own threads.
+void ScenarioRunner::realTime(const std::string& seconds) {
+    int n = framesFor(seconds);
+    double dt = 1.0 / m_options.fps;
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        m_run->step(dt, true);
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+        std::this_thread::sleep_until(next);
+    }
+}
+
 void ScenarioRunner::frames(int n) {
     double dt = 1.0 / m_options.fps;
     const bool windowed = !m_options.headless;
@@ -629,6 +644,7 @@ struct ScenarioRunner::Commands {
             {"grownup", "", grownUp},
             {"back", "", back},
             {"background", "", background},
+            {"realtime", "S", realtime},
             {"listen", "", listen},
             {"restart", "", restart},
             {"kill", "", kill},
@@ -742,6 +758,7 @@ struct ScenarioRunner::Commands {
         r.m_run->setBackground(true);
         r.m_run->setBackground(false);
     }
+    static void realtime(Runner& r, const Args& a) { r.realTime(a[0]); }
     static void listen(Runner& r, const Args&) {
         if (!r.m_options.headless)
             throw ScriptError{"'listen' needs --headless: a window's sound device cannot wait for the frames"};

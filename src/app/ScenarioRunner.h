@@ -125,6 +125,7 @@ private:
     void execute(const Line& line);
     bool startRun();
     void frames(int n);
+    void realTime(const std::string& seconds);
     qe::Object* target(const std::string& path);
     // The picture widget of a target, or a script error.
     qe::PictureWidget* pictureOf(const std::string& path);

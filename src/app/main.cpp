@@ -8,6 +8,7 @@
 #include "app/WebPage.h"
 #include "platform/Browser.h"
 #include "platform/Prefs.h"
+#include "services/AnalyticsClient.h"
 
 namespace {
 int play(const app::Options& options) {
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::printf("%s", app::usageText());
         return 0;
+    }
+    if (!options->analyticsCollector.empty() &&
+        !AnalyticsClient::useTestCollector(options->analyticsCollector, error)) {
+        std::fprintf(stderr, "quiltora: %s\n", error.c_str());
+        return 2;
     }
     if (options->version) {
         std::printf("Quiltora %s\n", buildsettings::kVersion);

@@ -39,6 +39,7 @@ import tempfile
 import threading
 import time
 import types
+import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -499,6 +500,53 @@ def check_any_screen(player, report, work):
             f.write(shot)
         report.append(f"a {w}x{h} screen held upright at {dpr}x: the turn-me picture covers the page")
     desktop_screen(player)
+
+
+def check_analytics(player, report):
+    """The page's hits reach the test collector (tests/analytics/collector.py) on this machine: by
+    fetch a moment after they are made, and by sendBeacon when the page goes away before that."""
+    sys.path.insert(0, os.path.join(HERE, "..", "analytics"))
+    from collector import Collector
+    c = Collector().start()
+    main_url = player.url
+    try:
+        player.url = main_url + "?analytics-collector=" + urllib.parse.quote(c.url(), safe="")
+        player.open()
+        player.expect("front MainMenu", within=5)
+        player.run(["tap", "PlayButton"], 0)
+        player.expect("front SelectionScene", within=3)
+
+        def screens():
+            return [e["params"]["screen_name"] for e in c.events() if e["name"] == "screen_view"]
+
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and "Selection Screen" not in screens():
+            time.sleep(0.2)
+        if "Selection Screen" not in screens() or "MainMenu" not in screens():
+            raise Failed(f"the page's hits did not reach the collector: it has {screens()}")
+        fetched = len(c.batches)
+        # A new visit's main menu, and the page goes at once: its hit leaves by beacon.
+        before = screens().count("MainMenu")
+        player.open()
+        player.frames(2)
+        player.page.send("Page.navigate", url="about:blank")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and screens().count("MainMenu") == before:
+            time.sleep(0.2)
+        if screens().count("MainMenu") == before:
+            raise Failed("the hit of a page that went away did not reach the collector")
+        problems = c.all_problems()
+        if problems:
+            raise Failed(f"the page's batches break the protocol: {problems[:3]}")
+        modes = [b["mode"] for b in c.batches]
+        report.append(f"analytics from the page: {len(c.events())} hits in {len(c.batches)} requests "
+                      f"({fetched} by fetch while playing; the last, as the page went, by "
+                      f"{'sendBeacon' if modes[-1] == 'no-cors' else 'fetch (' + modes[-1] + ')'}), "
+                      f"{c.bytes} bytes, each batch valid")
+    finally:
+        c.stop()
+        player.url = main_url
+        player.open()
 
 
 def check_phone_sizes(player, report, here, url):
@@ -1143,6 +1191,7 @@ def main():
         if check_idle(browser, player, report) > IDLE_CPU_RATIO:
             report.append(f"the main menu sitting still is over the goal of {IDLE_CPU_RATIO}x a bare canvas page")
         check_phone_sizes(player, report, here, player.url)
+        check_analytics(player, report)
 
         # A missing asset: the page shows the desktop's message instead of a blank canvas.
         browser.page.send("Page.addScriptToEvaluateOnNewDocument",

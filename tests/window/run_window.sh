@@ -59,7 +59,7 @@ game_gone() {
 }
 wait_for_screen() {
     for i in $(seq 1 600); do
-        grep -q "\"name\":\"$1\"" "$WORK/x/prefs/analytics-hits.jsonl" 2>/dev/null && { sleep "$2"; return; }
+        grep -q "\"screen_name\":\"$1\"" "$WORK/x/prefs/analytics-hits.jsonl" 2>/dev/null && { sleep "$2"; return; }
         kill -0 $GAME 2>/dev/null || break
         sleep 0.1
     done
