@@ -180,9 +180,6 @@ struct SizedTexture {
     bool opaque = false;
     // Every pixel the same (a veil over the screen): the texture is that one pixel, stretched.
     bool single = false;
-    // The last frame it was asked for in: one with its pixels baked for another tint or opacity
-    // is baked anew for the next, unless this frame draws it too.
-    std::uint64_t frame = 0;
 };
 
 // The pixels' box of non-zero alpha, whether all of them are fully opaque, and whether all are the
@@ -289,13 +286,12 @@ struct Video::Impl {
     // The renderer multiplies a texture by a colour and an opacity as it draws it (every renderer
     // but SDL's software one): one texture serves every tint and every step of a fade. The
     // software renderer rounds that product down and blends it with other arithmetic than a
-    // texture whose pixels carry it, so there the tint is baked into the pixels (rounded), from
-    // the untinted texture's own pixels, into a texture of another tint that this frame does
-    // not draw.
+    // texture whose pixels carry it, so there a tint is baked into the pixels (rounded), from the
+    // untinted texture's own pixels, into the picture's one tinted texture at that size: a new
+    // tint bakes it anew (SDL first finishes the drawing queued with its old pixels).
     bool modulates = false;
     std::uint32_t keyTint(std::uint32_t tint) const { return modulates ? kUntinted : tint; }
-    // Frames ended, and what the renderer was given since the start.
-    std::uint64_t frame = 0;
+    // What the renderer was given since the start.
     std::size_t texturesMade = 0, uploadedBytes = 0;
     SDL_Texture* makeTexture(int w, int h, SDL_TextureAccess access, const void* pixels, std::size_t stride);
     void upload(SDL_Texture* texture, const void* pixels, int pitch, int rows);
@@ -573,10 +569,7 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     }
     if (!rendererReady()) return nullptr;
     TextureKey key{&picture, width, height, keyTint(tint)};
-    if (SizedTexture* hit = textures.find(key)) {
-        hit->frame = frame;
-        return hit;
-    }
+    if (SizedTexture* hit = textures.find(key)) return hit;
     if (key.tint != kUntinted) return bakedTexture(picture, width, height, tint);
 
     // The pixels: kept packed, or a raster (made now if need be).
@@ -628,7 +621,6 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     // Where tints are baked, they are baked from this texture's pixels: it is one to read.
     sized.texture = makeTexture(sized.single ? 1 : w, sized.single ? 1 : h,
                                 modulates ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING, pixels, stride);
-    sized.frame = frame;
     // One copy of the pixels: the texture's.
     if (base) {
         SDL_UnlockSurface(base);
@@ -680,13 +672,11 @@ const SizedTexture* Video::Impl::bakedTexture(Picture& picture, int width, int h
     } else {
         sized.opaque = false;
     }
-    sized.frame = frame;
     const TextureKey key{&picture, width, height, tint};
-    // Another tint of the same picture that this frame does not draw gives its texture.
+    // The texture of another tint of the picture at this size takes this one.
     SizedTexture* reused = textures.takeOver(
-        [&](const TextureKey& k, const SizedTexture& t) {
-            return k.picture == &picture && k.width == width && k.height == height && k.tint != kUntinted &&
-                   t.frame != frame;
+        [&](const TextureKey& k, const SizedTexture&) {
+            return k.picture == &picture && k.width == width && k.height == height && k.tint != kUntinted;
         },
         key);
     if (reused) {
@@ -773,10 +763,7 @@ const SizedTexture* Video::Impl::textTexture(const DrawText& item, int pixels) {
     // Where the renderer modulates, one texture of the text at full opacity serves every opacity.
     const std::uint32_t color = packTint(item.color, 1.0f);
     TextKey key{item.text, pixels, modulates ? color | 0xFF000000u : color, item.align};
-    if (SizedTexture* hit = texts.find(key)) {
-        hit->frame = frame;
-        return hit;
-    }
+    if (SizedTexture* hit = texts.find(key)) return hit;
     TTF_Font* f = fontAt(pixels);
     if (!f) return nullptr;
     SDL_Color rendered{to8(item.color.r), to8(item.color.g), to8(item.color.b), std::uint8_t(key.color >> 24)};
@@ -792,28 +779,26 @@ const SizedTexture* Video::Impl::textTexture(const DrawText& item, int pixels) {
         surface = TTF_RenderUTF8_Blended(f, text.c_str(), rendered);
     }
     if (!surface) return nullptr;
-    // The same text at another opacity that this frame does not draw gives its texture (a fade
-    // on the software renderer).
+    // The texture of the same text at another opacity takes this one (a fade on the software
+    // renderer).
     SizedTexture* reused = nullptr;
     if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
         reused = texts.takeOver(
             [&](const TextKey& k, const SizedTexture& t) {
                 Uint32 format = 0;
                 return k.pixels == key.pixels && k.align == key.align && (k.color & 0xFFFFFFu) == (color & 0xFFFFFFu) &&
-                       t.frame != frame && t.width == surface->w && t.height == surface->h && k.text == key.text &&
+                       t.width == surface->w && t.height == surface->h && k.text == key.text &&
                        SDL_QueryTexture(t.texture, &format, nullptr, nullptr, nullptr) == 0 &&
                        format == SDL_PIXELFORMAT_ARGB8888;
             },
             key);
     if (reused) {
         upload(reused->texture, surface->pixels, surface->pitch, surface->h);
-        reused->frame = frame;
         SDL_FreeSurface(surface);
         return reused;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SizedTexture sized{texture, surface->w, surface->h};
-    sized.frame = frame;
     if (texture) {
         ++texturesMade;
         uploadedBytes += std::size_t(surface->pitch) * surface->h;
@@ -905,7 +890,6 @@ void Video::skipClear() {
 void Video::endFrame() {
     Impl& v = *m_impl;
     if (!v.ok || !v.renderer) return;
-    ++v.frame;
     v.flushClear();
     if (v.window && v.kept && SDL_GetRenderTarget(v.renderer) == v.kept) {
         SDL_SetRenderTarget(v.renderer, nullptr);

@@ -6,8 +6,8 @@
 // (so it stays crisp at any window size) into one texture, which the renderer draws in any tint
 // and opacity by multiplying as it draws. SDL's software renderer (headless) would round that
 // product otherwise than the pictures it is checked against, so there each tint and opacity is
-// baked into a texture's pixels from the untinted texture, and a fade re-bakes the texture of a
-// tint that the frame no longer draws instead of making one per step. A raster lasts until its
+// baked into the pixels of the picture's one tinted texture at that size, from the untinted
+// texture, and a fade bakes that texture anew at each step instead of making one. A raster lasts until its
 // texture is made (those made on worker threads wait for it packed by runs, at a tenth of their
 // size or less). Every cache is bounded (least recently used goes).
 #include <cstddef>
