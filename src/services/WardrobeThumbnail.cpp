@@ -1,12 +1,6 @@
 #include "services/WardrobeThumbnail.h"
 
-#include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
-
-#include "platform/AssetLoader.h"
-#include "platform/Video.h"
+#include <iterator>
 
 namespace {
 
@@ -27,8 +21,6 @@ const MendedSpots kMendedSpots[] = {
     {{{-48, -92}, {48, -92}}, {70, 100}},
     {{{0, -6}}, {-110, 10}},
 };
-
-Uint8 channel(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
 
@@ -51,33 +43,4 @@ GarmentLook garmentLook(const WardrobeRecord& record) {
             look.layers.push_back({"Button" + std::to_string(i + 1), "Repair/Buttons/" + std::to_string(record.buttons),
                                    spots.buttons[i], {kButtonSize, kButtonSize}, qe::Color::white()});
     return look;
-}
-
-std::string renderThumbnailPng(qe::AssetLoader& assets, const WardrobeRecord& record, int maxWidth, int maxHeight) {
-    GarmentLook look = garmentLook(record);
-    float scale = std::min(maxWidth / look.size.x, maxHeight / look.size.y);
-    int w = std::max(1, int(std::lround(look.size.x * scale))), h = std::max(1, int(std::lround(look.size.y * scale)));
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!canvas) return {};
-    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 0, 0, 0, 0));
-    bool ok = true;
-    for (const GarmentLayer& layer : look.layers) {
-        qe::Picture* picture = assets.picture(layer.picture);
-        int lw = std::max(1, int(std::lround(layer.size.x * scale))), lh = std::max(1, int(std::lround(layer.size.y * scale)));
-        SDL_Surface* raster = picture ? picture->rasterise(lw, lh) : nullptr;
-        if (!raster) {
-            ok = false;
-            break;
-        }
-        SDL_SetSurfaceColorMod(raster, channel(layer.tint.r), channel(layer.tint.g), channel(layer.tint.b));
-        SDL_SetSurfaceAlphaMod(raster, channel(layer.tint.a));
-        SDL_SetSurfaceBlendMode(raster, SDL_BLENDMODE_BLEND);
-        SDL_Rect to{int(std::lround(w / 2.0f + (layer.position.x - layer.size.x / 2) * scale)),
-                    int(std::lround(h / 2.0f + (layer.position.y - layer.size.y / 2) * scale)), lw, lh};
-        SDL_BlitSurface(raster, nullptr, canvas, &to);
-        SDL_FreeSurface(raster);
-    }
-    std::string png = ok ? qe::encodePng(canvas) : std::string();
-    SDL_FreeSurface(canvas);
-    return png;
 }
