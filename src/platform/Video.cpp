@@ -279,7 +279,10 @@ struct Video::Impl {
     // Rasters made on the worker threads, packed to a tenth of their size or less until their
     // textures are made.
     LruCache<RasterKey, PackedRaster, RasterKeyHash, ReleaseNothing> packed{16 * kMiB};
-    LruCache<TextureKey, SizedTexture, TextureKeyHash, ReleaseTexture> textures{64 * kMiB};
+    // The road up to the pattern book (its pages at 1280x720), with the next screen readied, takes
+    // about 34 MiB of textures; a window keeps them in memory (a software rasteriser) or beside it,
+    // and each MiB of this budget is about a MiB more at the peak.
+    LruCache<TextureKey, SizedTexture, TextureKeyHash, ReleaseTexture> textures{40 * kMiB};
     LruCache<TextKey, SizedTexture, TextKeyHash, ReleaseTexture> texts{16 * kMiB};
     std::size_t rasterisations = 0;
     std::unordered_set<const Picture*> failedPictures;
