@@ -656,7 +656,8 @@ const SizedTexture* Video::Impl::bakedTexture(Picture& picture, int width, int h
     const std::uint32_t ta = tint >> 24, tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
     std::vector<std::uint32_t> baked(std::size_t(w) * h);
     for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked) + std::size_t(y) * pitch);
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked) + std::size_t(y) * pitch);
         std::uint32_t* dst = baked.data() + std::size_t(y) * w;
         for (int x = 0; x < w; ++x) {
             std::uint32_t p = src[x];
