@@ -1,6 +1,8 @@
 #include "engine/ParticleEmitter.h"
 
 #include "engine/FieldCodecs.h"
+#include <algorithm>
+
 #include "engine/World.h"
 #include "platform/Video.h"
 
@@ -69,6 +71,21 @@ void ParticleEmitter::onDisable() { m_particles.clear(); }
 
 void ParticleEmitter::draw(Video& video, const Affine& world, float alpha) {
     if (!picture) return;
+    if (!m_sizesReady) {
+        // Every size a particle passes through is readied with the emitter's first frame, so that
+        // a burst makes no pictures while it flies.
+        m_sizesReady = true;
+        DrawPicture d;
+        d.picture = picture;
+        d.transform = world;
+        d.tint = {colorStart.r, colorStart.g, colorStart.b, 1};
+        d.sizeChanging = true;
+        constexpr float kStep = 0.25f;
+        for (float size = std::min(sizeStart, sizeEnd); size <= std::max(sizeStart, sizeEnd); size += kStep) {
+            d.width = d.height = size;
+            video.warm(d);
+        }
+    }
     for (auto& p : m_particles) {
         float t = lifetime > 0 ? p.age / lifetime : 1;
         float size = lerp(sizeStart, sizeEnd, t);

@@ -45,6 +45,7 @@ private:
     float random01();
     std::vector<Particle> m_particles;
     float m_spawnDebt = 0;
+    bool m_sizesReady = false;
     uint64_t m_rng = 0x9E3779B97F4A7C15ull;
 };
 

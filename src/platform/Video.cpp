@@ -67,6 +67,22 @@ public:
         return m_order.front().value;
     }
 
+    // The least recently used entry for which `pred(key, value)` holds, put under `to` as the most
+    // recent one; nullptr when none holds. Its bytes stay as they were.
+    template <class Pred>
+    Value* takeOver(Pred pred, const Key& to) {
+        for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+            if (!pred(it->key, it->value)) continue;
+            auto entry = std::prev(it.base());
+            m_index.erase(entry->key);
+            entry->key = to;
+            m_index[to] = entry;
+            m_order.splice(m_order.begin(), m_order, entry);
+            return &entry->value;
+        }
+        return nullptr;
+    }
+
     void erase(const Key& key) {
         auto it = m_index.find(key);
         if (it == m_index.end()) return;
@@ -218,6 +234,7 @@ struct ReleaseTexture {
     }
 };
 
+
 std::uint32_t packTint(Color tint, float alpha) {
     std::uint8_t a = to8(std::clamp(tint.a, 0.0f, 1.0f) * std::clamp(alpha, 0.0f, 1.0f));
     return (std::uint32_t(a) << 24) | (std::uint32_t(to8(tint.r)) << 16) | (std::uint32_t(to8(tint.g)) << 8) |
@@ -260,18 +277,30 @@ struct Video::Impl {
     SDL_Color clearColor{0, 0, 0, 255};
     void flushClear();
 
-    // Rasters made on this thread, until their textures are made (a tinted picture's, until it is
-    // let go: its next tint is baked from it).
+    // Rasters made on this thread, until their textures are made.
     LruCache<RasterKey, SDL_Surface*, RasterKeyHash, ReleaseSurface> rasters{64 * kMiB};
     // Rasters made on the worker threads, packed to a tenth of their size or less until their
     // textures are made.
     LruCache<RasterKey, PackedRaster, RasterKeyHash, ReleaseNothing> packed{16 * kMiB};
-    LruCache<TextureKey, SizedTexture, TextureKeyHash, ReleaseTexture> textures{64 * kMiB};
+    // The road up to the pattern book (its pages at 1280x720), with the next screen readied, takes
+    // about 34 MiB of textures; a window keeps them in memory (a software rasteriser) or beside it,
+    // and each MiB of this budget is about a MiB more at the peak.
+    LruCache<TextureKey, SizedTexture, TextureKeyHash, ReleaseTexture> textures{40 * kMiB};
     LruCache<TextKey, SizedTexture, TextKeyHash, ReleaseTexture> texts{16 * kMiB};
     std::size_t rasterisations = 0;
     std::unordered_set<const Picture*> failedPictures;
-    // Pictures drawn with a tint: their rasters are kept to bake further tints from.
-    std::unordered_set<const Picture*> tintedPictures;
+    // The renderer multiplies a texture by a colour and an opacity as it draws it (every renderer
+    // but SDL's software one): one texture serves every tint and every step of a fade. The
+    // software renderer rounds that product down and blends it with other arithmetic than a
+    // texture whose pixels carry it, so there a tint is baked into the pixels (rounded), from the
+    // untinted texture's own pixels, into the picture's one tinted texture at that size: a new
+    // tint bakes it anew (SDL first finishes the drawing queued with its old pixels).
+    bool modulates = false;
+    std::uint32_t keyTint(std::uint32_t tint) const { return modulates ? kNoTint : tint; }
+    // What the renderer was given since the start.
+    std::size_t texturesMade = 0, uploadedBytes = 0;
+    SDL_Texture* makeTexture(int w, int h, SDL_TextureAccess access, const void* pixels, std::size_t stride);
+    void upload(SDL_Texture* texture, const void* pixels, int pitch, int rows);
     // The renderer draws a one-pixel texture stretched over a box exactly as the whole picture of
     // that one colour. SDL's software renderer blends a stretched copy with other arithmetic than a
     // pixel-for-pixel one (a shade apart), so it keeps every pixel.
@@ -315,7 +344,13 @@ struct Video::Impl {
     static constexpr int kIconPixels = 128;
     SDL_Window* createWindow();
     void setIcon();
+    // The texture drawing the picture at this size with this tint (packTint) draws from; drawn
+    // through modulate().
     const SizedTexture* pictureTexture(Picture& picture, int width, int height, std::uint32_t tint);
+    const SizedTexture* bakedTexture(Picture& picture, int width, int height, std::uint32_t tint);
+    // Sets the renderer's colour and opacity for drawing the texture with this tint; true when the
+    // drawing must blend although the texture is opaque.
+    bool modulate(const SizedTexture& texture, std::uint32_t tint) const;
     const SizedTexture* textTexture(const DrawText& item, int pixels);
     TTF_Font* fontAt(int pixels);
 };
@@ -427,6 +462,7 @@ bool Video::Impl::startRenderer() {
     SDL_RendererInfo info{};
     stretchesExactly = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
                        std::string_view(info.name) != "software";
+    modulates = stretchesExactly;
     updatePlacement();
     return true;
 }
@@ -441,6 +477,7 @@ bool Video::Impl::useKeptCanvas() {
         keptValid = false;
         kept = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, place.outputWidth,
                                  place.outputHeight);
+        if (kept) ++texturesMade;
         if (!kept) {
             keptUnsupported = true;
             return false;
@@ -519,28 +556,40 @@ SDL_Surface* Video::Impl::keepRaster(Picture& picture, int width, int height, SD
     return rasters.insert(RasterKey{&picture, width, height}, surface, std::size_t(surface->w) * surface->h * 4);
 }
 
+SDL_Texture* Video::Impl::makeTexture(int w, int h, SDL_TextureAccess access, const void* pixels, std::size_t stride) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+    if (!texture) return nullptr;
+    ++texturesMade;
+    upload(texture, pixels, int(stride * 4), h);
+    return texture;
+}
+
+void Video::Impl::upload(SDL_Texture* texture, const void* pixels, int pitch, int rows) {
+    if (SDL_UpdateTexture(texture, nullptr, pixels, pitch) == 0) uploadedBytes += std::size_t(pitch) * rows;
+}
+
 const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int height, std::uint32_t tint) {
     if (!picture.isVector()) {
         width = picture.width();
         height = picture.height();
     }
-    TextureKey key{&picture, width, height, tint};
-    if (SizedTexture* hit = textures.find(key)) return hit;
     if (!rendererReady()) return nullptr;
+    TextureKey key{&picture, width, height, keyTint(tint)};
+    if (SizedTexture* hit = textures.find(key)) return hit;
+    if (key.tint != kNoTint) return bakedTexture(picture, width, height, tint);
 
     // The pixels: kept packed, or a raster (made now if need be).
     const RasterKey rasterKey{&picture, width, height};
     settle();
     const PackedRaster* kept = picture.isVector() && !rasters.find(rasterKey) ? packed.find(rasterKey) : nullptr;
     SDL_Surface* base = nullptr;
-    // Working copies, given back as soon as the texture has the pixels.
-    std::vector<std::uint32_t> unpacked, scratch;
+    // A working copy, given back as soon as the texture has the pixels.
+    std::vector<std::uint32_t> unpacked;
     const std::uint32_t* pixels = nullptr;
     std::size_t stride = 0;
     int w = 0, h = 0;
-    // Untinted, a packed raster's scan holds; and one of a single colour needs only that pixel.
-    const bool scanned = kept && tint == kNoTint;
-    const bool onePixel = scanned && kept->same && stretchesExactly && !tintedPictures.count(&picture);
+    // A packed raster's scan holds; and one of a single colour needs only that pixel.
+    const bool onePixel = kept && kept->same && stretchesExactly;
     std::uint32_t first = 0;
     if (kept) {
         w = kept->pixels.width();
@@ -563,30 +612,11 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
         pixels = static_cast<const std::uint32_t*>(base->pixels);
         stride = std::size_t(base->pitch) / 4;
     }
-    if (tint != kNoTint) {
-        // Bake the tint and opacity into the pixels: multiplying colours per draw is far slower.
-        const std::uint32_t ta = tint >> 24, tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
-        scratch.resize(std::size_t(w) * h);
-        for (int y = 0; y < h; ++y) {
-            const std::uint32_t* src = pixels + std::size_t(y) * stride;
-            std::uint32_t* dst = scratch.data() + std::size_t(y) * w;
-            for (int x = 0; x < w; ++x) {
-                std::uint32_t p = src[x];
-                std::uint32_t a = ((p >> 24) * ta + 127) / 255;
-                std::uint32_t r = (((p >> 16) & 0xFF) * tr + 127) / 255;
-                std::uint32_t g = (((p >> 8) & 0xFF) * tg + 127) / 255;
-                std::uint32_t b = ((p & 0xFF) * tb + 127) / 255;
-                dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
-            }
-        }
-        pixels = scratch.data();
-        stride = std::size_t(w);
-    }
     // Bitmaps are scaled by the renderer (always blended); vector rasters are drawn at their own
     // size, trimmed to their visible box, and without blending when they are opaque.
     SizedTexture sized{nullptr, w, h, SDL_Rect{0, 0, w, h}, false};
     bool same = false;
-    if (scanned) {
+    if (kept) {
         sized.visible = kept->visible;
         sized.opaque = kept->opaque;
         same = kept->same;
@@ -594,27 +624,14 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
         scanAlpha(pixels, w, h, stride, sized.visible, sized.opaque, same);
     }
     sized.single = same && stretchesExactly;
-    sized.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      sized.single ? 1 : w, sized.single ? 1 : h);
-    if (sized.texture) SDL_UpdateTexture(sized.texture, nullptr, pixels, int(stride * 4));
-    // One copy of the pixels: the texture's. A picture that is only ever drawn untinted does not
-    // keep its raster as well; one drawn tinted keeps it for its next tint (a fade bakes one on
-    // every frame).
-    if (tint != kNoTint) tintedPictures.insert(&picture);
-    const bool keepRaster = tintedPictures.count(&picture) > 0;
+    // Where tints are baked, they are baked from this texture's pixels: it is one to read.
+    sized.texture = makeTexture(sized.single ? 1 : w, sized.single ? 1 : h,
+                                modulates ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING, pixels, stride);
+    // One copy of the pixels: the texture's.
     if (base) {
         SDL_UnlockSurface(base);
-        if (picture.isVector() && !keepRaster) rasters.erase(rasterKey);
+        if (picture.isVector()) rasters.erase(rasterKey);
     } else {
-        if (keepRaster) {
-            // Unpacked for this tint: the raster stays for the next.
-            if (SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-                for (int y = 0; y < h; ++y)
-                    std::memcpy(static_cast<std::uint8_t*>(raw->pixels) + std::size_t(y) * raw->pitch,
-                                unpacked.data() + std::size_t(y) * w, std::size_t(w) * 4);
-                rasters.insert(rasterKey, raw, std::size_t(w) * h * 4);
-            }
-        }
         packed.erase(rasterKey);
     }
     SDL_Texture* texture = sized.texture;
@@ -625,6 +642,71 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     SDL_SetTextureBlendMode(texture, sized.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, picture.isVector() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return &textures.insert(key, sized, sized.single ? 4 : std::size_t(w) * h * 4);
+}
+
+const SizedTexture* Video::Impl::bakedTexture(Picture& picture, int width, int height, std::uint32_t tint) {
+    const SizedTexture* untinted = pictureTexture(picture, width, height, kNoTint);
+    if (!untinted) return nullptr;
+    SizedTexture sized = *untinted;
+    const int w = sized.single ? 1 : sized.width, h = sized.single ? 1 : sized.height;
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(untinted->texture, nullptr, &locked, &pitch) != 0) {
+        log.warning(std::string("cannot read a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Baked rounded, channel by channel.
+    const std::uint32_t ta = tint >> 24, tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
+    std::vector<std::uint32_t> baked(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked) + std::size_t(y) * pitch);
+        std::uint32_t* dst = baked.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = src[x];
+            std::uint32_t a = ((p >> 24) * ta + 127) / 255;
+            std::uint32_t r = (((p >> 16) & 0xFF) * tr + 127) / 255;
+            std::uint32_t g = (((p >> 8) & 0xFF) * tg + 127) / 255;
+            std::uint32_t b = ((p & 0xFF) * tb + 127) / 255;
+            dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockTexture(untinted->texture);
+    if (picture.isVector()) {
+        bool same = false;
+        scanAlpha(baked.data(), w, h, std::size_t(w), sized.visible, sized.opaque, same);
+        if (sized.single) sized.visible = SDL_Rect{0, 0, sized.width, sized.height};
+    } else {
+        sized.opaque = false;
+    }
+    const TextureKey key{&picture, width, height, tint};
+    // The texture of another tint of the picture at this size takes this one.
+    SizedTexture* reused = textures.takeOver(
+        [&](const TextureKey& k, const SizedTexture&) {
+            return k.picture == &picture && k.width == width && k.height == height && k.tint != kNoTint;
+        },
+        key);
+    if (reused) {
+        sized.texture = reused->texture;
+        upload(sized.texture, baked.data(), w * 4, h);
+        *reused = sized;
+    } else {
+        sized.texture = makeTexture(w, h, SDL_TEXTUREACCESS_STATIC, baked.data(), std::size_t(w));
+        if (!sized.texture) {
+            log.warning(std::string("cannot create a texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(sized.texture, picture.isVector() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+    SDL_SetTextureBlendMode(sized.texture, sized.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return reused ? reused : &textures.insert(key, sized, sized.single ? 4 : std::size_t(w) * h * 4);
+}
+
+bool Video::Impl::modulate(const SizedTexture& texture, std::uint32_t tint) const {
+    if (!modulates) return false;
+    SDL_SetTextureColorMod(texture.texture, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF);
+    SDL_SetTextureAlphaMod(texture.texture, tint >> 24);
+    return texture.opaque && (tint >> 24) != 0xFFu;
 }
 
 TTF_Font* Video::Impl::fontAt(int pixels) {
@@ -684,12 +766,14 @@ std::string drawableText(TTF_Font* font, const std::string& text) {
 }  // namespace
 
 const SizedTexture* Video::Impl::textTexture(const DrawText& item, int pixels) {
-    TextKey key{item.text, pixels, packTint(item.color, 1.0f), item.align};
-    if (SizedTexture* hit = texts.find(key)) return hit;
     if (!rendererReady()) return nullptr;
+    // Where the renderer modulates, one texture of the text at full opacity serves every opacity.
+    const std::uint32_t color = packTint(item.color, 1.0f);
+    TextKey key{item.text, pixels, modulates ? color | 0xFF000000u : color, item.align};
+    if (SizedTexture* hit = texts.find(key)) return hit;
     TTF_Font* f = fontAt(pixels);
     if (!f) return nullptr;
-    SDL_Color color{to8(item.color.r), to8(item.color.g), to8(item.color.b), to8(item.color.a)};
+    SDL_Color rendered{to8(item.color.r), to8(item.color.g), to8(item.color.b), std::uint8_t(key.color >> 24)};
     SDL_Surface* surface = nullptr;
     const std::string text = drawableText(f, item.text);
     if (text.empty()) return nullptr;
@@ -697,13 +781,35 @@ const SizedTexture* Video::Impl::textTexture(const DrawText& item, int pixels) {
         TTF_SetFontWrappedAlign(f, item.align < 0   ? TTF_WRAPPED_ALIGN_LEFT
                                    : item.align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                                     : TTF_WRAPPED_ALIGN_CENTER);
-        surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), color, 0);
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), rendered, 0);
     } else {
-        surface = TTF_RenderUTF8_Blended(f, text.c_str(), color);
+        surface = TTF_RenderUTF8_Blended(f, text.c_str(), rendered);
     }
     if (!surface) return nullptr;
+    // The texture of the same text at another opacity takes this one (a fade on the software
+    // renderer).
+    SizedTexture* reused = nullptr;
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+        reused = texts.takeOver(
+            [&](const TextKey& k, const SizedTexture& t) {
+                Uint32 format = 0;
+                return k.pixels == key.pixels && k.align == key.align && (k.color & 0xFFFFFFu) == (color & 0xFFFFFFu) &&
+                       t.width == surface->w && t.height == surface->h && k.text == key.text &&
+                       SDL_QueryTexture(t.texture, &format, nullptr, nullptr, nullptr) == 0 &&
+                       format == SDL_PIXELFORMAT_ARGB8888;
+            },
+            key);
+    if (reused) {
+        upload(reused->texture, surface->pixels, surface->pitch, surface->h);
+        SDL_FreeSurface(surface);
+        return reused;
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SizedTexture sized{texture, surface->w, surface->h};
+    if (texture) {
+        ++texturesMade;
+        uploadedBytes += std::size_t(surface->pitch) * surface->h;
+    }
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -844,6 +950,7 @@ void Video::drawResized(Impl& v, const DrawPicture& item, Picture& picture, std:
     // Scaled pixels at the edges of an opaque picture must still blend with what lies beneath;
     // scaled down by more than a step, the edges stay smooth when neighbouring pixels are mixed.
     if (tex->single) src = SDL_Rect{0, 0, 1, 1};
+    v.modulate(*tex, tint);
     if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
     if (smooth) SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeLinear);
     SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -979,7 +1086,7 @@ Video::Warmed Video::warm(const DrawPicture& item) {
     if (!land(item, v.place.scale, l) || v.failedPictures.count(item.picture)) return Warmed::Skipped;
     int w = 0, h = 0;
     rasterFor(item, v.place.scale, l, w, h);
-    if (v.textures.find(TextureKey{item.picture, w, h, tint})) return Warmed::Ready;
+    if (v.textures.find(TextureKey{item.picture, w, h, v.keyTint(tint)})) return Warmed::Ready;
     // What is shown now stays: the warm-up only fills room that is free.
     const std::size_t bytes = std::size_t(w) * h * 4;
     if (v.textures.bytes() + bytes > v.textures.budget()) return Warmed::NoRoom;
@@ -996,7 +1103,8 @@ bool Video::lacks(const DrawPicture& item) {
     int w = 0, h = 0;
     rasterFor(item, v.place.scale, l, w, h);
     const RasterKey key{item.picture, w, h};
-    return !v.textures.find(TextureKey{item.picture, w, h, tint}) && !v.rasters.find(key) && !v.packed.find(key);
+    return !v.textures.find(TextureKey{item.picture, w, h, v.keyTint(tint)}) && !v.rasters.find(key) &&
+           !v.packed.find(key);
 }
 
 std::vector<Video::Impl::Job> Video::Impl::lackingJobs(Video& video, const std::vector<DrawPicture>& items,
@@ -1150,11 +1258,16 @@ void Video::draw(const DrawPicture& item) {
             src = shown;
         }
         if (tex->single) src = SDL_Rect{0, 0, 1, 1};
+        // An opaque texture drawn see-through must blend for this draw.
+        const bool seeThrough = v.modulate(*tex, tint);
+        if (seeThrough) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(v.renderer, tex->texture, &src, &dst);
+        if (seeThrough) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
     } else {
         SDL_FPoint pivot{cx - dst.x, cy - dst.y};
         if (tex->single) src = SDL_Rect{0, 0, 1, 1};
         // A turned picture leaves uncovered corners in its box: those must blend.
+        v.modulate(*tex, tint);
         if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot,
                           mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -1173,7 +1286,9 @@ Video::Warmed Video::warm(const DrawText& item) {
     Impl& v = *m_impl;
     if (!v.ok || item.text.empty() || !(item.fontSize > 0) || v.fontMissing || !v.ttfStarted) return Warmed::Skipped;
     const int pixels = textPixels(item, v.place.scale);
-    if (v.texts.find(TextKey{item.text, pixels, packTint(item.color, 1.0f), item.align})) return Warmed::Ready;
+    const std::uint32_t color = packTint(item.color, 1.0f);
+    if (v.texts.find(TextKey{item.text, pixels, v.modulates ? color | 0xFF000000u : color, item.align}))
+        return Warmed::Ready;
     // A generous guess of its size: no glyph is wider than the font's size.
     std::size_t lines = 1 + std::size_t(std::count(item.text.begin(), item.text.end(), '\n'));
     const std::size_t bytes = std::size_t(pixels) * item.text.size() / lines * std::size_t(pixels) * 3 / 2 * lines * 4;
@@ -1206,6 +1321,7 @@ void Video::drawText(const DrawText& item) {
     const SizedTexture* tex = v.textTexture(item, pixels);
     if (!tex) return;
     v.flushClear();
+    if (v.modulates) SDL_SetTextureAlphaMod(tex->texture, to8(std::clamp(item.color.a, 0.0f, 1.0f)));
 
     SDL_FPoint origin;
     SDL_FRect dst = placeText(item, v.place, *tex, origin);
@@ -1310,6 +1426,8 @@ VideoCacheStats Video::cacheStats() const {
     VideoCacheStats s{v.textures.size(), v.textures.bytes(), v.rasters.size(), v.rasters.bytes(),
                       v.texts.size(),    v.texts.bytes(),    v.rasterisations,
                       v.textures.evictions() + v.rasters.evictions() + v.packed.evictions()};
+    s.texturesMade = v.texturesMade;
+    s.uploadedBytes = v.uploadedBytes;
     s.packed = v.packed.size();
     s.packedBytes = v.packed.bytes();
     s.packedBudget = v.packed.budget();

@@ -3,11 +3,13 @@
 // letterboxing or, headless, into an off-screen surface with SDL's software renderer.
 //
 // Pictures are drawn through caches: a vector picture is rasterised once per output pixel size
-// (so it stays crisp at any window size), and each (size, tint, opacity) gets its own texture with
-// the tint and opacity baked into its pixels. A raster lasts until its texture is made (those made
-// on worker threads wait for it packed by runs, at a tenth of their size or less), or, for a
-// tinted picture, until it is let go, for its next tint. Every cache is bounded (least recently
-// used goes).
+// (so it stays crisp at any window size) into one texture, which the renderer draws in any tint
+// and opacity by multiplying as it draws. SDL's software renderer (headless) would round that
+// product otherwise than the pictures it is checked against, so there each tint and opacity is
+// baked into the pixels of the picture's one tinted texture at that size, from the untinted
+// texture, and a fade bakes that texture anew at each step instead of making one. A raster lasts until its
+// texture is made (those made on worker threads wait for it packed by runs, at a tenth of their
+// size or less). Every cache is bounded (least recently used goes).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -76,6 +78,8 @@ struct VideoCacheStats {
     std::size_t evictions = 0;       // pictures let go to keep within the budgets, since the start
     std::size_t textureBudget = 0, rasterBudget = 0, textBudget = 0;
     std::size_t packed = 0, packedBytes = 0, packedBudget = 0;  // pixels kept packed for later
+    // Textures the renderer was asked to make, and the bytes of pixels it was given, since the start.
+    std::size_t texturesMade = 0, uploadedBytes = 0;
 };
 
 class Video {

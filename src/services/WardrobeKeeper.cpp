@@ -79,8 +79,5 @@ void WardrobeKeeper::keep(WardrobeRecord record) {
         logError("not a garment of the wardrobe: " + record.key());
         return;
     }
-    std::string png;
-    if (qe::World* w = world(); w && w->services().assets)
-        png = renderThumbnailPng(*w->services().assets, record, kThumbnailWidth, kThumbnailHeight);
-    s->keep(std::move(record), png);
+    s->keep(std::move(record));
 }

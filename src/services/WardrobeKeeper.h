@@ -9,8 +9,6 @@
 
 class WardrobeKeeper : public Singleton<WardrobeKeeper> {
 public:
-    static constexpr int kThumbnailWidth = 200, kThumbnailHeight = 220;
-
     static void describe(qe::TypeBuilder<WardrobeKeeper>& t);
     std::string_view typeName() const override { return "WardrobeKeeper"; }
     void awake() override;

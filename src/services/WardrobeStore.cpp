@@ -222,7 +222,8 @@ WardrobeStore::WardrobeStore(qe::Log& log, fs::path folder, qe::FileCalls calls)
 
 void WardrobeStore::load() {
     m_records.clear();
-    m_nextId = std::max<int64_t>(1, highestThumbnailId() + 1);
+    m_nextId = 1;
+    dropOldPictures();
     std::string bytes;
     switch (qe::readKeptFile(file(), kMaxFileBytes, bytes)) {
         case qe::KeptFileRead::Missing:
@@ -302,7 +303,7 @@ void WardrobeStore::load() {
     m_records = std::move(records);
     if (!m_records.empty()) highestId = std::max(highestId, m_records.back().id);
     // Ids are never given twice, not even after a damaged start: past every id in the file, good or
-    // bad, and past every thumbnail left in the folder.
+    // bad.
     m_nextId = std::max(m_nextId, highestId + 1);
     if (wholeFileGood) return;
 
@@ -328,32 +329,28 @@ void WardrobeStore::load() {
     if (copy) save(m_records, m_nextId);
 }
 
-int64_t WardrobeStore::highestThumbnailId() const {
-    int64_t highest = 0;
+void WardrobeStore::dropOldPictures() const {
+    const fs::path folder = m_folder / kPictureFolder;
     std::error_code ec;
-    fs::directory_iterator it(m_folder / kThumbnailFolder, ec), end;
-    // The game leaves at most kCapacity pictures there; a folder filled by someone else is looked
-    // at no further than a few times that, so that it cannot slow the start.
+    // A link planted at the folder's name is not followed.
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) return;
+    fs::directory_iterator it(folder, ec), end;
+    // The game left at most kCapacity pictures there; a folder filled by someone else is looked at
+    // no further than a few times that, so that it cannot slow the start.
     for (std::size_t seen = 0; !ec && it != end && seen < 10 * kCapacity; it.increment(ec), ++seen) {
         const fs::path& p = it->path();
-        if (p.extension() != ".png") continue;
         const std::string stem = p.stem().string();
-        if (stem.empty() || stem.size() > 18 ||
-            !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        highest = std::max(highest, std::min<int64_t>(std::stoll(stem), kMaxId));
+        if (p.extension() == ".png" && !stem.empty() && stem.size() <= 18 &&
+            std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            qe::removeKeptFile(p);
     }
-    return highest;
+    fs::remove(folder, ec);  // only when nothing else is left in it
 }
 
 const WardrobeRecord* WardrobeStore::find(int64_t id) const {
     for (const auto& r : m_records)
         if (r.id == id) return &r;
     return nullptr;
-}
-
-fs::path WardrobeStore::thumbnailFile(int64_t id) const {
-    return m_folder / kThumbnailFolder / (std::to_string(id) + ".png");
 }
 
 bool WardrobeStore::save(const std::vector<WardrobeRecord>& records, int64_t nextId) {
@@ -369,11 +366,7 @@ bool WardrobeStore::save(const std::vector<WardrobeRecord>& records, int64_t nex
     return true;
 }
 
-void WardrobeStore::dropThumbnail(int64_t id) {
-    qe::removeKeptFile(thumbnailFile(id));
-}
-
-std::optional<int64_t> WardrobeStore::keep(WardrobeRecord record, std::string_view thumbnailPng) {
+std::optional<int64_t> WardrobeStore::keep(WardrobeRecord record) {
     if (m_nextId > kMaxId) {
         m_log.error("the wardrobe has no ids left to give");
         return std::nullopt;
@@ -389,23 +382,10 @@ std::optional<int64_t> WardrobeStore::keep(WardrobeRecord record, std::string_vi
     }
     std::vector<WardrobeRecord> next = m_records;
     next.push_back(record);
-    std::vector<int64_t> leaving;
-    while (next.size() > kCapacity) {
-        leaving.push_back(next.front().id);
-        next.erase(next.begin());
-    }
+    while (next.size() > kCapacity) next.erase(next.begin());
     if (!save(next, record.id + 1)) return std::nullopt;
     m_records = std::move(next);
     m_nextId = record.id + 1;
-    for (int64_t id : leaving) dropThumbnail(id);
-    // The wardrobe draws every garment from its record; the thumbnail is only a picture of it.
-    if (!thumbnailPng.empty()) {
-        std::string error, warning;
-        // Never into a folder that is a link planted at its name.
-        if (!qe::ownFolderReady(thumbnailFile(record.id).parent_path(), error, m_calls) ||
-            !qe::writeFileAtomically(thumbnailFile(record.id), thumbnailPng, error, warning, m_calls))
-            m_log.warning("the wardrobe thumbnail could not be written (" + error + ")");
-    }
     m_log.info("kept in the wardrobe: " + record.key() + " (" + std::to_string(m_records.size()) +
                (m_records.size() == 1 ? " garment)" : " garments)"));
     return record.id;
@@ -418,7 +398,6 @@ bool WardrobeStore::remove(int64_t id) {
     if (next.size() == m_records.size()) return false;
     if (!save(next, m_nextId)) return false;
     m_records = std::move(next);
-    dropThumbnail(id);
     m_log.info(std::string(kRemovedLine) + std::to_string(id) + " (" + std::to_string(m_records.size()) + " left)");
     return true;
 }
@@ -438,10 +417,7 @@ bool WardrobeStore::setStickers(int64_t id, std::vector<Sticker> stickers) {
 bool WardrobeStore::clear() {
     if (!save({}, m_nextId)) return false;
     std::string ids;
-    for (const auto& r : m_records) {
-        dropThumbnail(r.id);
-        ids += " " + std::to_string(r.id);
-    }
+    for (const auto& r : m_records) ids += " " + std::to_string(r.id);
     m_records.clear();
     m_log.info(std::string(kEmptiedLine) + ids);
     return true;

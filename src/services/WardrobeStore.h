@@ -1,8 +1,8 @@
 #pragma once
 // The child's wardrobe: every garment finished on the sewing screen or mended on the repair
 // screen, newest last, at most kCapacity of them. Kept in one file (wardrobe.json) in the
-// preference folder, replaced atomically at every change, with one thumbnail picture per garment
-// in the folder wardrobe/ beside it. A missing file starts an empty wardrobe. A damaged one is
+// preference folder, replaced atomically at every change; the wardrobe draws each garment from its
+// record. A missing file starts an empty wardrobe. A damaged one is
 // first kept aside as wardrobe.json.bad (or "wardrobe.json (2).bad"..., never over an earlier
 // copy); each garment in it is checked on its own, so one the game does not know is set aside and
 // logged while the good ones stay.
@@ -67,7 +67,7 @@ class WardrobeStore {
 public:
     static constexpr std::size_t kCapacity = 100;
     static constexpr const char* kFileName = "wardrobe.json";
-    static constexpr const char* kThumbnailFolder = "wardrobe";
+    static constexpr const char* kPictureFolder = "wardrobe";
     static constexpr const char* kBadExtension = ".bad";
     // A wardrobe of kCapacity garments takes some 30 KB, some 110 KB with every sticker on; a file
     // far beyond that is not one the game wrote.
@@ -92,27 +92,25 @@ public:
     const WardrobeRecord& newest(std::size_t i) const { return m_records[m_records.size() - 1 - i]; }
     const WardrobeRecord* find(int64_t id) const;
 
-    // Adds a garment (its id and time are given here) with its thumbnail picture (PNG bytes, may
-    // be empty), writes the file and then the thumbnail at once (the small record first, so that a
-    // picture never takes the room the garment needs); the oldest garments beyond the capacity
-    // leave. The new id, or nullopt when the file could not be written (nothing changed; the
-    // storage hears of the failure, and the grown-ups' corner tells it).
-    std::optional<int64_t> keep(WardrobeRecord record, std::string_view thumbnailPng);
+    // Adds a garment (its id and time are given here) and writes the file at once; the oldest
+    // garments beyond the capacity leave. The new id, or nullopt when the file could not be written
+    // (nothing changed; the storage hears of the failure, and the grown-ups' corner tells it).
+    std::optional<int64_t> keep(WardrobeRecord record);
     // Takes a garment out for good; false when it is not there or the file could not be written.
     bool remove(int64_t id);
     // The garment's stickers from now on, written at once; false (nothing changed) when it is not
     // there, a sticker does not fit on it, there are too many or the file could not be written.
     bool setStickers(int64_t id, std::vector<Sticker> stickers);
-    // Empties the wardrobe (file and thumbnails).
+    // Empties the wardrobe.
     bool clear();
 
     std::filesystem::path file() const { return m_folder / kFileName; }
-    std::filesystem::path thumbnailFile(int64_t id) const;
 
 private:
     bool save(const std::vector<WardrobeRecord>& records, int64_t nextId);
-    void dropThumbnail(int64_t id);
-    int64_t highestThumbnailId() const;
+    // Earlier versions kept a picture of each garment, named by its id, in kPictureFolder beside
+    // the file; nothing reads them. Those pictures go, and the folder once it is empty.
+    void dropOldPictures() const;
 
     qe::Log& m_log;
     std::filesystem::path m_folder;

@@ -8,6 +8,7 @@
 #include "platform/PngFile.h"
 #include "platform/Video.h"
 #include "services/StickerPlace.h"
+#include <iterator>
 
 namespace {
 
@@ -73,21 +74,4 @@ GarmentLook garmentLookBare(const WardrobeRecord& record) {
             look.layers.push_back({"Button" + std::to_string(i + 1), "Repair/Buttons/" + std::to_string(record.buttons),
                                    spots.buttons[i], {kButtonSize, kButtonSize}, qe::Color::white()});
     return look;
-}
-
-std::string renderThumbnailPng(qe::AssetLoader& assets, const WardrobeRecord& record, int maxWidth, int maxHeight) {
-    GarmentLook look = garmentLook(record);
-    float scale = std::min(maxWidth / look.size.x, maxHeight / look.size.y);
-    int w = std::max(1, int(std::lround(look.size.x * scale))), h = std::max(1, int(std::lround(look.size.y * scale)));
-    qe::Image canvas(w, h, qe::Image::Format::Argb32);
-    for (const GarmentLayer& layer : look.layers) {
-        qe::Picture* picture = assets.picture(layer.picture);
-        int lw = std::max(1, int(std::lround(layer.size.x * scale))), lh = std::max(1, int(std::lround(layer.size.y * scale)));
-        const qe::Image raster = picture ? qe::rasterise(*picture, lw, lh) : qe::Image();
-        if (raster.empty()) return {};
-        qe::drawOver(canvas, raster, int(std::lround(w / 2.0f + (layer.position.x - layer.size.x / 2) * scale)),
-                     int(std::lround(h / 2.0f + (layer.position.y - layer.size.y / 2) * scale)), layer.tint);
-    }
-    std::string error;
-    return qe::encodePng(canvas, error);
 }

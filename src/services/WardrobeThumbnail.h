@@ -7,10 +7,6 @@
 #include "platform/Math.h"
 #include "services/WardrobeStore.h"
 
-namespace qe {
-class AssetLoader;
-}
-
 // One picture of a kept garment, in the garment picture's own frame (centre at 0,0).
 struct GarmentLayer {
     std::string name;  // "Garment", "Patch", "Button1", "Button2"
@@ -32,6 +28,3 @@ GarmentLook garmentLookBare(const WardrobeRecord& record);
 // The picture of a sticker kind (1 to Sticker::kKinds).
 std::string stickerPicture(int kind);
 
-// The look rasterised into a PNG of at most maxWidth x maxHeight pixels (the frame's shape kept);
-// empty when a picture is missing or the encoding fails.
-std::string renderThumbnailPng(qe::AssetLoader& assets, const WardrobeRecord& record, int maxWidth, int maxHeight);

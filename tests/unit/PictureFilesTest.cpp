@@ -1,5 +1,5 @@
-// Every picture the game writes as a file (a scripted run's screenshot, a shared picture, a photo,
-// a wardrobe thumbnail) goes through one writer: a link left under the picture's name or under the
+// Every picture the game writes as a file (a scripted run's screenshot, a shared picture, a photo)
+// goes through one writer: a link left under the picture's name or under the
 // temporary name the write goes through is never written through, and a write that fails leaves
 // no part of a picture behind. Each writer is played against each of these, through the system
 // calls it is given.
@@ -33,7 +33,6 @@
 #include "services/CaptureGalleryScreenshot.h"
 #include "services/NativeShareTest.h"
 #include "services/ServiceTypes.h"
-#include "services/WardrobeStore.h"
 
 namespace fs = std::filesystem;
 
@@ -179,7 +178,6 @@ public:
     qe::Clipboard clipboard{true};
     qe::ScenarioProbes probe;
     std::unique_ptr<qe::World> world;
-    std::unique_ptr<WardrobeStore> wardrobe;
 };
 
 TEST_P(PictureFiles, NothingIsWrittenThroughALinkAndNothingIsLeftOfAFailedWrite) {
@@ -252,22 +250,6 @@ const Writer kWriters[] = {
          camera->gallery.fileCalls = std::make_shared<const qe::FileCalls>(calls);
          camera->TakeScreenshot();
          t.frame();
-     }},
-    {"WardrobeThumbnail", [](const fs::path& root) { return root / "prefs" / "wardrobe" / "1.png"; }, false,
-     [](PictureFiles& t, const qe::FileCalls&) {
-         std::string error;
-         const std::string png = qe::encodePng(qe::Image(20, 24, qe::Image::Format::Argb32), error);
-         ASSERT_FALSE(png.empty()) << error;
-         WardrobeRecord frock;
-         frock.section = "Girl";
-         frock.type = "Frocks";
-         frock.number = 3;
-         ASSERT_TRUE(t.wardrobe->keep(frock, png)) << "the garment is kept, with or without its picture";
-     },
-     // The wardrobe is open before the garment is finished.
-     [](PictureFiles& t, const qe::FileCalls& calls) {
-         t.wardrobe = std::make_unique<WardrobeStore>(t.log, t.root / "prefs", calls);
-         t.wardrobe->load();
      }},
 };
 

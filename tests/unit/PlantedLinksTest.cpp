@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                         qe::Log log;
                         WardrobeStore store(log, prefs);
                         store.load();
-                        ASSERT_TRUE(store.keep(frock(), ""));
+                        ASSERT_TRUE(store.keep(frock()));
                     },
                     [](const fs::path& prefs) {
                         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefs / "wardrobe.json")));
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                         qe::Log log;
                         WardrobeStore store(log, prefs);
                         store.load();
-                        ASSERT_TRUE(store.keep(frock(), "a picture")) << "the garment is kept without its picture";
+                        ASSERT_TRUE(store.keep(frock())) << "the garment is kept; the link is not followed";
                     },
                     nullptr},
         PlantedLink{"Log", "quiltora.log", false,

@@ -34,6 +34,14 @@ Rgb pixelAt(const qe::Image* rgb, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
+// The brightest red of the pixels in [x0, x1) x [y0, y1).
+int brightest(const qe::Image* rgb, int x0, int y0, int x1, int y1) {
+    int most = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) most = std::max(most, pixelAt(rgb, x, y).r);
+    return most;
+}
+
 bool isBlack(Rgb c) {
     return c.r < 8 && c.g < 8 && c.b < 8;
 }
@@ -203,7 +211,6 @@ TEST_F(VideoTest, TintAndOpacityChangesReuseOneRasterisation) {
         video->draw(item);
     }
     EXPECT_EQ(video->cacheStats().rasterisations, 1u);
-    EXPECT_EQ(video->cacheStats().textures, 3u);
     item.width = 150;  // a new drawn size is rasterised afresh, not stretched
     video->draw(item);
     EXPECT_EQ(video->cacheStats().rasterisations, 2u);
@@ -216,16 +223,88 @@ TEST_F(VideoTest, AnUntintedPictureKeepsOneCopyOfItsPixels) {
     video->draw(item);
     EXPECT_EQ(video->cacheStats().rasterBytes, 0u) << "the texture holds the only copy";
     EXPECT_EQ(video->cacheStats().textureBytes, 100u * 100u * 4u);
-    // Tinted once, the picture keeps its raster: the next tint is baked without rasterising.
-    item.tint = {1, 0, 0, 1};
-    video->draw(item);
+    // Tinted, it is drawn from that texture's pixels: no raster is kept, none is made again.
     const size_t rasterised = video->cacheStats().rasterisations;
-    EXPECT_EQ(video->cacheStats().rasterBytes, 100u * 100u * 4u);
-    item.tint = {0, 1, 0, 1};
-    video->draw(item);
-    EXPECT_EQ(video->cacheStats().rasterisations, rasterised);
+    for (Color tint : {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}}) {
+        item.tint = tint;
+        video->draw(item);
+        EXPECT_EQ(video->cacheStats().rasterBytes, 0u);
+        EXPECT_EQ(video->cacheStats().rasterisations, rasterised);
+    }
     video->endFrame();
 }
+
+// A fade and a tint change from frame to frame, two copies of a picture and a text at different
+// opacities in each frame (as particles are drawn): after the first frame nothing new is made,
+// whether the renderer modulates (a window's) or bakes (the software one, headless), and every
+// copy still shows its own shade.
+class FadeTest : public VideoTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        // The test's plain box and the game's font.
+        root = fs::temp_directory_path() / ("quiltora-fade-" + std::to_string(getpid()));
+        fs::create_directories(root / "Fonts");
+        fs::copy_file(QUILTORA_TEST_DATA "/assets/Box.svg", root / "Box.svg", fs::copy_options::overwrite_existing);
+        fs::copy_file(QUILTORA_DATA_DIR "/assets/Fonts/DejaVuSans-Bold.ttf", root / "Fonts/DejaVuSans-Bold.ttf",
+                      fs::copy_options::overwrite_existing);
+        setenv("SDL_VIDEODRIVER", GetParam(), 1);
+        if (std::string(GetParam()) == "dummy") {
+            open(root);
+            return;
+        }
+        // SDL's off-screen driver draws a window through OpenGL, without a display. Its driver keeps
+        // allocations until exit, so CTest plays this case alone, without the leak check.
+        if (!std::getenv("QUILTORA_TEST_OPENGL")) GTEST_SKIP() << "played by the test video_modulates_on_opengl";
+        assets = std::make_unique<qe::AssetLoader>(log, root);
+        video = std::make_unique<Video>(log, *assets, qe::VideoConfig{.headless = false});
+        if (!video->ok() || !video->startRenderer()) GTEST_SKIP() << "no OpenGL renderer off screen here";
+    }
+    void TearDown() override {
+        video.reset();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_P(FadeTest, AFadeMakesNoTexturesAfterItsFirstFrame) {
+    DrawPicture left = centred("Box"), right = centred("Box");
+    left.transform = Affine::trs({400, 360}, 0, {1, 1});
+    right.transform = Affine::trs({880, 360}, 0, {1, 1});
+    DrawText label;
+    label.text = "Fade";
+    label.transform = Affine::trs({640, 600}, 0, {1, 1});
+    label.color = {1, 1, 1, 1};
+    std::size_t afterFirst = 0;
+    for (int step = 0; step < 40; ++step) {
+        const float a = 0.9f - float(step) / 50.0f;
+        left.alpha = a;
+        right.alpha = a * 0.5f;
+        right.tint = {1, a, 0, 1};
+        label.color.a = a;
+        video->beginFrame(kBlack);
+        video->draw(left);
+        video->draw(right);
+        video->drawText(label);
+        auto shot = frame(video->captureRgb());
+        video->endFrame();
+        if (step == 0) afterFirst = video->cacheStats().texturesMade;
+        ASSERT_NE(shot, nullptr);
+        const int shade = int(std::lround(255 * a)), half = int(std::lround(255 * a * 0.5f));
+        const Rgb l = pixelAt(shot.get(), 400, 360), r = pixelAt(shot.get(), 880, 360);
+        EXPECT_NEAR(l.r, shade, 2) << "step " << step;
+        EXPECT_NEAR(l.b, shade, 2) << "step " << step;
+        EXPECT_NEAR(r.r, half, 2) << "step " << step;
+        EXPECT_NEAR(r.g, int(std::lround(255 * a * a * 0.5f)), 2) << "step " << step;
+        EXPECT_NEAR(r.b, 0, 2) << "step " << step;
+        EXPECT_NEAR(brightest(shot.get(), 560, 560, 720, 640), shade, 2) << "the text, step " << step;
+    }
+    EXPECT_GT(afterFirst, 0u);
+    EXPECT_EQ(video->cacheStats().texturesMade, afterFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, FadeTest, ::testing::Values("dummy", "offscreen"),
+                         [](const auto& info) { return std::string(info.param) == "dummy" ? "Software" : "OpenGl"; });
 
 TEST_F(VideoTest, FadingStaysWithinTheTextureBudget) {
     constexpr std::size_t kBudget = 1024 * 1024;

@@ -70,9 +70,9 @@ TEST_F(WardrobeStoreTest, KeptGarmentsComeBackInTheNextRunNewestFirst) {
         qe::Log log;
         WardrobeStore store(log, folder);
         store.load();
-        ASSERT_TRUE(store.keep(made("Girl", "Frocks", 3), "png-1"));
-        ASSERT_TRUE(store.keep(mended(3, 4, 6), ""));
-        ASSERT_TRUE(store.keep(made("Boy", "Pants", 5), "png-3"));
+        ASSERT_TRUE(store.keep(made("Girl", "Frocks", 3)));
+        ASSERT_TRUE(store.keep(mended(3, 4, 6)));
+        ASSERT_TRUE(store.keep(made("Boy", "Pants", 5)));
     }
     qe::Log log;
     WardrobeStore store(log, folder);
@@ -84,22 +84,20 @@ TEST_F(WardrobeStoreTest, KeptGarmentsComeBackInTheNextRunNewestFirst) {
     EXPECT_EQ(store.newest(1).patch, 6);
     EXPECT_EQ(store.newest(2).picture(), "Sewing/Girl/Frocks/3");
     EXPECT_FLOAT_EQ(store.newest(2).tint.g, 0.9f);
-    EXPECT_EQ(readBytes(store.thumbnailFile(store.newest(0).id)), "png-3");
+    EXPECT_FALSE(fs::exists(folder / WardrobeStore::kPictureFolder)) << "no picture is kept beside the file";
 }
 
-TEST_F(WardrobeStoreTest, BeyondTheCapacityTheOldestLeavesWithItsThumbnail) {
+TEST_F(WardrobeStoreTest, BeyondTheCapacityTheOldestLeaves) {
     qe::Log log;
     WardrobeStore store(log, folder);
     store.load();
-    auto first = store.keep(made("Girl", "Shirts", 1), "oldest");
+    auto first = store.keep(made("Girl", "Shirts", 1));
     ASSERT_TRUE(first);
-    for (std::size_t i = 1; i < WardrobeStore::kCapacity; ++i) ASSERT_TRUE(store.keep(made("Boy", "Tops", 2), "x"));
+    for (std::size_t i = 1; i < WardrobeStore::kCapacity; ++i) ASSERT_TRUE(store.keep(made("Boy", "Tops", 2)));
     ASSERT_EQ(store.size(), WardrobeStore::kCapacity);
-    EXPECT_TRUE(fs::exists(store.thumbnailFile(*first)));
-    ASSERT_TRUE(store.keep(mended(0, 1, 2), "newest"));
+    ASSERT_TRUE(store.keep(mended(0, 1, 2)));
     EXPECT_EQ(store.size(), WardrobeStore::kCapacity);
     EXPECT_EQ(store.find(*first), nullptr);
-    EXPECT_FALSE(fs::exists(store.thumbnailFile(*first)));
     EXPECT_EQ(store.newest(0).key(), "Mended0");
 }
 
@@ -107,20 +105,18 @@ TEST_F(WardrobeStoreTest, RemovedAndClearedGarmentsAreGoneForGood) {
     qe::Log log;
     WardrobeStore store(log, folder);
     store.load();
-    auto a = store.keep(made("Girl", "Pants", 1), "a");
-    auto b = store.keep(made("Girl", "Shorts", 2), "b");
+    auto a = store.keep(made("Girl", "Pants", 1));
+    auto b = store.keep(made("Girl", "Shorts", 2));
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(store.remove(*a));
     EXPECT_FALSE(store.remove(*a));
-    EXPECT_FALSE(fs::exists(store.thumbnailFile(*a)));
     WardrobeStore again(log, folder);
     again.load();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again.newest(0).id, *b);
     EXPECT_TRUE(again.clear());
-    EXPECT_FALSE(fs::exists(again.thumbnailFile(*b)));
     // Ids are not given twice, even after the wardrobe was emptied.
-    auto c = again.keep(made("Boy", "Shorts", 4), "");
+    auto c = again.keep(made("Boy", "Shorts", 4));
     ASSERT_TRUE(c);
     EXPECT_GT(*c, *b);
 }
@@ -154,7 +150,7 @@ TEST_F(WardrobeStoreTest, AFileThatCannotBeReadStartsEmptyAndIsKeptAside) {
         EXPECT_TRUE(log.contains("the wardrobe starts empty (a copy is kept as wardrobe.json.bad)"));
         EXPECT_EQ(readBytes(folder / "wardrobe.json.bad"), c.bytes);
         // A sound file takes its place at once: the next start finds nothing damaged.
-        ASSERT_TRUE(store.keep(made("Girl", "Frocks", 1), ""));
+        ASSERT_TRUE(store.keep(made("Girl", "Frocks", 1)));
         qe::Log againLog;
         WardrobeStore again(againLog, folder);
         again.load();
@@ -167,7 +163,7 @@ TEST_F(WardrobeStoreTest, AFailedWriteKeepsTheOldFileAndTheOldWardrobe) {
     qe::Log log;
     WardrobeStore good(log, folder);
     good.load();
-    ASSERT_TRUE(good.keep(made("Girl", "Frocks", 2), "kept"));
+    ASSERT_TRUE(good.keep(made("Girl", "Frocks", 2)));
     const std::string before = readBytes(file());
 
     for (const char* step : {"write", "sync", "rename"}) {
@@ -186,7 +182,7 @@ TEST_F(WardrobeStoreTest, AFailedWriteKeepsTheOldFileAndTheOldWardrobe) {
         qe::Log failLog;
         WardrobeStore store(failLog, folder, calls);
         store.load();
-        EXPECT_FALSE(store.keep(made("Boy", "Shirts", 1), "lost"));
+        EXPECT_FALSE(store.keep(made("Boy", "Shirts", 1)));
         EXPECT_EQ(store.size(), 1u);
         EXPECT_TRUE(failLog.contains("cannot save the wardrobe (" + s + " failed"));
         EXPECT_EQ(readBytes(file()), before);
@@ -242,7 +238,7 @@ TEST_F(WardrobeStoreTest, AGarmentTheGameDoesNotKnowIsSetAsideAndTheGoodOnesStay
         EXPECT_TRUE(log.contains("holds 1 garment the game does not know"));
         EXPECT_EQ(readBytes(folder / "wardrobe.json.bad"), withTwoGoodGarments(entry));
         // The id of the one set aside is not given again.
-        auto id = store.keep(made("Boy", "Tops", 1), "");
+        auto id = store.keep(made("Boy", "Tops", 1));
         ASSERT_TRUE(id);
         EXPECT_GE(*id, std::string(entry).find("\"id\": 9,") != std::string::npos ? 10 : 3);
         qe::Log againLog;
@@ -265,24 +261,45 @@ TEST_F(WardrobeStoreTest, ANextIdOfAnyKindLoadsTheGarmentsAndNeverGivesAnIdTwice
         WardrobeStore store(log, folder);
         store.load();
         ASSERT_EQ(store.size(), 1u);
-        auto id = store.keep(mended(1, -1, -1), "");
+        auto id = store.keep(mended(1, -1, -1));
         ASSERT_TRUE(id);
         EXPECT_GT(*id, 5);
     }
 }
 
-TEST_F(WardrobeStoreTest, IdsAreNotGivenAgainWhenTheFileIsLostButThumbnailsRemain) {
+TEST_F(WardrobeStoreTest, ThePicturesAnEarlierVersionKeptBesideTheFileGoAndTheGarmentsStay) {
+    {
+        qe::Log log;
+        WardrobeStore store(log, folder);
+        store.load();
+        ASSERT_TRUE(store.keep(made("Girl", "Frocks", 3)));
+    }
+    writeBytes(folder / "wardrobe" / "1.png", "png");
     writeBytes(folder / "wardrobe" / "40.png", "png");
-    writeBytes(folder / "wardrobe" / "notanid.png", "png");
-    writeBytes(file(), "{ not json at all");
     qe::Log log;
     WardrobeStore store(log, folder);
     store.load();
-    EXPECT_EQ(store.size(), 0u);
-    auto id = store.keep(made("Girl", "Shorts", 3), "new");
-    ASSERT_TRUE(id);
-    EXPECT_EQ(*id, 41);
-    EXPECT_EQ(readBytes(folder / "wardrobe" / "40.png"), "png");
+    ASSERT_EQ(store.size(), 1u);
+    EXPECT_EQ(store.newest(0).key(), "GirlFrocks3");
+    EXPECT_FALSE(fs::exists(folder / "wardrobe"));
+}
+
+TEST_F(WardrobeStoreTest, OnlyTheGamesOwnOldPicturesGoAndALinkAtTheFoldersNameIsNotFollowed) {
+    writeBytes(folder / "wardrobe" / "7.png", "png");
+    writeBytes(folder / "wardrobe" / "notanid.png", "someone's");
+    const fs::path elsewhere = folder / "elsewhere";
+    writeBytes(elsewhere / "8.png", "someone's");
+    fs::create_directory_symlink(elsewhere, folder / "linked");
+    qe::Log log;
+    WardrobeStore store(log, folder);
+    store.load();
+    EXPECT_FALSE(fs::exists(folder / "wardrobe" / "7.png"));
+    EXPECT_EQ(readBytes(folder / "wardrobe" / "notanid.png"), "someone's");
+    fs::remove_all(folder / "wardrobe");
+    fs::rename(folder / "linked", folder / "wardrobe");
+    WardrobeStore again(log, folder);
+    again.load();
+    EXPECT_EQ(readBytes(elsewhere / "8.png"), "someone's");
 }
 
 TEST_F(WardrobeStoreTest, EveryDamagedStartKeepsItsOwnCopy) {
@@ -330,7 +347,7 @@ TEST_F(WardrobeStoreTest, SomethingThatIsNotAWardrobeFileIsMovedAsideAtOnce) {
         std::error_code ec;
         EXPECT_NE(fs::symlink_status(folder / "wardrobe.json (2).bad", ec).type(), fs::file_type::not_found);
         EXPECT_EQ(readBytes(folder / "wardrobe.json.bad"), "an earlier copy");
-        ASSERT_TRUE(store.keep(made("Boy", "Shirts", 4), ""));
+        ASSERT_TRUE(store.keep(made("Boy", "Shirts", 4)));
         WardrobeStore again(log, folder);
         again.load();
         EXPECT_EQ(again.size(), 1u);
@@ -359,9 +376,9 @@ TEST_F(WardrobeStoreTest, EveryFieldReadsBackAtItsExtremes) {
     qe::Log log;
     WardrobeStore store(log, folder);
     store.load();
-    for (const WardrobeRecord& r : extremes) ASSERT_TRUE(store.keep(r, "")) << r.key();
+    for (const WardrobeRecord& r : extremes) ASSERT_TRUE(store.keep(r)) << r.key();
     EXPECT_EQ(store.newest(0).id, WardrobeStore::kMaxId);
-    EXPECT_FALSE(store.keep(made("Girl", "Frocks", 1), "")) << "no id beyond the last";
+    EXPECT_FALSE(store.keep(made("Girl", "Frocks", 1))) << "no id beyond the last";
     qe::Log againLog;
     WardrobeStore again(againLog, folder);
     again.load();
@@ -390,7 +407,7 @@ TEST_F(WardrobeStoreTest, AGarmentThatCouldNotBeReadBackIsNeverWritten) {
         qe::Log log;
         WardrobeStore store(log, folder);
         store.load();
-        EXPECT_FALSE(store.keep(r, ""));
+        EXPECT_FALSE(store.keep(r));
         EXPECT_FALSE(fs::exists(file()));
     }
     WardrobeRecord late = made("Boy", "Pants", 2);
@@ -398,10 +415,10 @@ TEST_F(WardrobeStoreTest, AGarmentThatCouldNotBeReadBackIsNeverWritten) {
     qe::Log log;
     WardrobeStore store(log, folder);
     store.load();
-    EXPECT_FALSE(store.keep(late, ""));
+    EXPECT_FALSE(store.keep(late));
 }
 
-TEST_F(WardrobeStoreTest, AFullDiskKeepsTheGarmentBeforeItsThumbnailAndTellsTheStorage) {
+TEST_F(WardrobeStoreTest, AFullDiskKeepsTheGarmentItCanAndTellsTheStorage) {
     // A disk with room for one more file: the first written lands, every later one fails.
     int writes = 0;
     qe::FileCalls calls = qe::FileCalls::system();
@@ -416,18 +433,15 @@ TEST_F(WardrobeStoreTest, AFullDiskKeepsTheGarmentBeforeItsThumbnailAndTellsTheS
     qe::Log log;
     WardrobeStore store(log, folder, calls);
     store.load();
-    auto id = store.keep(made("Girl", "Frocks", 4), std::string(64 * 1024, 'p'));
-    ASSERT_TRUE(id);
-    EXPECT_FALSE(qe::storageKeeps()) << "the grown-ups' corner shows that a file was not kept";
-    EXPECT_FALSE(fs::exists(store.thumbnailFile(*id)));
-    EXPECT_FALSE(store.keep(made("Boy", "Tops", 1), "p"));
+    ASSERT_TRUE(store.keep(made("Girl", "Frocks", 4)));
+    EXPECT_FALSE(store.keep(made("Boy", "Tops", 1)));
     EXPECT_EQ(store.size(), 1u);
-    EXPECT_FALSE(qe::storageKeeps());
+    EXPECT_FALSE(qe::storageKeeps()) << "the grown-ups' corner shows that a file was not kept";
     WardrobeStore again(log, folder);
     again.load();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again.newest(0).key(), "GirlFrocks4");
-    ASSERT_TRUE(again.keep(made("Boy", "Tops", 1), ""));
+    ASSERT_TRUE(again.keep(made("Boy", "Tops", 1)));
     EXPECT_TRUE(qe::storageKeeps()) << "the note goes once a file lands again";
 }
 
@@ -445,11 +459,11 @@ TEST_F(WardrobeStoreTest, AReadOnlyFolderKeepsNothingAndTellsTheStorage) {
     qe::Log log;
     WardrobeStore store(log, folder, calls);
     store.load();
-    EXPECT_FALSE(store.keep(made("Girl", "Pants", 3), "png"));
+    EXPECT_FALSE(store.keep(made("Girl", "Pants", 3)));
     EXPECT_EQ(store.size(), 0u);
     EXPECT_FALSE(qe::storageKeeps());
     EXPECT_FALSE(fs::exists(file()));
     readOnly = false;
-    EXPECT_TRUE(store.keep(made("Girl", "Pants", 3), "png"));
+    EXPECT_TRUE(store.keep(made("Girl", "Pants", 3)));
     EXPECT_TRUE(qe::storageKeeps());
 }
