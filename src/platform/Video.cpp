@@ -256,6 +256,11 @@ struct Video::Impl {
     SDL_Color clearColor{0, 0, 0, 255};
     void flushClear();
 
+    VideoDrawStats stats;
+    // Counts the output pixels a copy or fill to `dst` writes (inside the clip).
+    void drawn(const SDL_FRect& dst);
+    void drawn(const SDL_Rect& dst) { drawn(SDL_FRect{float(dst.x), float(dst.y), float(dst.w), float(dst.h)}); }
+
     // Rasters made on this thread, until their textures are made (a tinted picture's, until it is
     // let go: its next tint is baked from it).
     LruCache<RasterKey, SDL_Surface*, RasterKeyHash, ReleaseSurface> rasters{64 * kMiB};
@@ -592,6 +597,7 @@ const SizedTexture* Video::Impl::pictureTexture(Picture& picture, int width, int
     sized.single = same && stretchesExactly;
     sized.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                       sized.single ? 1 : w, sized.single ? 1 : h);
+    ++stats.texturesMade;
     if (sized.texture) SDL_UpdateTexture(sized.texture, nullptr, pixels, int(stride * 4));
     // One copy of the pixels: the texture's. A picture that is only ever drawn untinted does not
     // keep its raster as well; one drawn tinted keeps it for its next tint (a fade bakes one on
@@ -699,6 +705,7 @@ const SizedTexture* Video::Impl::textTexture(const DrawText& item, int pixels) {
     }
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    ++stats.texturesMade;
     SizedTexture sized{texture, surface->w, surface->h};
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
@@ -774,10 +781,26 @@ void Video::Impl::flushClear() {
     if (!clearPending || !renderer) return;
     clearPending = false;
     SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, 255);
-    if (clearWhole)
+    if (clearWhole) {
         SDL_RenderClear(renderer);
-    else
+        drawn(SDL_Rect{0, 0, place.outputWidth, place.outputHeight});
+    } else {
         SDL_RenderFillRect(renderer, &clearRect);
+        drawn(clearRect);
+    }
+}
+
+void Video::Impl::drawn(const SDL_FRect& dst) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer, &clip);
+    float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (!SDL_RectEmpty(&clip)) {
+        x0 = std::max(x0, float(clip.x)), y0 = std::max(y0, float(clip.y));
+        x1 = std::min(x1, float(clip.x + clip.w)), y1 = std::min(y1, float(clip.y + clip.h));
+    }
+    x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, float(place.outputWidth)), y1 = std::min(y1, float(place.outputHeight));
+    if (x1 > x0 && y1 > y0) stats.pixelsDrawn += double(x1 - x0) * double(y1 - y0);
 }
 
 void Video::skipClear() {
@@ -792,12 +815,14 @@ void Video::endFrame() {
         SDL_SetRenderTarget(v.renderer, nullptr);
         SDL_RenderSetClipRect(v.renderer, nullptr);
         SDL_RenderCopy(v.renderer, v.kept, nullptr, nullptr);
+        v.drawn(SDL_Rect{0, 0, v.place.outputWidth, v.place.outputHeight});
         SDL_RenderPresent(v.renderer);
         v.keptValid = true;
     } else if (v.window)
         SDL_RenderPresent(v.renderer);
     else
         SDL_RenderFlush(v.renderer);
+    ++v.stats.presents;
 }
 
 namespace {
@@ -843,6 +868,7 @@ void Video::drawResized(Impl& v, const DrawPicture& item, Picture& picture, std:
     if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
     if (smooth) SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeLinear);
     SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    v.drawn(dst);
     if (smooth) SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeNearest);
     if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
 }
@@ -1147,6 +1173,7 @@ void Video::draw(const DrawPicture& item) {
         }
         if (tex->single) src = SDL_Rect{0, 0, 1, 1};
         SDL_RenderCopyF(v.renderer, tex->texture, &src, &dst);
+        v.drawn(dst);
     } else {
         SDL_FPoint pivot{cx - dst.x, cy - dst.y};
         if (tex->single) src = SDL_Rect{0, 0, 1, 1};
@@ -1154,6 +1181,7 @@ void Video::draw(const DrawPicture& item) {
         if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot,
                           mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        v.drawn(dst);
         if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
     }
 }
@@ -1212,6 +1240,7 @@ void Video::drawText(const DrawText& item) {
         SDL_FPoint pivot{origin.x - dst.x, origin.y - dst.y};
         SDL_RenderCopyExF(v.renderer, tex->texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
     }
+    v.drawn(dst);
 }
 
 bool Video::textBox(const DrawText& item, Box& canvasBox) {
@@ -1356,6 +1385,12 @@ void Video::raiseWindow() {
         SDL_RestoreWindow(w);
     }
     SDL_RaiseWindow(w);
+}
+
+VideoDrawStats Video::drawStats() const {
+    VideoDrawStats s = m_impl->stats;
+    s.outputPixels = m_impl->place.outputWidth * m_impl->place.outputHeight;
+    return s;
 }
 
 VideoCacheStats Video::cacheStats() const {

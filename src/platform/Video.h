@@ -77,6 +77,14 @@ struct VideoCacheStats {
     std::size_t packed = 0, packedBytes = 0, packedBudget = 0;  // pixels kept packed for later
 };
 
+// What drawing has cost since the start: for benchmarks and the log, cheap to keep.
+struct VideoDrawStats {
+    std::size_t presents = 0;       // frames shown in a window (headless: frames finished)
+    std::size_t texturesMade = 0;   // textures made for pictures and texts
+    double pixelsDrawn = 0;         // output pixels written by clears and copies, clipped
+    int outputPixels = 0;           // pixels of one whole output (a screen of them)
+};
+
 // The surface as the bytes of a PNG file; empty on failure.
 std::string encodePng(SDL_Surface* surface);
 
@@ -173,6 +181,7 @@ public:
     SDL_Window* window() const;
 
     VideoCacheStats cacheStats() const;
+    VideoDrawStats drawStats() const;
     void setCacheBudgets(std::size_t textureBytes, std::size_t rasterBytes, std::size_t textBytes,
                          std::size_t packedBytes = 16u << 20);
 
