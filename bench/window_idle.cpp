@@ -247,12 +247,14 @@ bool fingerPath(qe::World& world, const std::vector<std::string>& targets, bool 
     qe::Vec2 last{640, 360};
     for (const std::string& t : targets) {
         qe::Vec2 p;
-        if (!pointOf(world, t, last, p)) {
-            std::fprintf(stderr, "no target %s on this screen\n", t.c_str());
+        if (pointOf(world, t, last, p)) {
+            at.push_back(last = p);
+        } else if (at.empty() || (carry && &t == &targets.back())) {  // a garment may have fewer dots
+            std::fprintf(stderr, "no %s on this screen\n", t.c_str());
             return false;
         }
-        at.push_back(last = p);
     }
+    if (at.size() < 2) return false;
     if (carry) {
         const qe::Vec2 press = at.front(), goal = at.back();
         out.push_back(press);
@@ -275,6 +277,8 @@ bool fingerPath(qe::World& world, const std::vector<std::string>& targets, bool 
 bool playPath(app::Run& run, const std::vector<std::string>& targets, bool carry, double seconds) {
     std::vector<qe::Vec2> points;
     if (!fingerPath(run.world(), targets, carry, points)) return false;
+    if (std::getenv("QUILTORA_BENCH_VERBOSE"))
+        for (const qe::Vec2& p : points) std::fprintf(stderr, "finger %.0f,%.0f\n", p.x, p.y);
     const pid_t pid = startFingerPath(points, seconds);
     if (pid < 0) return false;
     app::App::playWindowed(run, 0, seconds + 0.3);
