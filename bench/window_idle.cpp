@@ -337,7 +337,7 @@ int gameScreen(const Case& c, double seconds) {
                         ok = ok && pointOf(run.world(), b.substr(4), {}, p);
                         if (ok) tapAt(p);
                     } else {
-                        ok = ok && playPath(run, split(b, ';'), b.rfind("Cloth", 0) == 0, 2.5);
+                        ok = ok && playPath(run, split(b, ';'), b.rfind("Cloth", 0) == 0, 6);
                     }
                     app::App::playWindowed(run, 0, 1.2);
                 }
