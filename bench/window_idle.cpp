@@ -5,8 +5,9 @@
 //   corner  the grown-ups' corner over the main menu: nothing on it changes;
 //   still   screens where nothing moves (sections, the final screen, the repair choice, a full
 //           wardrobe);
-//   drag    a finger path replayed through the X server (xdotool), as a player's: the chalk along
-//           its dots, the scissors along theirs, the cloth under the needle, the wardrobe's rail;
+//   drag    a finger path replayed through the X server (xdotool), as a player's: the chalk round
+//           its dots, the scissors round theirs, the cloth under the needle, the wardrobe's rail
+//           (back and forth along the way until the time is up);
 //   road    peak memory screen by screen from the consent popup to the final screen;
 //   start   a headless start to exit with an empty script, next to SDL's bare start and quit.
 // Each case runs in a process of its own, rounds interleave the cases (a busy machine weighs on
@@ -194,10 +195,10 @@ const std::vector<Case>& cases() {
         {"repair-choice", "still", 2, {G::SelectionScene, G::RepairPanel}, "", {}, {}, {}},
         {"full-wardrobe", "still", 0, {G::WardrobePanel}, "wardrobe-full", {}, {}, {}},
         {"chalk-drag", "drag", 0, {G::SelectionScene, G::DressCuttingPanel}, "", {"ChalkButton"}, {},
-         {"Chalk/Tip", "ChalkDots/1", "ChalkDots/2", "ChalkDots/3", "ChalkDots/4", "ChalkDots/5"}},
+         {"Chalk/Tip", "ChalkDots/1", "ChalkDots/2", "ChalkDots/3", "ChalkDots/4", "ChalkDots/5", "ChalkDots/1"}},
         {"scissors-drag", "drag", 0, {G::SelectionScene, G::DressCuttingPanel}, "", {"ChalkButton"},
-         {"Chalk/Tip;ChalkDots/1;ChalkDots/2;ChalkDots/3;ChalkDots/4;ChalkDots/5", "tap:ScissorsButton"},
-         {"Scissors/Tip", "CuttingDots/1", "CuttingDots/2", "CuttingDots/3", "CuttingDots/4", "CuttingDots/5"}},
+         {"Chalk/Tip;ChalkDots/1;ChalkDots/2;ChalkDots/3;ChalkDots/4;ChalkDots/5;ChalkDots/1", "tap:ScissorsButton"},
+         {"Scissors/Tip", "CuttingDots/1", "CuttingDots/2", "CuttingDots/3", "CuttingDots/4", "CuttingDots/5", "CuttingDots/1"}},
         {"sewing-drag", "drag", 0, {G::SelectionScene, G::SewingPanel}, "", {}, {},
          {"Cloth", "Dots/1", "Dots/2", "Dots/3", "Dots/4", "Dots/5", "Needle"}, true},
         {"wardrobe-drag", "drag", 0, {G::WardrobePanel}, "wardrobe-full", {}, {}, {"Rail/3", "@200,0", "@1100,0"}},
