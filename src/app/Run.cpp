@@ -47,9 +47,6 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     qe::VideoConfig vc;
     vc.headless = options.headless;
     vc.fullscreen = options.fullscreen;
-#ifdef __EMSCRIPTEN__
-    vc.keepFrames = false;  // a canvas keeps nothing once shown: a frame drawn in the page is drawn whole
-#endif
     // Compiling the scene's layouts takes about as long as opening a window: the two go side by
     // side. Nothing else touches the layouts, pictures or sounds meanwhile; a layout that fails is
     // compiled again, and reported, when the scene is built.
@@ -169,7 +166,8 @@ void Run::step(double seconds, bool draw) {
 
 void Run::presented(std::chrono::steady_clock::time_point began) {
     m_video->endFrame();
-    m_frameTimes.record(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    // The work of the frame, without the wait for the display inside the present.
+    m_frameTimes.record(std::chrono::duration<double, std::milli>(m_video->presentBegan() - began).count());
     if (!m_presentedOnce) {
         m_presentedOnce = true;
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_options.started);

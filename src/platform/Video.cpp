@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/AssetLoader.h"
+#include "platform/Browser.h"
 #include "platform/Log.h"
 #include "platform/PackedPixels.h"
 #include "platform/RasterPool.h"
@@ -242,12 +244,21 @@ struct Video::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr;  // headless drawing surface
     Placement place;
-    // In a window, frames are drawn into this kept canvas and copied to the window, so that a
-    // frame may redraw only the part that changed.
+    // In a window a frame may redraw only the part that changed, over the last one. Where the
+    // window's back buffer still holds the last presented frame when the next one begins (a
+    // present that copies rather than swaps: Mesa's software rasteriser on X, a browser canvas
+    // that keeps its picture, SDL's software renderer), frames draw straight into it. Elsewhere
+    // they are drawn into a kept canvas that is copied whole to the window at every present.
+    // Which of the two holds is found out on the second frame: the first goes through the kept
+    // canvas, then the back buffer is compared with it.
+    enum class Backing { Unknown, Window, Canvas };
+    Backing backing = Backing::Unknown;
     SDL_Texture* kept = nullptr;
     int keptW = 0, keptH = 0;
-    bool keptValid = false;
+    bool keptValid = false;  // what is drawn into (window or kept canvas) holds the last frame
     bool keptUnsupported = false;
+    // Whether the window's back buffer holds what the kept canvas does (read on a few rows).
+    bool windowKeepsFrame();
     // The frame's clear waits for the first drawing: opaque pictures covering the whole canvas
     // make it needless.
     bool clearPending = false;
@@ -257,6 +268,7 @@ struct Video::Impl {
     void flushClear();
 
     VideoDrawStats stats;
+    std::chrono::steady_clock::time_point presentBegan{};
     // Counts the output pixels a copy or fill to `dst` writes (inside the clip).
     void drawn(const SDL_FRect& dst);
     void drawn(const SDL_Rect& dst) { drawn(SDL_FRect{float(dst.x), float(dst.y), float(dst.w), float(dst.h)}); }
@@ -413,6 +425,7 @@ bool Video::Impl::startRenderer() {
     if (target) {
         renderer = SDL_CreateSoftwareRenderer(target);
     } else if (window) {
+        keepCanvasPicture();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         // Here rather than with the window: until now the pictures may be in use on another thread.
@@ -428,12 +441,50 @@ bool Video::Impl::startRenderer() {
     SDL_RendererInfo info{};
     stretchesExactly = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
                        std::string_view(info.name) != "software";
+    if (window) log.info(std::string("renderer: ") + (info.name ? info.name : "?"));
     updatePlacement();
     return true;
 }
 
+bool Video::Impl::windowKeepsFrame() {
+    const SDL_Rect& c = place.canvasRect;
+    if (c.w <= 0 || c.h <= 0) return false;
+    std::vector<std::uint32_t> window(std::size_t(c.w)), canvas(std::size_t(c.w));
+    bool anyLit = false;
+    for (int y : {c.y + c.h / 4, c.y + c.h / 2, c.y + c.h * 3 / 4}) {
+        const SDL_Rect row{c.x, y, c.w, 1};
+        if (SDL_SetRenderTarget(renderer, nullptr) != 0 ||
+            SDL_RenderReadPixels(renderer, &row, SDL_PIXELFORMAT_ARGB8888, window.data(), c.w * 4) != 0 ||
+            SDL_SetRenderTarget(renderer, kept) != 0 ||
+            SDL_RenderReadPixels(renderer, &row, SDL_PIXELFORMAT_ARGB8888, canvas.data(), c.w * 4) != 0)
+            return false;
+        for (int x = 0; x < c.w; ++x)
+            if ((window[std::size_t(x)] ^ canvas[std::size_t(x)]) & 0xFFFFFFu) return false;
+        // A fresh buffer is black: rows that are black everywhere tell nothing.
+        for (std::uint32_t p : canvas) anyLit = anyLit || (p & 0xFFFFFFu) != 0;
+    }
+    return anyLit;
+}
+
 bool Video::Impl::useKeptCanvas() {
     if (!window || keptUnsupported || !config.keepFrames) return false;
+    if (backing == Backing::Unknown && kept && keptValid && keptW == place.outputWidth &&
+        keptH == place.outputHeight) {
+        backing = windowKeepsFrame() ? Backing::Window : Backing::Canvas;
+        log.info(backing == Backing::Window ? "the window keeps its frame: frames redraw what changed straight into it"
+                                            : "the window does not keep its frame: frames are kept on a canvas of their own");
+        if (backing == Backing::Window) {
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyTexture(kept);
+            kept = nullptr;
+        }
+    }
+    if (backing == Backing::Window) {
+        if (keptW != place.outputWidth || keptH != place.outputHeight) keptValid = false;
+        keptW = place.outputWidth;
+        keptH = place.outputHeight;
+        return SDL_SetRenderTarget(renderer, nullptr) == 0;
+    }
     if (kept && (keptW != place.outputWidth || keptH != place.outputHeight)) {
         SDL_DestroyTexture(kept);
         kept = nullptr;
@@ -811,17 +862,19 @@ void Video::endFrame() {
     Impl& v = *m_impl;
     if (!v.ok || !v.renderer) return;
     v.flushClear();
-    if (v.window && v.kept && SDL_GetRenderTarget(v.renderer) == v.kept) {
+    const bool copyKept = v.window && v.kept && SDL_GetRenderTarget(v.renderer) == v.kept;
+    if (copyKept) {
         SDL_SetRenderTarget(v.renderer, nullptr);
         SDL_RenderSetClipRect(v.renderer, nullptr);
         SDL_RenderCopy(v.renderer, v.kept, nullptr, nullptr);
         v.drawn(SDL_Rect{0, 0, v.place.outputWidth, v.place.outputHeight});
+    }
+    SDL_RenderFlush(v.renderer);
+    v.presentBegan = std::chrono::steady_clock::now();
+    if (v.window) {
         SDL_RenderPresent(v.renderer);
-        v.keptValid = true;
-    } else if (v.window)
-        SDL_RenderPresent(v.renderer);
-    else
-        SDL_RenderFlush(v.renderer);
+        v.keptValid = copyKept || v.backing == Impl::Backing::Window;
+    }
     ++v.stats.presents;
 }
 
@@ -1385,6 +1438,10 @@ void Video::raiseWindow() {
         SDL_RestoreWindow(w);
     }
     SDL_RaiseWindow(w);
+}
+
+std::chrono::steady_clock::time_point Video::presentBegan() const {
+    return m_impl->presentBegan;
 }
 
 VideoDrawStats Video::drawStats() const {

@@ -8,6 +8,7 @@
 // on worker threads wait for it packed by runs, at a tenth of their size or less), or, for a
 // tinted picture, until it is let go, for its next tint. Every cache is bounded (least recently
 // used goes).
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -117,6 +118,9 @@ public:
     Box beginFrame(Color clear, const Box& area);
     // Shows the frame in a window; headless it only finishes the queued drawing.
     void endFrame();
+    // When the last frame's drawing was handed over and its present began: what follows in a
+    // window is the wait for the display, no work of the game's.
+    std::chrono::steady_clock::time_point presentBegan() const;
 
     void draw(const DrawPicture& item);
     // The canvas box in which drawing `item` now would leave only its own, fully opaque pixels
