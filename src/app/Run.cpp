@@ -89,6 +89,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     if (!options.picturesDir.empty()) s.picturesDir = options.picturesDir;
     else if (options.headless) s.picturesDir = (prefsDir / "Pictures").string();
     m_world = std::make_unique<qe::World>(s);
+    m_world->setDecorationsRest(options.restDecorations);
     qe::World::setCurrent(m_world.get());
 }
 
@@ -182,7 +183,8 @@ bool Run::stepPaced(double seconds, FramePacer& pacer, bool touching, double now
     m_world->frame(seconds);
     m_audio->advance(m_world->paused() ? 0.0 : seconds);
     m_world->collectDrawables(m_items);
-    const qe::SceneLook look = qe::RenderList::look(m_items, m_looks);
+    const qe::SceneLook look = qe::RenderList::look(m_items, m_looks, m_video.get());
+    pacer.setDecorationPace(m_world->decorationPace());
     m_drawn = pacer.shouldDraw(touching, look, now) || m_world->hasEndOfFrameWaiters();
     if (m_drawn) {
         // Only the part of the picture that changed is drawn again, when that part is known.
