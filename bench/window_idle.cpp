@@ -1,7 +1,7 @@
 // What the game costs in a real window, next to a bare SDL window that clears and presents every
 // frame (the floor every windowed SDL program pays), case by case:
 //   idle    screens whose decorations loop (consent, menu, book, colour, chalk, sewing, wash, the
-//           empty wardrobe), sitting still;
+//           empty wardrobe), sitting still; menu-rested: the menu left untouched for half a minute;
 //   corner  the grown-ups' corner over the main menu: nothing on it changes;
 //   still   screens where nothing moves (sections, the final screen, the repair choice, a full
 //           wardrobe);
@@ -176,6 +176,7 @@ struct Case {
     std::vector<std::string> before;  // finger paths (one a target list, ';'-separated) played first
     std::vector<std::string> path;    // the finger's way while measuring: targets, or @x,y points
     bool carry = false;  // the path carries what is pressed: each target is brought to the last one
+    double settle = kSettleSeconds;  // untouched before measuring (past 30 s decorations rest)
 };
 
 const std::vector<Case>& cases() {
@@ -189,6 +190,7 @@ const std::vector<Case>& cases() {
         {"sewing", "idle", 0, {G::SelectionScene, G::SewingPanel}, "", {}, {}, {}},
         {"wash", "idle", 2, {G::SelectionScene, G::RepairPanel}, "", {"GarmentChoice/0"}, {}, {}},
         {"wardrobe", "idle", 0, {G::WardrobePanel}, "", {}, {}, {}},
+        {"menu-rested", "idle", 0, {}, "", {}, {}, {}, false, 31},
         {"corner", "corner", 0, {G::GrownUpsCorner}, "", {}, {}, {}},
         {"sections", "still", 0, {G::SelectionScene}, "", {}, {}, {}},
         {"final", "still", 0, {G::SelectionScene, G::SewingPanel}, "", {}, {"Cloth;Dots/1;Dots/2;Dots/3;Dots/4;Dots/5;Dots/6;Dots/7;Needle"}, {}},
@@ -342,7 +344,7 @@ int gameScreen(const Case& c, double seconds) {
                     }
                     app::App::playWindowed(run, 0, 1.2);
                 }
-                app::App::playWindowed(run, 0, kSettleSeconds);
+                app::App::playWindowed(run, 0, c.settle);
                 const qe::VideoDrawStats s0 = run.video().drawStats();
                 const double cpuAt = cpuSeconds(), wallAt = sinceStart();
                 if (c.path.empty())
