@@ -56,7 +56,7 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 const clock_type::time_point g_started = clock_type::now();
 constexpr double kSettleSeconds = 2.5;  // the screen's own opening animations play out first
-std::filesystem::path g_self;          // this program, to find the game and the test data beside it
+std::filesystem::path g_self;           // this program, to find the game and the test data beside it
 
 double cpuSeconds() {
     rusage u{};
@@ -89,8 +89,8 @@ void report() {
 // child's pace (about 400 px a second, 60 moves a second), back and forth until `seconds` pass.
 pid_t startFingerPath(const std::vector<qe::Vec2>& points, double seconds) {
     if (points.size() < 2) return -1;
-    std::vector<std::string> args{"xdotool", "mousemove", std::to_string(int(points[0].x)),
-                                  std::to_string(int(points[0].y)), "mousedown", "1"};
+    std::vector<std::string> args{
+        "xdotool", "mousemove", std::to_string(int(points[0].x)), std::to_string(int(points[0].y)), "mousedown", "1"};
     constexpr double kStep = 1.0 / 60, kSpeed = 400;
     std::vector<qe::Vec2> way = points;
     for (size_t i = points.size() - 1; i-- > 0;) way.push_back(points[i]);  // and back
@@ -168,15 +168,15 @@ int bareWindow(double seconds) {
 
 struct Case {
     std::string name;
-    std::string kind;             // idle, corner, still, drag, road
-    int section = 0;              // 0 girl, 1 boy, 2 repair
-    std::vector<GameState> road;  // panels opened over the main menu, in order
-    std::string prefsFrom;        // a folder of tests/data copied into the fresh preference folder
+    std::string kind;                 // idle, corner, still, drag, road
+    int section = 0;                  // 0 girl, 1 boy, 2 repair
+    std::vector<GameState> road;      // panels opened over the main menu, in order
+    std::string prefsFrom;            // a folder of tests/data copied into the fresh preference folder
     std::vector<std::string> taps;    // tapped through the X server before the settling
     std::vector<std::string> before;  // finger paths (one a target list, ';'-separated) played first
     std::vector<std::string> path;    // the finger's way while measuring: targets, or @x,y points
-    bool carry = false;  // the path carries what is pressed: each target is brought to the last one
-    double settle = kSettleSeconds;  // untouched before measuring (past 30 s decorations rest)
+    bool carry = false;               // the path carries what is pressed: each target is brought to the last one
+    double settle = kSettleSeconds;   // untouched before measuring (past 30 s decorations rest)
 };
 
 const std::vector<Case>& cases() {
@@ -193,19 +193,51 @@ const std::vector<Case>& cases() {
         {"menu-rested", "idle", 0, {}, "", {}, {}, {}, false, 31},
         {"corner", "corner", 0, {G::GrownUpsCorner}, "", {}, {}, {}},
         {"sections", "still", 0, {G::SelectionScene}, "", {}, {}, {}},
-        {"final", "still", 0, {G::SelectionScene, G::SewingPanel}, "", {}, {"Cloth;Dots/1;Dots/2;Dots/3;Dots/4;Dots/5;Dots/6;Dots/7;Needle"}, {}},
+        {"final",
+         "still",
+         0,
+         {G::SelectionScene, G::SewingPanel},
+         "",
+         {},
+         {"Cloth;Dots/1;Dots/2;Dots/3;Dots/4;Dots/5;Dots/6;Dots/7;Needle"},
+         {}},
         {"repair-choice", "still", 2, {G::SelectionScene, G::RepairPanel}, "", {}, {}, {}},
         {"full-wardrobe", "still", 0, {G::WardrobePanel}, "wardrobe-full", {}, {}, {}},
-        {"chalk-drag", "drag", 0, {G::SelectionScene, G::DressCuttingPanel}, "", {"ChalkButton"}, {},
+        {"chalk-drag",
+         "drag",
+         0,
+         {G::SelectionScene, G::DressCuttingPanel},
+         "",
+         {"ChalkButton"},
+         {},
          {"Chalk/Tip", "ChalkDots/1", "ChalkDots/2", "ChalkDots/3", "ChalkDots/4", "ChalkDots/5", "ChalkDots/1"}},
-        {"scissors-drag", "drag", 0, {G::SelectionScene, G::DressCuttingPanel}, "", {"ChalkButton"},
+        {"scissors-drag",
+         "drag",
+         0,
+         {G::SelectionScene, G::DressCuttingPanel},
+         "",
+         {"ChalkButton"},
          {"Chalk/Tip;ChalkDots/1;ChalkDots/2;ChalkDots/3;ChalkDots/4;ChalkDots/5;ChalkDots/1", "tap:ScissorsButton"},
-         {"Scissors/Tip", "CuttingDots/1", "CuttingDots/2", "CuttingDots/3", "CuttingDots/4", "CuttingDots/5", "CuttingDots/1"}},
-        {"sewing-drag", "drag", 0, {G::SelectionScene, G::SewingPanel}, "", {}, {},
-         {"Cloth", "Dots/1", "Dots/2", "Dots/3", "Dots/4", "Dots/5", "Needle"}, true},
+         {"Scissors/Tip", "CuttingDots/1", "CuttingDots/2", "CuttingDots/3", "CuttingDots/4", "CuttingDots/5",
+          "CuttingDots/1"}},
+        {"sewing-drag",
+         "drag",
+         0,
+         {G::SelectionScene, G::SewingPanel},
+         "",
+         {},
+         {},
+         {"Cloth", "Dots/1", "Dots/2", "Dots/3", "Dots/4", "Dots/5", "Needle"},
+         true},
         {"wardrobe-drag", "drag", 0, {G::WardrobePanel}, "wardrobe-full", {}, {}, {"Rail/3", "@200,0", "@1100,0"}},
-        {"road", "road", 0, {G::SelectionScene, G::DressSelectionPanel, G::ColorSelectionPanel, G::DressCuttingPanel,
-                             G::SewingPanel}, "", {}, {}, {}},
+        {"road",
+         "road",
+         0,
+         {G::SelectionScene, G::DressSelectionPanel, G::ColorSelectionPanel, G::DressCuttingPanel, G::SewingPanel},
+         "",
+         {},
+         {},
+         {}},
     };
     return all;
 }
@@ -213,7 +245,8 @@ const std::vector<Case>& cases() {
 std::vector<std::string> split(const std::string& s, char by) {
     std::vector<std::string> out;
     size_t at = 0;
-    for (size_t next; (next = s.find(by, at)) != std::string::npos; at = next + 1) out.push_back(s.substr(at, next - at));
+    for (size_t next; (next = s.find(by, at)) != std::string::npos; at = next + 1)
+        out.push_back(s.substr(at, next - at));
     out.push_back(s.substr(at));
     return out;
 }
@@ -231,8 +264,9 @@ bool pointOf(qe::World& world, const std::string& target, qe::Vec2 last, qe::Vec
     world.forEachObject([&](qe::Object& o) {
         if (found) return;
         const std::string p = o.path();
-        if (p == target || (p.size() > target.size() && p.compare(p.size() - target.size(), target.size(), target) == 0 &&
-                            p[p.size() - target.size() - 1] == '/'))
+        if (p == target ||
+            (p.size() > target.size() && p.compare(p.size() - target.size(), target.size(), target) == 0 &&
+             p[p.size() - target.size() - 1] == '/'))
             found = &o;
     });
     if (!found) return false;
@@ -261,7 +295,8 @@ bool fingerPath(qe::World& world, const std::vector<std::string>& targets, bool 
     if (carry) {
         const qe::Vec2 press = at.front(), goal = at.back();
         out.push_back(press);
-        for (size_t i = 1; i + 1 < at.size(); ++i) out.push_back({press.x + goal.x - at[i].x, press.y + goal.y - at[i].y});
+        for (size_t i = 1; i + 1 < at.size(); ++i)
+            out.push_back({press.x + goal.x - at[i].x, press.y + goal.y - at[i].y});
         return true;
     }
     out = at;
@@ -357,8 +392,9 @@ int gameScreen(const Case& c, double seconds) {
                 g_figures["cpu"] = (cpuSeconds() - cpuAt) / wall;
                 g_figures["presents"] = frames / wall;
                 g_figures["textures"] = frames > 0 ? double(s1.texturesMade - s0.texturesMade) / frames : 0;
-                g_figures["screens"] =
-                    frames > 0 && s1.outputPixels > 0 ? (s1.pixelsDrawn - s0.pixelsDrawn) / s1.outputPixels / frames : 0;
+                g_figures["screens"] = frames > 0 && s1.outputPixels > 0
+                                           ? (s1.pixelsDrawn - s0.pixelsDrawn) / s1.outputPixels / frames
+                                           : 0;
                 g_figures["rss"] = peakRssMiB();
                 if (ok) {
                     report();
@@ -462,7 +498,8 @@ int main(int argc, char** argv) {
         else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--case" && i + 1 < argc) only = argv[++i];
         else if (a == "--out" && i + 1 < argc) g_out = argv[++i];
-        else names.push_back(a);
+        else
+            names.push_back(a);
     }
     if (!only.empty()) {
         if (only == "bare") return bareWindow(seconds);
@@ -480,8 +517,9 @@ int main(int argc, char** argv) {
     names.push_back("start");
 
     const std::filesystem::path dir = g_self.parent_path();
-    const std::string emptyScript = (std::filesystem::temp_directory_path() /
-                                     ("quiltora-idle-empty-" + std::to_string(getpid()) + ".txt")).string();
+    const std::string emptyScript =
+        (std::filesystem::temp_directory_path() / ("quiltora-idle-empty-" + std::to_string(getpid()) + ".txt"))
+            .string();
     std::ofstream(emptyScript) << "# nothing\n";
     std::map<std::string, std::vector<Sample>> samples;
     for (int r = 0; r < runs; ++r) {
@@ -496,8 +534,8 @@ int main(int argc, char** argv) {
             if (name == "start") {
                 std::string prefs = (std::filesystem::temp_directory_path() / "quiltora-idle-XXXXXX").string();
                 if (!mkdtemp(prefs.data())) return 1;
-                s["game"] = startToExitMs({(dir / "quiltora").string(), "--headless", "--script", emptyScript,
-                                           "--prefs-dir", prefs});
+                s["game"] = startToExitMs(
+                    {(dir / "quiltora").string(), "--headless", "--script", emptyScript, "--prefs-dir", prefs});
                 s["bare"] = startToExitMs({(dir / "bare_window").string(), "--headless"});
                 std::error_code ec;
                 std::filesystem::remove_all(prefs, ec);
@@ -516,7 +554,8 @@ int main(int argc, char** argv) {
 
     const double bareCpu = spread(samples["bare"], "cpu").median, bareRss = spread(samples["bare"], "rss").median;
     const Spread barePresents = spread(samples["bare"], "presents");
-    std::printf("medians (lowest-highest) of %d runs, %.0f s each, beside a bare window in the same run\n", runs, seconds);
+    std::printf("medians (lowest-highest) of %d runs, %.0f s each, beside a bare window in the same run\n", runs,
+                seconds);
     std::printf("bare window: cpu %.1f%% (%.1f-%.1f), %.0f presents/s, peak RSS %.0f MiB\n", bareCpu * 100,
                 spread(samples["bare"], "cpu").low * 100, spread(samples["bare"], "cpu").high * 100,
                 barePresents.median, bareRss);
@@ -536,9 +575,9 @@ int main(int argc, char** argv) {
             if (c.name == name) kind = c.kind;
         const Spread cpu = spread(v, "cpu"), rss = spread(v, "rss");
         std::printf("%-14s %-6s %5.1f%% (%4.1f-%4.1f) %5.2fx %10.1f %9.2f %9.2f %5.0f MiB %5.2fx\n", name.c_str(),
-                    kind.c_str(), cpu.median * 100, cpu.low * 100, cpu.high * 100, bareCpu > 0 ? cpu.median / bareCpu : 0,
-                    spread(v, "presents").median, spread(v, "textures").median, spread(v, "screens").median,
-                    rss.median, bareRss > 0 ? rss.median / bareRss : 0);
+                    kind.c_str(), cpu.median * 100, cpu.low * 100, cpu.high * 100,
+                    bareCpu > 0 ? cpu.median / bareCpu : 0, spread(v, "presents").median, spread(v, "textures").median,
+                    spread(v, "screens").median, rss.median, bareRss > 0 ? rss.median / bareRss : 0);
         if (kind == "road") {
             std::printf("%-14s %-6s peak RSS after each screen:", "", "");
             for (int i = 1; spread(v, "rss" + std::to_string(i)).median > 0; ++i) {

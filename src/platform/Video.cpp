@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <cstdint>
 #include <functional>
 #include <limits>
 #include <list>
@@ -468,11 +468,11 @@ bool Video::Impl::windowKeepsFrame() {
 
 bool Video::Impl::useKeptCanvas() {
     if (!window || keptUnsupported || !config.keepFrames) return false;
-    if (backing == Backing::Unknown && kept && keptValid && keptW == place.outputWidth &&
-        keptH == place.outputHeight) {
+    if (backing == Backing::Unknown && kept && keptValid && keptW == place.outputWidth && keptH == place.outputHeight) {
         backing = windowKeepsFrame() ? Backing::Window : Backing::Canvas;
-        log.info(backing == Backing::Window ? "the window keeps its frame: frames redraw what changed straight into it"
-                                            : "the window does not keep its frame: frames are kept on a canvas of their own");
+        log.info(backing == Backing::Window
+                     ? "the window keeps its frame: frames redraw what changed straight into it"
+                     : "the window does not keep its frame: frames are kept on a canvas of their own");
         if (backing == Backing::Window) {
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_DestroyTexture(kept);

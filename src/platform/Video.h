@@ -80,10 +80,10 @@ struct VideoCacheStats {
 
 // What drawing has cost since the start: for benchmarks and the log, cheap to keep.
 struct VideoDrawStats {
-    std::size_t presents = 0;       // frames shown in a window (headless: frames finished)
-    std::size_t texturesMade = 0;   // textures made for pictures and texts
-    double pixelsDrawn = 0;         // output pixels written by clears and copies, clipped
-    int outputPixels = 0;           // pixels of one whole output (a screen of them)
+    std::size_t presents = 0;      // frames shown in a window (headless: frames finished)
+    std::size_t texturesMade = 0;  // textures made for pictures and texts
+    double pixelsDrawn = 0;        // output pixels written by clears and copies, clipped
+    int outputPixels = 0;          // pixels of one whole output (a screen of them)
 };
 
 // The surface as the bytes of a PNG file; empty on failure.
