@@ -45,6 +45,7 @@
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/GameState.h"
+#include "engine/DragObject.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "platform/Log.h"
@@ -293,10 +294,16 @@ bool fingerPath(qe::World& world, const std::vector<std::string>& targets, bool 
     }
     if (at.size() < 2) return false;
     if (carry) {
+        // What is dragged follows a share of the finger's way on each axis (none on some).
+        qe::Vec2 follows{1, 1};
+        world.forEachObject([&](qe::Object& o) {
+            if (auto* d = o.get<qe::DragObject>(); d && o.path().ends_with(targets[0])) follows = {d->scale.x, d->scale.y};
+        });
         const qe::Vec2 press = at.front(), goal = at.back();
         out.push_back(press);
         for (size_t i = 1; i + 1 < at.size(); ++i)
-            out.push_back({press.x + goal.x - at[i].x, press.y + goal.y - at[i].y});
+            out.push_back({follows.x > 0 ? press.x + (goal.x - at[i].x) / follows.x : press.x,
+                           follows.y > 0 ? press.y + (goal.y - at[i].y) / follows.y : press.y});
         return true;
     }
     out = at;
