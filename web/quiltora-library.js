@@ -1,6 +1,14 @@
 // The browser side of src/platform/Browser.cpp: storage in IndexedDB held by one tab, pictures to the player,
 // messages on the page.
 mergeInto(LibraryManager.library, {
+  // A WebGL canvas drops its picture once the browser has shown it, unless asked to keep it: kept,
+  // a frame redraws only what changed and a page where nothing changes draws nothing, as a window
+  // does. Asked before SDL makes its context (through emscripten's EGL, whose attributes these are).
+  quiltora_keep_canvas_picture__deps: ['$EGL'],
+  quiltora_keep_canvas_picture: function() {
+    EGL.contextAttributes.preserveDrawingBuffer = true;
+  },
+
   // SDL's audio calls these two, which this emscripten links only when something asks for them.
   quiltora_sdl_audio_helpers__deps: ['$autoResumeAudioContext', '$dynCall'],
   quiltora_sdl_audio_helpers: function() {},

@@ -1,10 +1,13 @@
 #include "app/FramePacer.h"
 
+#include <algorithm>
+
 namespace app {
 
 bool FramePacer::shouldDraw(bool touching, const qe::SceneLook& look, double now) const {
     if (!m_valid || touching || look.moving || look.play != m_last.play) return true;
-    if (look.decoration != m_last.decoration) return now - m_lastTime >= kDecorationInterval - 1e-4;
+    if (look.decoration != m_last.decoration && m_decorationPace > 0)
+        return now - m_lastTime >= kDecorationInterval / std::min(1.0f, m_decorationPace) - 1e-4;
     return false;
 }
 

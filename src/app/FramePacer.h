@@ -12,6 +12,9 @@ class FramePacer {
 public:
     // Seconds between two frames of a screen where only decorations move.
     static constexpr double kDecorationInterval = 1.0 / 20;
+    // How fast the decorations move (1 awake; slower while they come to rest): slower ones are
+    // drawn less often, still ones not at all.
+    void setDecorationPace(float pace) { m_decorationPace = pace; }
 
     // Whether the frame whose scene looks like `look` is drawn, at `now` seconds.
     bool shouldDraw(bool touching, const qe::SceneLook& look, double now) const;
@@ -25,6 +28,7 @@ private:
     bool m_valid = false;
     qe::SceneLook m_last;
     double m_lastTime = 0;
+    float m_decorationPace = 1;
 };
 
 }  // namespace app

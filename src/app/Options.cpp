@@ -34,6 +34,7 @@ const char* usageText() {
            "  --replay FILE          where --monkey writes the script that replays a fault\n"
            "  --keep-going           the monkey goes on past a broken invariant, counting them\n"
            "  --invariants           a script checks the game's invariants after every frame\n"
+           "  --rest-decorations     decorations rest while nobody touches, as in a window\n"
            "  --fps N                frames per second of a headless run (default 60)\n"
            "  --seed N               seed for the game's random effects (default 1)\n"
            "  --draw-every N         headless: draw every Nth frame (default: only when needed)\n"
@@ -72,6 +73,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--analytics-collector") { auto v = value("an address"); if (!v) return std::nullopt; o.analyticsCollector = v; }
         else if (a == "--replay") { auto v = value("a file"); if (!v) return std::nullopt; o.replay = v; }
         else if (a == "--invariants") o.invariants = true;
+        else if (a == "--rest-decorations") o.restDecorations = true;
         else if (a == "--keep-going") o.keepGoing = true;
         else if (a == "--monkey") {
             auto v = value("a number of events");

@@ -25,6 +25,7 @@ struct Options {
     bool keepGoing = false;     // the monkey goes on past a broken invariant (a soak that counts them)
     bool invariants = false;    // a script checks the game's invariants after every frame
     bool quietLog = false;      // only errors echo to stderr (the log file still gets every line)
+    bool restDecorations = false;  // decorations rest while nobody touches (a window always does)
     int fps = 60;
     uint64_t seed = 1;
     bool seedGiven = false;  // --seed was given: the run repeats exactly

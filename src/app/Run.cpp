@@ -47,9 +47,6 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     qe::VideoConfig vc;
     vc.headless = options.headless;
     vc.fullscreen = options.fullscreen;
-#ifdef __EMSCRIPTEN__
-    vc.keepFrames = false;  // a canvas keeps nothing once shown: a frame drawn in the page is drawn whole
-#endif
     // Compiling the scene's layouts takes about as long as opening a window: the two go side by
     // side. Nothing else touches the layouts, pictures or sounds meanwhile; a layout that fails is
     // compiled again, and reported, when the scene is built.
@@ -92,6 +89,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     if (!options.picturesDir.empty()) s.picturesDir = options.picturesDir;
     else if (options.headless) s.picturesDir = (prefsDir / "Pictures").string();
     m_world = std::make_unique<qe::World>(s);
+    m_world->setDecorationsRest(options.restDecorations);
     qe::World::setCurrent(m_world.get());
 }
 
@@ -170,7 +168,8 @@ void Run::step(double seconds, bool draw) {
 
 void Run::presented(std::chrono::steady_clock::time_point began) {
     m_video->endFrame();
-    m_frameTimes.record(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    // The work of the frame, without the wait for the display inside the present.
+    m_frameTimes.record(std::chrono::duration<double, std::milli>(m_video->presentBegan() - began).count());
     if (!m_presentedOnce) {
         m_presentedOnce = true;
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_options.started);
@@ -185,7 +184,8 @@ bool Run::stepPaced(double seconds, FramePacer& pacer, bool touching, double now
     m_world->frame(seconds);
     m_audio->advance(m_world->paused() ? 0.0 : seconds);
     m_world->collectDrawables(m_items);
-    const qe::SceneLook look = qe::RenderList::look(m_items, m_looks);
+    const qe::SceneLook look = qe::RenderList::look(m_items, m_looks, m_video.get());
+    pacer.setDecorationPace(m_world->decorationPace());
     m_drawn = pacer.shouldDraw(touching, look, now) || m_world->hasEndOfFrameWaiters();
     if (m_drawn) {
         // Only the part of the picture that changed is drawn again, when that part is known.

@@ -24,6 +24,8 @@ bool WindowLoop::start(std::string& error) {
 
 void WindowLoop::startPacing() {
     m_tick = qe::displayInterval(m_run.video());
+    // Nobody watches a screen nobody touches for long: its decorations come to rest.
+    m_run.world().setDecorationsRest(true);
     // A decorations-only screen skips frames; its animations still count as animations.
     m_run.world().setDrawSpacing(int(std::ceil(FramePacer::kDecorationInterval / m_tick)) + 1);
     m_began = m_last = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Object.h"
+#include "engine/TouchArea.h"
 #include "engine/Tween.h"
 #include "engine/Widget.h"
 #include "platform/Video.h"
@@ -60,12 +61,71 @@ SceneLook RenderList::look(const std::vector<DrawItem>& items) {
     return look(items, looks);
 }
 
-SceneLook RenderList::look(const std::vector<DrawItem>& items, std::vector<ItemLook>& looks) {
+namespace {
+constexpr Box kWholeCanvas{0, 0, 1280, 720};
+
+bool within(const Box& inner, const Box& outer) {
+    return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+// A veil: a picture over the whole canvas whose object catches every touch on it (the dimmed
+// backdrop of a modal panel). What lies beneath it plays no part until it goes.
+bool veils(const DrawItem& it) {
+    Box box;
+    if (!it.widget->drawnBox(it.transform, box) || !within(kWholeCanvas, box)) return false;
+    const TouchArea* area = it.widget->object() ? it.widget->object()->get<TouchArea>() : nullptr;
+    if (!area || !area->live()) return false;
+    const Affine& m = it.transform;
+    const Box touched = Widget::placedBox(m, area->center - area->size * 0.5f, area->center + area->size * 0.5f);
+    return within(kWholeCanvas, touched);
+}
+
+// Which items no change of theirs can show: those wholly under an opaque picture drawn later, and
+// everything beneath a veil.
+std::vector<char> unseenItems(Video& video, const std::vector<DrawItem>& items) {
+    std::vector<char> unseen(items.size(), 0);
+    std::vector<Box> covers;
+    for (size_t i = items.size(); i-- > 0;) {
+        const DrawItem& it = items[i];
+        Box box;
+        if (it.widget->drawnBox(it.transform, box)) {
+            const Box seen{std::max(box.x0, kWholeCanvas.x0), std::max(box.y0, kWholeCanvas.y0),
+                           std::min(box.x1, kWholeCanvas.x1), std::min(box.y1, kWholeCanvas.y1)};
+            bool hidden = false;
+            for (const Box& c : covers) hidden = hidden || (!seen.empty() && within(seen, c));
+            if (hidden) {
+                unseen[i] = 1;
+                continue;
+            }
+        }
+        if (veils(it)) {
+            std::fill(unseen.begin(), unseen.begin() + std::ptrdiff_t(i), 1);
+            break;
+        }
+        Box cover;
+        if (it.widget->opaqueBox(video, it.transform, it.alpha, cover)) covers.push_back(cover);
+    }
+    return unseen;
+}
+}  // namespace
+
+SceneLook RenderList::look(const std::vector<DrawItem>& items, std::vector<ItemLook>& looks, Video* video) {
     LookHash play, decoration;
     SceneLook out;
     looks.clear();
     looks.reserve(items.size());
-    for (const DrawItem& it : items) {
+    const std::vector<char> unseen = video ? unseenItems(*video, items) : std::vector<char>(items.size(), 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        if (unseen[i]) {
+            // Its place in the list still counts: a list that changes is drawn whole.
+            ItemLook l;
+            l.widget = it.widget;
+            l.unseen = true;
+            looks.push_back(l);
+            play.add(it.widget);
+            continue;
+        }
         LookHash h;
         h.add(it.transform);
         h.add(it.alpha);
@@ -108,7 +168,21 @@ std::optional<std::vector<Box>> RenderList::changedAreas(const std::vector<ItemL
     for (size_t i = 0; i < after.size(); ++i) {
         const ItemLook& a = before[i];
         const ItemLook& b = after[i];
-        if (a.widget != b.widget || b.moving) return std::nullopt;
+        if (a.widget != b.widget) return std::nullopt;
+        // Unseen before and after: whatever it did, no pixel shows it. Gone under a cover or come
+        // out from under one, the part of it that shows is drawn.
+        if (a.unseen && b.unseen) continue;
+        if (b.unseen) {
+            if (!a.boxKnown) return std::nullopt;
+            add(a.box);  // where it was before going under
+            continue;
+        }
+        if (b.moving) return std::nullopt;
+        if (a.unseen) {
+            if (!b.boxKnown) return std::nullopt;
+            add(b.box);
+            continue;
+        }
         if (a.hash == b.hash && a.boxKnown == b.boxKnown && a.box == b.box) continue;
         if (!a.boxKnown || !b.boxKnown) return std::nullopt;
         add(a.box.united(b.box));

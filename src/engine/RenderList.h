@@ -72,6 +72,7 @@ struct ItemLook {
     Box box;
     bool boxKnown = false;
     bool moving = false;  // changes by itself every frame
+    bool unseen = false;  // wholly under an opaque picture drawn later, or beneath a veil
 };
 
 class RenderList {
@@ -81,8 +82,11 @@ public:
     // `leftOut`: objects of these roles (roleBit()s), with all below them, are not collected.
     static void collect(const std::vector<const Object*>& roots, std::vector<DrawItem>& out, uint8_t leftOut = 0);
     static SceneLook look(const std::vector<DrawItem>& items);
-    // The same, keeping each item's look in `looks` for changedAreas().
-    static SceneLook look(const std::vector<DrawItem>& items, std::vector<ItemLook>& looks);
+    // The same, keeping each item's look in `looks` for changedAreas(). With `video`, what no change
+    // of its own can show does not count: an item wholly under an opaque picture drawn later, and
+    // all beneath a veil (a picture over the whole canvas whose object catches every touch, as the
+    // dimmed backdrop of a modal panel does; what shows through it rests until the veil goes).
+    static SceneLook look(const std::vector<DrawItem>& items, std::vector<ItemLook>& looks, Video* video = nullptr);
     // The canvas boxes whose pixels differ between two drawn lists (apart from each other, or
     // none when nothing changed); the whole canvas (nullopt) when that cannot be told (the order
     // changed, a widget of unknown extent changed).

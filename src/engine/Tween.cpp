@@ -7,6 +7,7 @@
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
+#include "engine/World.h"
 
 namespace qe {
 
@@ -48,6 +49,9 @@ void Tween::start() {
 }
 
 void Tween::update(float dt) {
+    // A tween that plays for ever is a decoration: it rests with the others.
+    if (style != TweenStyle::Once)
+        if (World* w = world()) dt *= w->decorationPace();
     if (m_delayLeft > 0) {
         m_delayLeft -= dt;
         if (m_delayLeft > 0) return;

@@ -269,6 +269,11 @@ int World::countWithTag(std::string_view tag) const { return int(findAllWithTag(
 
 // ---------------------------------------------------------------- frame
 
+float World::decorationPace() const {
+    if (!m_decorationsRest || m_untouched < kDecorationsSlowAfter) return 1.0f;
+    return m_untouched < kDecorationsStillAfter ? 0.5f : 0.0f;
+}
+
 void World::frame(double seconds) {
     World* previous = s_current;
     s_current = this;
@@ -278,11 +283,13 @@ void World::frame(double seconds) {
     m_deltaTime = float(dt * m_timeScale);
     m_time += dt * m_timeScale;
 
+    m_untouched = m_backQueued ? 0.0 : m_untouched + dt;
     m_backThisFrame = m_backQueued && !backKeyTaken();
     m_backQueued = false;
     while (!m_pointerQueue.empty()) {
         PointerEvent e = m_pointerQueue.front();
         m_pointerQueue.pop_front();
+        if (e.type == PointerEvent::Type::Down) m_untouched = 0;
         dispatchPointer(e);
     }
 

@@ -136,6 +136,14 @@ public:
     // While paused (app in the background) no game time passes.
     void setPaused(bool p) { m_paused = p; }
     bool paused() const { return m_paused; }
+    // Decorations (what tweens that loop for ever move) may rest while nobody touches the game:
+    // at half pace after kDecorationsSlowAfter seconds, still after kDecorationsStillAfter; the
+    // next finger down or back key wakes them. Off until asked for: a window asks (a tablet left
+    // on a screen then costs almost nothing), a script may.
+    static constexpr double kDecorationsSlowAfter = 10, kDecorationsStillAfter = 30;
+    void setDecorationsRest(bool rest) { m_decorationsRest = rest; }
+    // How fast decorations move now: 1 awake, 0.5 slowing, 0 still.
+    float decorationPace() const;
 
     // --- input ---
     void pushPointer(PointerEvent e) { m_pointerQueue.push_back(e); }
@@ -257,6 +265,8 @@ private:
     uint64_t m_frame = 0;
     int m_drawSpacing = 1;
     bool m_paused = false;
+    bool m_decorationsRest = false;
+    double m_untouched = 0;  // seconds of game time since the last finger down or back key
     bool m_inFrame = false;
 
     std::deque<PointerEvent> m_pointerQueue;

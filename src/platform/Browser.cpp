@@ -18,6 +18,7 @@ int quiltora_offer_file(const void* bytes, int size, const char* name, const cha
 void quiltora_show_error(const char* message);
 void quiltora_page_playing();
 void quiltora_page_quit();
+void quiltora_keep_canvas_picture();
 }
 #endif
 
@@ -87,6 +88,10 @@ void pageQuit() {
     quiltora_page_quit();
 }
 
+void keepCanvasPicture() {
+    quiltora_keep_canvas_picture();
+}
+
 #else
 
 void whenStorageReady(const std::filesystem::path&, const OtherTabTexts&, std::function<void()> then) {
@@ -107,6 +112,8 @@ void showPageError(const std::string&) {}
 void pagePlaying() {}
 
 void pageQuit() {}
+
+void keepCanvasPicture() {}
 
 #endif
 

@@ -53,6 +53,10 @@ void pagePlaying();
 // from, once what the game keeps is stored.
 void pageQuit();
 
+// The page's canvas keeps its picture from one frame to the next (a browser drops it once shown,
+// unless asked before the drawing context is made), so that a frame may redraw only what changed.
+void keepCanvasPicture();
+
 // Shows a message in place of the game (a game that cannot start).
 void showPageError(const std::string& message);
 

@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <cstdint>
 #include <functional>
 #include <limits>
 #include <list>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/AssetLoader.h"
+#include "platform/Browser.h"
 #include "platform/Log.h"
 #include "platform/PackedPixels.h"
 #include "platform/PngFile.h"
@@ -263,12 +265,21 @@ struct Video::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr;  // headless drawing surface
     Placement place;
-    // In a window, frames are drawn into this kept canvas and copied to the window, so that a
-    // frame may redraw only the part that changed.
+    // In a window a frame may redraw only the part that changed, over the last one. Where the
+    // window's back buffer still holds the last presented frame when the next one begins (a
+    // present that copies rather than swaps: Mesa's software rasteriser on X, a browser canvas
+    // that keeps its picture, SDL's software renderer), frames draw straight into it. Elsewhere
+    // they are drawn into a kept canvas that is copied whole to the window at every present.
+    // Which of the two holds is found out on the second frame: the first goes through the kept
+    // canvas, then the back buffer is compared with it.
+    enum class Backing { Unknown, Window, Canvas };
+    Backing backing = Backing::Unknown;
     SDL_Texture* kept = nullptr;
     int keptW = 0, keptH = 0;
-    bool keptValid = false;
+    bool keptValid = false;  // what is drawn into (window or kept canvas) holds the last frame
     bool keptUnsupported = false;
+    // Whether the window's back buffer holds what the kept canvas does (read on a few rows).
+    bool windowKeepsFrame();
     // The frame's clear waits for the first drawing: opaque pictures covering the whole canvas
     // make it needless.
     bool clearPending = false;
@@ -276,6 +287,12 @@ struct Video::Impl {
     SDL_Rect clearRect{0, 0, 0, 0};
     SDL_Color clearColor{0, 0, 0, 255};
     void flushClear();
+
+    VideoDrawStats stats;
+    std::chrono::steady_clock::time_point presentBegan{};
+    // Counts the output pixels a copy or fill to `dst` writes (inside the clip).
+    void drawn(const SDL_FRect& dst);
+    void drawn(const SDL_Rect& dst) { drawn(SDL_FRect{float(dst.x), float(dst.y), float(dst.w), float(dst.h)}); }
 
     // Rasters made on this thread, until their textures are made.
     LruCache<RasterKey, SDL_Surface*, RasterKeyHash, ReleaseSurface> rasters{64 * kMiB};
@@ -447,6 +464,7 @@ bool Video::Impl::startRenderer() {
     if (target) {
         renderer = SDL_CreateSoftwareRenderer(target);
     } else if (window) {
+        keepCanvasPicture();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         // Here rather than with the window: until now the pictures may be in use on another thread.
@@ -463,12 +481,50 @@ bool Video::Impl::startRenderer() {
     stretchesExactly = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
                        std::string_view(info.name) != "software";
     modulates = stretchesExactly;
+    if (window) log.info(std::string("renderer: ") + (info.name ? info.name : "?"));
     updatePlacement();
     return true;
 }
 
+bool Video::Impl::windowKeepsFrame() {
+    const SDL_Rect& c = place.canvasRect;
+    if (c.w <= 0 || c.h <= 0) return false;
+    std::vector<std::uint32_t> window(std::size_t(c.w)), canvas(std::size_t(c.w));
+    bool anyLit = false;
+    for (int y : {c.y + c.h / 4, c.y + c.h / 2, c.y + c.h * 3 / 4}) {
+        const SDL_Rect row{c.x, y, c.w, 1};
+        if (SDL_SetRenderTarget(renderer, nullptr) != 0 ||
+            SDL_RenderReadPixels(renderer, &row, SDL_PIXELFORMAT_ARGB8888, window.data(), c.w * 4) != 0 ||
+            SDL_SetRenderTarget(renderer, kept) != 0 ||
+            SDL_RenderReadPixels(renderer, &row, SDL_PIXELFORMAT_ARGB8888, canvas.data(), c.w * 4) != 0)
+            return false;
+        for (int x = 0; x < c.w; ++x)
+            if ((window[std::size_t(x)] ^ canvas[std::size_t(x)]) & 0xFFFFFFu) return false;
+        // A fresh buffer is black: rows that are black everywhere tell nothing.
+        for (std::uint32_t p : canvas) anyLit = anyLit || (p & 0xFFFFFFu) != 0;
+    }
+    return anyLit;
+}
+
 bool Video::Impl::useKeptCanvas() {
     if (!window || keptUnsupported || !config.keepFrames) return false;
+    if (backing == Backing::Unknown && kept && keptValid && keptW == place.outputWidth && keptH == place.outputHeight) {
+        backing = windowKeepsFrame() ? Backing::Window : Backing::Canvas;
+        log.info(backing == Backing::Window
+                     ? "the window keeps its frame: frames redraw what changed straight into it"
+                     : "the window does not keep its frame: frames are kept on a canvas of their own");
+        if (backing == Backing::Window) {
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyTexture(kept);
+            kept = nullptr;
+        }
+    }
+    if (backing == Backing::Window) {
+        if (keptW != place.outputWidth || keptH != place.outputHeight) keptValid = false;
+        keptW = place.outputWidth;
+        keptH = place.outputHeight;
+        return SDL_SetRenderTarget(renderer, nullptr) == 0;
+    }
     if (kept && (keptW != place.outputWidth || keptH != place.outputHeight)) {
         SDL_DestroyTexture(kept);
         kept = nullptr;
@@ -884,10 +940,26 @@ void Video::Impl::flushClear() {
     if (!clearPending || !renderer) return;
     clearPending = false;
     SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, 255);
-    if (clearWhole)
+    if (clearWhole) {
         SDL_RenderClear(renderer);
-    else
+        drawn(SDL_Rect{0, 0, place.outputWidth, place.outputHeight});
+    } else {
         SDL_RenderFillRect(renderer, &clearRect);
+        drawn(clearRect);
+    }
+}
+
+void Video::Impl::drawn(const SDL_FRect& dst) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer, &clip);
+    float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (!SDL_RectEmpty(&clip)) {
+        x0 = std::max(x0, float(clip.x)), y0 = std::max(y0, float(clip.y));
+        x1 = std::min(x1, float(clip.x + clip.w)), y1 = std::min(y1, float(clip.y + clip.h));
+    }
+    x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, float(place.outputWidth)), y1 = std::min(y1, float(place.outputHeight));
+    if (x1 > x0 && y1 > y0) stats.pixelsDrawn += double(x1 - x0) * double(y1 - y0);
 }
 
 void Video::skipClear() {
@@ -898,16 +970,20 @@ void Video::endFrame() {
     Impl& v = *m_impl;
     if (!v.ok || !v.renderer) return;
     v.flushClear();
-    if (v.window && v.kept && SDL_GetRenderTarget(v.renderer) == v.kept) {
+    const bool copyKept = v.window && v.kept && SDL_GetRenderTarget(v.renderer) == v.kept;
+    if (copyKept) {
         SDL_SetRenderTarget(v.renderer, nullptr);
         SDL_RenderSetClipRect(v.renderer, nullptr);
         SDL_RenderCopy(v.renderer, v.kept, nullptr, nullptr);
+        v.drawn(SDL_Rect{0, 0, v.place.outputWidth, v.place.outputHeight});
+    }
+    SDL_RenderFlush(v.renderer);
+    v.presentBegan = std::chrono::steady_clock::now();
+    if (v.window) {
         SDL_RenderPresent(v.renderer);
-        v.keptValid = true;
-    } else if (v.window)
-        SDL_RenderPresent(v.renderer);
-    else
-        SDL_RenderFlush(v.renderer);
+        v.keptValid = copyKept || v.backing == Impl::Backing::Window;
+    }
+    ++v.stats.presents;
 }
 
 namespace {
@@ -954,6 +1030,7 @@ void Video::drawResized(Impl& v, const DrawPicture& item, Picture& picture, std:
     if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
     if (smooth) SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeLinear);
     SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    v.drawn(dst);
     if (smooth) SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeNearest);
     if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
 }
@@ -1263,6 +1340,7 @@ void Video::draw(const DrawPicture& item) {
         if (seeThrough) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(v.renderer, tex->texture, &src, &dst);
         if (seeThrough) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
+        v.drawn(dst);
     } else {
         SDL_FPoint pivot{cx - dst.x, cy - dst.y};
         if (tex->single) src = SDL_Rect{0, 0, 1, 1};
@@ -1271,6 +1349,7 @@ void Video::draw(const DrawPicture& item) {
         if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(v.renderer, tex->texture, &src, &dst, angle, &pivot,
                           mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        v.drawn(dst);
         if (tex->opaque) SDL_SetTextureBlendMode(tex->texture, SDL_BLENDMODE_NONE);
     }
 }
@@ -1332,6 +1411,7 @@ void Video::drawText(const DrawText& item) {
         SDL_FPoint pivot{origin.x - dst.x, origin.y - dst.y};
         SDL_RenderCopyExF(v.renderer, tex->texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
     }
+    v.drawn(dst);
 }
 
 bool Video::textBox(const DrawText& item, Box& canvasBox) {
@@ -1419,6 +1499,17 @@ void Video::raiseWindow() {
         SDL_RestoreWindow(w);
     }
     SDL_RaiseWindow(w);
+}
+
+std::chrono::steady_clock::time_point Video::presentBegan() const {
+    return m_impl->presentBegan;
+}
+
+VideoDrawStats Video::drawStats() const {
+    VideoDrawStats s = m_impl->stats;
+    s.texturesMade = m_impl->texturesMade;  // the one count, kept by makeTexture and the text path
+    s.outputPixels = m_impl->place.outputWidth * m_impl->place.outputHeight;
+    return s;
 }
 
 VideoCacheStats Video::cacheStats() const {

@@ -10,6 +10,7 @@
 // texture, and a fade bakes that texture anew at each step instead of making one. A raster lasts until its
 // texture is made (those made on worker threads wait for it packed by runs, at a tenth of their
 // size or less). Every cache is bounded (least recently used goes).
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -82,6 +83,14 @@ struct VideoCacheStats {
     std::size_t texturesMade = 0, uploadedBytes = 0;
 };
 
+// What drawing has cost since the start: for benchmarks and the log, cheap to keep.
+struct VideoDrawStats {
+    std::size_t presents = 0;      // frames shown in a window (headless: frames finished)
+    std::size_t texturesMade = 0;  // textures made for pictures and texts
+    double pixelsDrawn = 0;        // output pixels written by clears and copies, clipped
+    int outputPixels = 0;          // pixels of one whole output (a screen of them)
+};
+
 class Video {
 public:
     using DrawPicture = qe::DrawPicture;
@@ -111,6 +120,9 @@ public:
     Box beginFrame(Color clear, const Box& area);
     // Shows the frame in a window; headless it only finishes the queued drawing.
     void endFrame();
+    // When the last frame's drawing was handed over and its present began: what follows in a
+    // window is the wait for the display, no work of the game's.
+    std::chrono::steady_clock::time_point presentBegan() const;
 
     void draw(const DrawPicture& item);
     // The canvas box in which drawing `item` now would leave only its own, fully opaque pixels
@@ -177,6 +189,7 @@ public:
     SDL_Window* window() const;
 
     VideoCacheStats cacheStats() const;
+    VideoDrawStats drawStats() const;
     void setCacheBudgets(std::size_t textureBytes, std::size_t rasterBytes, std::size_t textBytes,
                          std::size_t packedBytes = 16u << 20);
 

@@ -33,6 +33,31 @@ TEST(FramePacer, DrawsPlayAtOnceDecorationsSlowerAndStillScreensNever) {
     }
 }
 
+TEST(FramePacer, DecorationsComingToRestAreDrawnLessOftenThenNotAtAll) {
+    const qe::SceneLook drawn{1, 10, false}, decorated{1, 11, false}, played{2, 11, false};
+    const double interval = FramePacer::kDecorationInterval;
+    struct Case {
+        const char* what;
+        float pace;
+        bool touching;
+        qe::SceneLook look;
+        double after;
+        bool draw;
+    } cases[] = {
+        {"slowing, at the awake turn", 0.5f, false, decorated, interval, false},
+        {"slowing, at twice the interval", 0.5f, false, decorated, interval * 2, true},
+        {"still", 0.0f, false, decorated, 10.0, false},
+        {"still, play moved", 0.0f, false, played, 0.001, true},
+        {"still, a finger down", 0.0f, true, decorated, 0.001, true},
+    };
+    for (const Case& c : cases) {
+        FramePacer pacer;
+        pacer.drawn(drawn, 100.0);
+        pacer.setDecorationPace(c.pace);
+        EXPECT_EQ(pacer.shouldDraw(c.touching, c.look, 100.0 + c.after), c.draw) << c.what;
+    }
+}
+
 TEST(FramePacer, DrawsTheFirstFrameAndAfterTheWindowWasSpoilt) {
     FramePacer pacer;
     const qe::SceneLook look{1, 1, false};

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,96 @@ TEST(TweenScaleLargest, TheLargestSizeIncludesTheCurvesOvershoot) {
         t.to = {c.to, c.to, 1};
         EXPECT_NEAR(t.largest().x, c.largest, 1e-3f) << int(c.curve);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What no change of its own can show: a hint bobbing for ever under a panel drawn over it, and a
+// menu's decorations beneath a modal panel's dim (a translucent picture over the whole canvas
+// whose object catches every touch).
+const char* kCovered = R"({ "root": { "name": "Screen", "children": [
+    { "name": "Hint", "position": [640, 360],
+      "components": [ { "type": "PictureWidget", "picture": "Quarters", "size": [100, 100] },
+                      { "type": "TweenPosition", "from": [620, 360], "to": [660, 360], "duration": 1,
+                        "style": "PingPong" } ] },
+    { "name": "Panel", "position": [640, 360],
+      "components": [ { "type": "PictureWidget", "picture": "Box", "size": [400, 400], "depth": 5 } ] },
+    { "name": "Dim", "active": false, "position": [640, 360],
+      "components": [ { "type": "PictureWidget", "picture": "Box", "size": [1280, 720], "opacity": 0.5,
+                        "depth": 10 },
+                      { "type": "TouchArea", "size": [1280, 720] } ] },
+    { "name": "Card", "position": [200, 200],
+      "components": [ { "type": "PictureWidget", "picture": "Quarters", "size": [100, 100], "depth": 11 } ] } ] } })";
+
+class CoveredLookTest : public HeadlessVideoTest {
+protected:
+    void SetUp() override {
+        HeadlessVideoTest::SetUp();
+        qe::registerEngineTypes(registry);
+        library = std::make_unique<qe::LayoutLibrary>(registry, log, ".", assets.get(), nullptr);
+        qe::Services services;
+        services.log = &log;
+        services.headless = true;
+        world = std::make_unique<qe::World>(services);
+        screen = library->instantiate(library->loadFromString("Covered", kCovered), *world, nullptr);
+        world->startPending();
+    }
+    // Two frames apart: whether the decorations' look changed, and the areas to draw again.
+    std::pair<bool, std::optional<std::vector<qe::Box>>> twoFrames() {
+        std::vector<qe::ItemLook> before, after;
+        const qe::SceneLook a = frame(before), b = frame(after);
+        return {a.decoration != b.decoration, qe::RenderList::changedAreas(before, after)};
+    }
+    qe::SceneLook frame(std::vector<qe::ItemLook>& looks) {
+        world->frame(0.1);
+        std::vector<qe::DrawItem> items;
+        world->collectDrawables(items);
+        qe::SceneLook look = qe::RenderList::look(items, looks, video.get());
+        world->endFrame();
+        return look;
+    }
+
+    qe::TypeRegistry registry;
+    std::unique_ptr<qe::LayoutLibrary> library;
+    std::unique_ptr<qe::World> world;
+    qe::Object* screen = nullptr;
+};
+
+TEST_F(CoveredLookTest, ADecorationWhollyUnderAnOpaquePanelOrBeneathADimIsNoChange) {
+    struct Case {
+        const char* what;
+        float panelSize;  // of the opaque panel over the bobbing hint
+        bool dim;
+        bool changes;
+    } cases[] = {
+        {"under the panel", 400, false, false},
+        {"reaching out beside a smaller panel", 110, false, true},
+        {"beside the panel, beneath the dim", 110, true, false},
+    };
+    for (const Case& c : cases) {
+        screen->find("Panel")->get<qe::PictureWidget>()->size = {c.panelSize, c.panelSize};
+        screen->find("Dim")->setActive(c.dim);
+        twoFrames();  // the cover's own change settles
+        auto [changed, areas] = twoFrames();
+        EXPECT_EQ(changed, c.changes) << c.what;
+        ASSERT_TRUE(areas.has_value()) << c.what;
+        EXPECT_EQ(areas->empty(), !c.changes) << c.what;
+    }
+}
+
+TEST_F(CoveredLookTest, WhatComesOutFromUnderItsCoverIsDrawnWhereItShows) {
+    std::vector<qe::ItemLook> before, after;
+    frame(before);
+    screen->find("Panel")->setLocalPosition({1000, 360, 0});  // the panel moves off the hint
+    screen->find("Hint")->get<qe::TweenPosition>()->setEnabled(false);
+    frame(after);
+    auto areas = qe::RenderList::changedAreas(before, after);
+    ASSERT_TRUE(areas.has_value());
+    bool hintDrawn = false;
+    for (const qe::Box& a : *areas) hintDrawn = hintDrawn || (a.x0 <= 600 && a.x1 >= 680 && a.y0 <= 320 && a.y1 >= 400);
+    EXPECT_TRUE(hintDrawn) << "the hint that shows again is drawn";
 }
 
 }  // namespace

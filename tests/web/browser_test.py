@@ -633,7 +633,7 @@ BARE_PAGE = ("<!doctype html><body style='margin:0;overflow:hidden'><canvas id=c
              " gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(f); })();</script>")
 
 
-def check_idle(browser, player, report, seconds=4, rounds=3):
+def check_idle(browser, player, report, seconds=4, rounds=5):
     """The main menu sitting still against a bare WebGL page cleared at every frame, in two tabs of
     the same browser brought to the front in turn (a tab behind gets no animation frames): the CPU
     of every process of the browser, in % of one core, the median of a few turns each."""
@@ -1187,9 +1187,9 @@ def main():
         player.open()  # back on the page of the road, with its storage
         check_full_storage(player, report, a.work)
         check_two_tabs(player, browser, report, a.work)
-        # Reported, not yet required: decorations are still drawn as whole frames in the page.
         if check_idle(browser, player, report) > IDLE_CPU_RATIO:
             report.append(f"the main menu sitting still is over the goal of {IDLE_CPU_RATIO}x a bare canvas page")
+            raise Failed(f"the main menu sitting still costs over {IDLE_CPU_RATIO}x a bare canvas page")
         check_phone_sizes(player, report, here, player.url)
         check_analytics(player, report)
 
