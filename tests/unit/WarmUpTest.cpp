@@ -202,8 +202,8 @@ TEST_F(WarmUpTest, AScreensOwnOpeningPicturesAreReadiedBeforeItShows) {
 // a full rail of garments wearing stickers, and a kept look with a headscarf, come up with every
 // picture made while the menu stood still.
 TEST_F(WarmUpTest, TheWardrobesGarmentsStickersAndLooksAreReadiedBeforeItShows) {
-    const char* keys[][3] = {{"Girl", "Frocks", "3"}, {"Boy", "Shirts", "2"}, {"Girl", "Pants", "1"},
-                             {"Boy", "Shorts", "4"}, {"Girl", "Shirts", "5"}, {"Boy", "Tops", "1"}};
+    const char* keys[][3] = {{"Girl", "Frocks", "3"}, {"Boy", "Shirts", "2"},  {"Girl", "Pants", "1"},
+                             {"Boy", "Shorts", "4"},  {"Girl", "Shirts", "5"}, {"Boy", "Tops", "1"}};
     std::string file = "{\"nextId\": 13, \"garments\": [";
     for (int i = 1; i <= 12; ++i) {
         const auto& k = keys[i % 6];

@@ -70,7 +70,8 @@ void WardrobeCharacter::awake() {
 void WardrobeCharacter::comingPictures(std::vector<qe::ComingPicture>& out) const {
     qe::World* w = world() ? world() : qe::World::current();
     for (const LookPicture& p : lookPictures(keptLook(w), w))
-        if (auto* widget = p.at && p.picture ? p.at->get<qe::PictureWidget>() : nullptr) out.push_back({widget, p.picture});
+        if (auto* widget = p.at && p.picture ? p.at->get<qe::PictureWidget>() : nullptr)
+            out.push_back({widget, p.picture});
 }
 
 void WardrobeCharacter::SetLook(const CharacterLook& look) {
@@ -89,7 +90,7 @@ void WardrobeCharacter::SetLook(const CharacterLook& look) {
 }
 
 std::vector<WardrobeCharacter::LookPicture> WardrobeCharacter::lookPictures(const CharacterLook& look,
-                                                                             qe::World* w) const {
+                                                                            qe::World* w) const {
     const std::string skin = std::to_string(look.skin), colour = std::to_string(look.hairColour);
     const std::string hair = "Wardrobe/Looks/Hair" + std::to_string(look.hair) + "/";
     // Only the headscarf lies over the neck, under the garments.

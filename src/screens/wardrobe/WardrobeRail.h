@@ -38,7 +38,8 @@ public:
     void update(float deltaTime) override;
     // The pictures of the garments that will hang on screen once these are hung (newest first)
     // on a rail at its start: their hangers and looks, stickers and all.
-    void comingGarments(const std::vector<const WardrobeRecord*>& newestFirst, std::vector<qe::ComingPicture>& out) const;
+    void comingGarments(const std::vector<const WardrobeRecord*>& newestFirst,
+                        std::vector<qe::ComingPicture>& out) const;
     void onPointerPress(bool pressed) override;
     void onPointerMove(qe::Vec2 canvasDelta) override;
     void onPointerClick() override;
