@@ -30,11 +30,16 @@ class PictureWidget;
 
 // What a component will change on one of the picture widgets of its tree once it is shown; what
 // it leaves unset stays as it is (several components may each set a part).
+// A picture on an object the component will make by itself as it opens (a rail's garments) has no
+// widget yet: it names the object of the tree it will be made under and where it will sit in
+// that object's frame, and gives its picture and size.
 struct ComingPicture {
     const PictureWidget* widget = nullptr;
     Picture* picture = nullptr;                // nullptr: the widget's own
     Vec2 size{0, 0};                           // the size it will be given with it; 0: its own
     std::optional<Color> tint = std::nullopt;  // the colour it will be tinted with
+    const Object* under = nullptr;             // without a widget: the object it will be made under
+    Affine local;                              // and its place in that object's frame
 };
 
 class Component {

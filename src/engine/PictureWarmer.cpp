@@ -66,7 +66,7 @@ void gather(const Object& root, const Affine& parent, std::vector<std::variant<D
     for (const ComingPicture& c : coming) {
         auto same = std::find_if(merged.begin(), merged.end(), [&](const ComingPicture& m) {
             const bool bothSized = m.size.x > 0 && c.size.x > 0;
-            return m.widget == c.widget && !(m.picture && c.picture) && !bothSized && !(m.tint && c.tint);
+            return c.widget && m.widget == c.widget && !(m.picture && c.picture) && !bothSized && !(m.tint && c.tint);
         });
         if (same == merged.end()) {
             merged.push_back(c);
@@ -77,7 +77,22 @@ void gather(const Object& root, const Affine& parent, std::vector<std::variant<D
         if (c.tint) same->tint = c.tint;
     }
     for (const ComingPicture& c : merged) {
-        if (!c.widget || !c.widget->enabled()) continue;
+        if (!c.widget) {
+            // On an object still to be made: drawn as a widget at rest would be, untinted unless told.
+            auto at = c.under ? placed.find(c.under) : placed.end();
+            if (at == placed.end() || !c.picture) continue;
+            const Color tint = c.tint.value_or(Color::white());
+            DrawPicture d;
+            d.picture = c.picture;
+            d.transform = at->second.matrix * c.local;
+            d.width = c.size.x;
+            d.height = c.size.y;
+            d.tint = {tint.r, tint.g, tint.b, 1};
+            d.alpha = at->second.alpha * tint.a;
+            if (d.alpha > 0.002f) out.push_back(d);
+            continue;
+        }
+        if (!c.widget->enabled()) continue;
         auto at = placed.find(c.widget->object());
         if (at == placed.end()) continue;
         DrawPicture d;

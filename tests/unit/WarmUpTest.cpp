@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/FramePacer.h"
@@ -21,6 +23,8 @@
 #include "engine/PictureWarmer.h"
 #include "engine/PictureWidget.h"
 #include "platform/AssetLoader.h"
+#include "services/StickerPlace.h"
+#include "services/WardrobeStore.h"
 
 namespace fs = std::filesystem;
 
@@ -192,6 +196,52 @@ TEST_F(WarmUpTest, AScreensOwnOpeningPicturesAreReadiedBeforeItShows) {
         for (int i = 0; i < road.frames; ++i) run->step(kFrame, true);
         EXPECT_EQ(run->video().cacheStats().rasterisations, before);
     }
+}
+
+// The wardrobe makes its rail's garments, their stickers and its characters' looks as it opens:
+// a full rail of garments wearing stickers, and a kept look with a headscarf, come up with every
+// picture made while the menu stood still.
+TEST_F(WarmUpTest, TheWardrobesGarmentsStickersAndLooksAreReadiedBeforeItShows) {
+    const char* keys[][3] = {{"Girl", "Frocks", "3"}, {"Boy", "Shirts", "2"},  {"Girl", "Pants", "1"},
+                             {"Boy", "Shorts", "4"},  {"Girl", "Shirts", "5"}, {"Boy", "Tops", "1"}};
+    std::string file = "{\"nextId\": 13, \"garments\": [";
+    for (int i = 1; i <= 12; ++i) {
+        const auto& k = keys[i % 6];
+        const GarmentOutline* outline = outlineOf(std::string(k[0]) + k[1] + k[2]);
+        ASSERT_NE(outline, nullptr) << k[0] << k[1] << k[2];
+        std::string stickers;
+        const qe::Vec2 spots[] = {{0, 0}, {-40, 60}, {40, -60}};
+        for (int n = 0; n < 3; ++n)
+            if (auto at = placeSticker(*outline, spots[n], Sticker::kRadius))
+                stickers += std::string(stickers.empty() ? "" : ",") + "[" + std::to_string(1 + (i + 4 * n) % 12) +
+                            ", " + std::to_string(at->x) + ", " + std::to_string(at->y) + "]";
+        file += std::string(i > 1 ? "," : "") + "{\"id\": " + std::to_string(i) + ", \"section\": \"" + k[0] +
+                "\", \"type\": \"" + k[1] + "\", \"number\": " + k[2] + ", \"color\": " + std::to_string(i % 5) +
+                ", \"tint\": [1, 0.6, 0.4, 1], \"stickers\": [" + stickers + "]}";
+    }
+    fs::create_directories(prefsDir);
+    std::ofstream(prefsDir / WardrobeStore::kFileName) << file << "]}";
+    auto run = onMainMenu();
+    run->prefs().setInt("ADS_ENABLED", 0);
+    run->prefs().setInt("LOOK_Girl_SKIN", 4);
+    run->prefs().setInt("LOOK_Girl_HAIR", 5);  // the headscarf, the one with a layer over the neck
+    run->prefs().setInt("LOOK_Girl_HAIR_COLOUR", 3);
+    run->step(kFrame, false);
+    sitStill(*run);
+    ASSERT_TRUE(run->warmedUp());
+    const std::size_t before = run->video().cacheStats().rasterisations;
+    GameNavigationController* nav = GameNavigationController::Instance();
+    nav->PushPanel(GameState::WardrobePanel);
+    for (int i = 0; i < 60; ++i) run->step(kFrame, true);
+    EXPECT_EQ(run->video().cacheStats().rasterisations, before);
+    // What was looked at is on the screen: stickers on the rail's first garment, the headscarf.
+    const qe::Object* wardrobe = nav->GetLiveCopy(GameState::WardrobePanel)->object();
+    const qe::Object* first = wardrobe->find("Rail/1/Garment/Sticker1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->activeInHierarchy());
+    const qe::Object* scarf = wardrobe->find("Stage/Girl/HairMid");
+    ASSERT_NE(scarf, nullptr);
+    EXPECT_NE(scarf->get<qe::PictureWidget>()->picture, nullptr);
 }
 
 TEST_F(WarmUpTest, AWarmedScreenDrawsTheSamePixelsAsACold) {

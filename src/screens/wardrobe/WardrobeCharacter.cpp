@@ -45,22 +45,33 @@ void WardrobeCharacter::describe(qe::TypeBuilder<WardrobeCharacter>& t) {
     t.field("twirlSeconds", &WardrobeCharacter::twirlSeconds);
 }
 
+CharacterLook WardrobeCharacter::keptLook(qe::World* w) const {
+    // A value out of range (an edited file) is the first look's.
+    CharacterLook look{firstSkin, firstHair, firstHairColour};
+    if (!w || !w->services().prefs) return look;
+    const qe::Prefs& prefs = *w->services().prefs;
+    auto read = [&](const char* part, int first, int count) {
+        int v = prefs.getInt(lookKey(part), first);
+        return v >= 0 && v < count ? v : first;
+    };
+    look.skin = read("SKIN", firstSkin, CharacterLook::kSkins);
+    look.hair = read("HAIR", firstHair, CharacterLook::kHairs);
+    look.hairColour = read("HAIR_COLOUR", firstHairColour, CharacterLook::kHairColours);
+    return look;
+}
+
 void WardrobeCharacter::awake() {
     m_restPosition = object()->localPosition();
     m_restScale = object()->localScale();
-    // The look kept in the preferences; a value out of range (an edited file) is the first look's.
-    m_look = {firstSkin, firstHair, firstHairColour};
-    if (qe::World* w = world(); w && w->services().prefs) {
-        const qe::Prefs& prefs = *w->services().prefs;
-        auto read = [&](const char* part, int first, int count) {
-            int v = prefs.getInt(lookKey(part), first);
-            return v >= 0 && v < count ? v : first;
-        };
-        m_look.skin = read("SKIN", firstSkin, CharacterLook::kSkins);
-        m_look.hair = read("HAIR", firstHair, CharacterLook::kHairs);
-        m_look.hairColour = read("HAIR_COLOUR", firstHairColour, CharacterLook::kHairColours);
-    }
+    m_look = keptLook(world());
     showLook();
+}
+
+void WardrobeCharacter::comingPictures(std::vector<qe::ComingPicture>& out) const {
+    qe::World* w = world() ? world() : qe::World::current();
+    for (const LookPicture& p : lookPictures(keptLook(w), w))
+        if (auto* widget = p.at && p.picture ? p.at->get<qe::PictureWidget>() : nullptr)
+            out.push_back({widget, p.picture});
 }
 
 void WardrobeCharacter::SetLook(const CharacterLook& look) {
@@ -78,17 +89,21 @@ void WardrobeCharacter::SetLook(const CharacterLook& look) {
     }
 }
 
-void WardrobeCharacter::showLook() {
-    qe::World* w = world();
-    const std::string skin = std::to_string(m_look.skin), colour = std::to_string(m_look.hairColour);
-    const std::string hair = "Wardrobe/Looks/Hair" + std::to_string(m_look.hair) + "/";
-    setPictureOf(body, pictureAt(w, "Wardrobe/" + character + "/Body" + skin));
-    setPictureOf(head, pictureAt(w, "Wardrobe/Looks/Head" + skin));
-    setPictureOf(hairBack, pictureAt(w, hair + "Back" + colour));
+std::vector<WardrobeCharacter::LookPicture> WardrobeCharacter::lookPictures(const CharacterLook& look,
+                                                                            qe::World* w) const {
+    const std::string skin = std::to_string(look.skin), colour = std::to_string(look.hairColour);
+    const std::string hair = "Wardrobe/Looks/Hair" + std::to_string(look.hair) + "/";
     // Only the headscarf lies over the neck, under the garments.
     bool mid = w && w->services().assets && w->services().assets->hasPicture(hair + "Mid" + colour);
-    setPictureOf(hairMid, mid ? pictureAt(w, hair + "Mid" + colour) : nullptr);
-    setPictureOf(hairFront, pictureAt(w, hair + "Front" + colour));
+    return {{body, pictureAt(w, "Wardrobe/" + character + "/Body" + skin)},
+            {head, pictureAt(w, "Wardrobe/Looks/Head" + skin)},
+            {hairBack, pictureAt(w, hair + "Back" + colour)},
+            {hairMid, mid ? pictureAt(w, hair + "Mid" + colour) : nullptr},
+            {hairFront, pictureAt(w, hair + "Front" + colour)}};
+}
+
+void WardrobeCharacter::showLook() {
+    for (const LookPicture& p : lookPictures(m_look, world())) setPictureOf(p.at, p.picture);
 }
 
 void WardrobeCharacter::onDisable() {

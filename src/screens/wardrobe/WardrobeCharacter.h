@@ -14,7 +14,9 @@
 
 namespace qe {
 class Object;
+class Picture;
 class PictureWidget;
+class World;
 }  // namespace qe
 
 // Who the character looks like: a skin tone from light to deep, a hair style (short, curly, long,
@@ -45,6 +47,8 @@ public:
     std::string_view typeName() const override { return "WardrobeCharacter"; }
     void awake() override;
     void onDisable() override;
+    // The kept look's pictures, which the character puts on as it comes.
+    void comingPictures(std::vector<qe::ComingPicture>& out) const override;
 
     // Puts the garment on: a top keeps the bottom, a bottom keeps the top, a whole garment takes
     // the place of both. Then the twirl.
@@ -87,6 +91,15 @@ private:
     qe::Object* slotObject(WardrobeRecord::Part part) const;
     void dress(WardrobeRecord::Part part, const std::optional<WardrobeRecord>& garment);
     void stick(Slot& s, qe::Object* at);
+    // The look kept in the preferences (the first look where there is none, or a broken one).
+    CharacterLook keptLook(qe::World* w) const;
+    // The pictures of a look on its widgets: the body, the head and the hair's three layers
+    // (nullptr for a layer the hair style lacks).
+    struct LookPicture {
+        qe::Object* at;
+        qe::Picture* picture;
+    };
+    std::vector<LookPicture> lookPictures(const CharacterLook& look, qe::World* w) const;
     void showLook();
     qe::Task Twirl(float seconds);
 

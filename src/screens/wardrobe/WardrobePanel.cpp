@@ -195,6 +195,10 @@ void WardrobePanel::OnLookClosed() {
     if (lookButton) lookButton->setActive(true);
 }
 
+void WardrobePanel::comingPictures(std::vector<qe::ComingPicture>& out) const {
+    if (rail) rail->comingGarments(hanging(), out);
+}
+
 void WardrobePanel::comingObjects(std::vector<const qe::Object*>& out) const {
     const WardrobeStore* s = store();
     if (empty && (!s || s->size() == 0)) out.push_back(empty);
@@ -210,15 +214,20 @@ void WardrobePanel::onDestroy() {
     m_stickersProbe.reset();
 }
 
-void WardrobePanel::hang() {
+std::vector<const WardrobeRecord*> WardrobePanel::hanging() const {
     WardrobeStore* s = store();
     std::vector<const WardrobeRecord*> garments;
     auto held = bin ? bin->Holding() : std::nullopt;
     if (s)
         for (size_t i = 0; i < s->size(); ++i)
             if (!held || s->newest(i).id != *held) garments.push_back(&s->newest(i));
+    return garments;
+}
+
+void WardrobePanel::hang() {
+    std::vector<const WardrobeRecord*> garments = hanging();
     rail->Hang(garments);
-    if (empty) empty->setActive(garments.empty() && !held);
+    if (empty) empty->setActive(garments.empty() && !(bin && bin->Holding()));
 }
 
 void WardrobePanel::show(WardrobeCharacter* who) {

@@ -46,7 +46,8 @@ public:
     std::string_view typeName() const override { return "WardrobePanel"; }
     void start() override;
     void onDestroy() override;
-    // An empty wardrobe opens on its inviting picture.
+    // The rail's first screenful of garments; an empty wardrobe opens on its inviting picture.
+    void comingPictures(std::vector<qe::ComingPicture>& out) const override;
     void comingObjects(std::vector<const qe::Object*>& out) const override;
 
     void OnHomeButtonClicked();
@@ -69,6 +70,8 @@ public:
 
 private:
     WardrobeStore* store() const;
+    // The garments the rail hangs, newest first: all kept but the one waiting in the bin.
+    std::vector<const WardrobeRecord*> hanging() const;
     void hang();
     bool dropped(int64_t garmentId, qe::Vec2 canvasPoint);
     void gone(int64_t garmentId);

@@ -34,34 +34,65 @@ void WardrobeRail::describe(qe::TypeBuilder<WardrobeRail>& t) {
     t.field("garmentBox", &WardrobeRail::garmentBox);
 }
 
-qe::Object* WardrobeRail::makeItem(const WardrobeRecord& garment) {
-    qe::World* w = world();
-    qe::AssetLoader* assets = w ? w->services().assets : nullptr;
-    auto picture = [&](const std::string& path) { return assets ? assets->picture(path) : nullptr; };
-    auto item = std::make_unique<qe::Object>("item");
-    qe::Object* hanger = item->createChild("Hanger");
-    hanger->setLocalPosition({0, 34, 0});
-    auto* hp = hanger->add<qe::PictureWidget>();
-    hp->picture = picture("Wardrobe/Hanger");
-    hp->size = {150, 76};
-    hp->depth = 20;
-
+std::vector<WardrobeRail::ItemPicture> WardrobeRail::itemPictures(const WardrobeRecord& garment) const {
+    std::vector<ItemPicture> out;
+    out.push_back({"Hanger", "Wardrobe/Hanger", {0, 34}, {150, 76}, qe::Color::white(), 20});
     GarmentLook look = garmentLook(garment);
     float s = std::min(garmentBox.x / look.size.x, garmentBox.y / look.size.y);
-    qe::Object* body = item->createChild("Garment");
-    body->setLocalPosition({0, garmentY, 0});
     int depth = 21;
     for (size_t i = 0; i < look.layers.size(); ++i) {
         const GarmentLayer& layer = look.layers[i];
-        qe::Object* at = i == 0 ? body : body->createChild(layer.name);
-        if (i > 0) at->setLocalPosition({layer.position.x * s, layer.position.y * s, 0});
-        auto* p = at->add<qe::PictureWidget>();
-        p->picture = picture(layer.picture);
-        p->size = layer.size * s;
-        p->tint = layer.tint;
-        p->depth = depth++;
+        const qe::Vec2 at = i == 0 ? qe::Vec2{0, 0} : layer.position * s;
+        out.push_back({i == 0 ? "Garment" : layer.name, layer.picture, qe::Vec2{0, garmentY} + at, layer.size * s,
+                       layer.tint, depth++});
+    }
+    return out;
+}
+
+qe::Object* WardrobeRail::makeItem(const WardrobeRecord& garment) {
+    qe::World* w = world();
+    qe::AssetLoader* assets = w ? w->services().assets : nullptr;
+    auto item = std::make_unique<qe::Object>("item");
+    qe::Object* body = nullptr;  // the garment's own picture, its buttons, patch and stickers under it
+    for (const ItemPicture& p : itemPictures(garment)) {
+        const bool layer = body != nullptr;
+        qe::Object* at = layer ? body->createChild(p.name) : item->createChild(p.name);
+        const qe::Vec2 local = layer ? p.at - body->localPosition().xy() : p.at;
+        at->setLocalPosition({local.x, local.y, 0});
+        auto* widget = at->add<qe::PictureWidget>();
+        widget->picture = assets ? assets->picture(p.path) : nullptr;
+        widget->size = p.size;
+        widget->tint = p.tint;
+        widget->depth = p.depth;
+        if (p.name == "Garment") body = at;
     }
     return object()->adoptChild(std::move(item));
+}
+
+bool WardrobeRail::onScreen(float x, float railCanvasX) const {
+    return std::fabs(x + railCanvasX - kCanvasCentre) < kCanvasCentre + spacing;
+}
+
+void WardrobeRail::comingGarments(const std::vector<const WardrobeRecord*>& newestFirst,
+                                  std::vector<qe::ComingPicture>& out) const {
+    qe::World* w = world() ? world() : qe::World::current();
+    qe::AssetLoader* assets = w ? w->services().assets : nullptr;
+    if (!assets) return;
+    // Not yet shown, the rail's place is taken within its screen, whose centre is the canvas's.
+    const float railX = world() ? object()->worldPosition().x : kCanvasCentre + object()->worldPosition().x;
+    for (size_t i = 0; i < newestFirst.size(); ++i) {
+        const float x = firstX + float(i) * spacing;
+        if (!onScreen(x, railX)) break;
+        for (const ItemPicture& p : itemPictures(*newestFirst[i])) {
+            qe::ComingPicture c;
+            c.picture = assets->picture(p.path);
+            c.size = p.size;
+            c.tint = p.tint;
+            c.under = object();
+            c.local = qe::Affine::trs({x + p.at.x, p.at.y}, 0, {1, 1});
+            out.push_back(c);
+        }
+    }
 }
 
 void WardrobeRail::Hang(const std::vector<const WardrobeRecord*>& newestFirst) {
@@ -255,7 +286,7 @@ void WardrobeRail::Step(float dt) {
         it.object->setLocalPosition({x, 0, 0});
         it.object->setLocalRotation(qe::Quat::fromZDegrees(it.angle));
         // Only the garments on screen are shown (and so drawn, and their pictures rasterised).
-        bool onScreen = std::fabs(x + object()->worldPosition().x - kCanvasCentre) < kCanvasCentre + spacing;
-        if (it.object->activeSelf() != onScreen) it.object->setActive(onScreen);
+        const bool shown = onScreen(x, object()->worldPosition().x);
+        if (it.object->activeSelf() != shown) it.object->setActive(shown);
     }
 }

@@ -5,6 +5,7 @@
 // off the rail and let go somewhere, is handed to the screen through the callbacks.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
@@ -35,6 +36,10 @@ public:
     static void describe(qe::TypeBuilder<WardrobeRail>& t);
     std::string_view typeName() const override { return "WardrobeRail"; }
     void update(float deltaTime) override;
+    // The pictures of the garments that will hang on screen once these are hung (newest first)
+    // on a rail at its start: their hangers and looks, stickers and all.
+    void comingGarments(const std::vector<const WardrobeRecord*>& newestFirst,
+                        std::vector<qe::ComingPicture>& out) const;
     void onPointerPress(bool pressed) override;
     void onPointerMove(qe::Vec2 canvasDelta) override;
     void onPointerClick() override;
@@ -61,8 +66,20 @@ private:
         float stiffness = 60;
     };
     enum class Mode { Idle, Pressed, Scrolling, Carrying };
+    // One picture of a hanging garment, placed in the frame of its hanger's hook.
+    struct ItemPicture {
+        std::string name, path;
+        qe::Vec2 at, size;
+        qe::Color tint;
+        int depth = 0;
+    };
 
+    // The hanger first, then the garment's look bottom first.
+    std::vector<ItemPicture> itemPictures(const WardrobeRecord& garment) const;
     qe::Object* makeItem(const WardrobeRecord& garment);
+    // A hanger at this x of the rail's frame is on screen (and so switched on), the rail's own
+    // place on the canvas at railCanvasX.
+    bool onScreen(float x, float railCanvasX) const;
     float minOffset() const;
     float slotX(size_t index) const { return firstX + m_offset + float(index) * spacing; }
     int itemAt(qe::Vec2 canvasPoint) const;
