@@ -39,7 +39,7 @@ struct ComingPicture {
     Vec2 size{0, 0};                           // the size it will be given with it; 0: its own
     std::optional<Color> tint = std::nullopt;  // the colour it will be tinted with
     const Object* under = nullptr;             // without a widget: the object it will be made under
-    Affine local;                              // and its place in that object's frame
+    Affine local{};                            // and its place in that object's frame
 };
 
 class Component {

@@ -371,7 +371,6 @@ protected:
         library = std::make_unique<qe::LayoutLibrary>(registry, log, ".", assets.get(), nullptr);
         qe::Services services;
         services.log = &log;
-        services.headless = true;
         world = std::make_unique<qe::World>(services);
         screen = library->instantiate(library->loadFromString("Covered", kCovered), *world, nullptr);
         world->startPending();
