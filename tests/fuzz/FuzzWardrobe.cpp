@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     mended.type = "Mended";
     mended.number = 2;
     const std::size_t before = store.size();
-    if (auto id = store.keep(mended, "png")) {
+    if (auto id = store.keep(mended)) {
         for (const WardrobeRecord& r : store.records())
             if (r.id > *id) __builtin_trap();  // a new garment's id is past every other
         WardrobeStore again(log, folder, calls);
