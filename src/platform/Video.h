@@ -195,8 +195,6 @@ public:
 
 private:
     struct Impl;
-    static void drawResized(Impl& v, const DrawPicture& item, Picture& picture, std::uint32_t tint, int pw, int ph,
-                            int rw, int rh, bool smooth, float angle, bool mirrored);
     std::unique_ptr<Impl> m_impl;
 };
 
