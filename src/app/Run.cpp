@@ -222,7 +222,12 @@ void Run::warmUp(double budgetMs) {
     if (!m_warmer.done(*m_video)) m_warmer.step(*m_video, budgetMs);
 }
 
+double Run::windowClock() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_made).count();
+}
+
 void Run::drawFrame() {
+    m_windowPacer.invalidate();
     m_video->beginFrame(kClearColor);
     m_world->draw(*m_video);
     m_drawn = true;
