@@ -37,7 +37,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     m_strings = std::make_unique<qe::Strings>(m_log, dataDir / "strings");
     chooseLanguage();
     m_assets = std::make_unique<qe::AssetLoader>(m_log, dataDir / "assets");
-    m_audio = std::make_unique<qe::Audio>(m_log, dataDir / "assets", options.headless);
+    m_audio = std::make_unique<qe::Audio>(m_log, m_assets->folder(), options.headless);
     m_links = std::make_unique<qe::Links>(m_log, options.headless);
     m_clipboard = std::make_unique<qe::Clipboard>(options.headless);
     m_viewer = std::make_unique<qe::SystemViewer>(m_log, options.headless);
