@@ -148,7 +148,9 @@ namespace {
 // How much larger than the two boxes it joins the box round them may be for them to be drawn as one.
 constexpr float kNearBoxesSlack = 1.25f;
 
-float boxArea(const Box& b) { return b.empty() ? 0.0f : (b.x1 - b.x0) * (b.y1 - b.y0); }
+float boxArea(const Box& b) {
+    return b.empty() ? 0.0f : (b.x1 - b.x0) * (b.y1 - b.y0);
+}
 }  // namespace
 
 std::optional<std::vector<Box>> RenderList::changedAreas(const std::vector<ItemLook>& before,

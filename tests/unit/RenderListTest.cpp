@@ -146,9 +146,7 @@ TEST(ChangedAreas, NearChangesAreOneAreaAndOnlyTheCanvasIsRedrawn) {
         std::vector<qe::Box> moved;  // each item's box (before and after alike: its look changed)
         std::vector<qe::Box> areas;
     } cases[] = {
-        {"a row with narrow gaps",
-         {{0, 90, 150, 310}, {180, 90, 330, 310}, {360, 90, 510, 310}},
-         {{0, 90, 510, 310}}},
+        {"a row with narrow gaps", {{0, 90, 150, 310}, {180, 90, 330, 310}, {360, 90, 510, 310}}, {{0, 90, 510, 310}}},
         {"far apart", {{0, 90, 150, 310}, {700, 500, 850, 700}}, {{0, 90, 150, 310}, {700, 500, 850, 700}}},
         {"reaching beyond the canvas", {{1200, 90, 1350, 310}}, {{1200, 90, 1280, 310}}},
         {"wholly beyond the canvas", {{1300, 90, 1450, 310}, {-200, -50, -10, 300}}, {}},
