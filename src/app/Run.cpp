@@ -37,7 +37,7 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     m_strings = std::make_unique<qe::Strings>(m_log, dataDir / "strings");
     chooseLanguage();
     m_assets = std::make_unique<qe::AssetLoader>(m_log, dataDir / "assets");
-    m_audio = std::make_unique<qe::Audio>(m_log, dataDir / "assets", options.headless);
+    m_audio = std::make_unique<qe::Audio>(m_log, m_assets->folder(), options.headless);
     m_links = std::make_unique<qe::Links>(m_log, options.headless);
     m_clipboard = std::make_unique<qe::Clipboard>(options.headless);
     m_viewer = std::make_unique<qe::SystemViewer>(m_log, options.headless);
@@ -222,7 +222,12 @@ void Run::warmUp(double budgetMs) {
     if (!m_warmer.done(*m_video)) m_warmer.step(*m_video, budgetMs);
 }
 
+double Run::windowClock() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_made).count();
+}
+
 void Run::drawFrame() {
+    m_windowPacer.invalidate();
     m_video->beginFrame(kClearColor);
     m_world->draw(*m_video);
     m_drawn = true;

@@ -42,6 +42,12 @@ public:
     // (or something waits for a drawn frame). `now` is the real time in seconds. True when a
     // frame was presented.
     bool stepPaced(double seconds, FramePacer& pacer, bool touching, double now);
+    // The pacing of the window the run draws in, and its clock (seconds since the run was made):
+    // they last as long as the run and its picture on screen, so that a later loop over the same
+    // run goes on from that picture instead of drawing it whole.
+    FramePacer& windowPacer() { return m_windowPacer; }
+    double windowClock() const;
+    // Draws the whole frame, outside the pacing (the window's pacer then draws its next one whole).
     void drawFrame();
     // Time the screen does not need: the pictures of the screens that may come next are readied,
     // for about `budgetMs` of this machine's time.
@@ -106,6 +112,8 @@ private:
     std::unique_ptr<qe::World> m_world;
     std::vector<qe::DrawItem> m_items;
     std::vector<qe::ItemLook> m_looks, m_lastLooks;  // this frame's and the last drawn one's
+    FramePacer m_windowPacer;
+    std::chrono::steady_clock::time_point m_made = std::chrono::steady_clock::now();
     qe::PictureWarmer m_warmer;
     std::vector<qe::WarmTree> m_upcoming;
     bool m_quit = false;

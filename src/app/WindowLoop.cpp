@@ -60,7 +60,7 @@ bool WindowLoop::frame() {
     }
     const double since = std::chrono::duration<double>(now - m_began).count();
     if (m_seconds > 0 && since >= m_seconds) return false;
-    if (m_run.stepPaced(dt, m_pacer, m_fingerDown || m_mouseDown, since))
+    if (m_run.stepPaced(dt, m_pacer, m_fingerDown || m_mouseDown, m_run.windowClock()))
         return !(m_framesLeft > 0 && --m_framesLeft == 0);
 #ifndef __EMSCRIPTEN__
     // Nothing to present: rest until the next frame is due, or a finger comes. A browser calls the

@@ -48,7 +48,7 @@ private:
     GameHooks m_hooks;
     std::unique_ptr<Run> m_ownRun;
     Run& m_run;
-    FramePacer m_pacer;
+    FramePacer& m_pacer = m_run.windowPacer();
     double m_tick = 1.0 / 60;  // seconds between two frames of the display
     double m_seconds = 0;      // how long to play (0: until the player quits)
     std::chrono::steady_clock::time_point m_began = std::chrono::steady_clock::now();

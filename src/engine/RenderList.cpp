@@ -144,18 +144,33 @@ SceneLook RenderList::look(const std::vector<DrawItem>& items, std::vector<ItemL
     return out;
 }
 
+namespace {
+// How much larger than the two boxes it joins the box round them may be for them to be drawn as one.
+constexpr float kNearBoxesSlack = 1.25f;
+
+float boxArea(const Box& b) {
+    return b.empty() ? 0.0f : (b.x1 - b.x0) * (b.y1 - b.y0);
+}
+}  // namespace
+
 std::optional<std::vector<Box>> RenderList::changedAreas(const std::vector<ItemLook>& before,
                                                          const std::vector<ItemLook>& after) {
     if (before.size() != after.size()) return std::nullopt;
     std::vector<Box> areas;
     auto add = [&](Box box) {
+        // Beyond the canvas nothing is drawn.
+        box = Box{std::max(box.x0, kWholeCanvas.x0), std::max(box.y0, kWholeCanvas.y0),
+                  std::min(box.x1, kWholeCanvas.x1), std::min(box.y1, kWholeCanvas.y1)};
         if (box.empty()) return;
-        // Boxes that meet become one, so that no pixel is drawn twice.
+        // Boxes that meet become one, so that no pixel is drawn twice; so do boxes so near that the
+        // box round both covers little more than they do (a row of garments scrolling): a pass of
+        // its own costs the renderer more than the few pixels between them.
         for (bool merged = true; merged;) {
             merged = false;
             for (size_t i = 0; i < areas.size(); ++i) {
                 const Box& o = areas[i];
-                if (o.x1 >= box.x0 && o.x0 <= box.x1 && o.y1 >= box.y0 && o.y0 <= box.y1) {
+                if ((o.x1 >= box.x0 && o.x0 <= box.x1 && o.y1 >= box.y0 && o.y0 <= box.y1) ||
+                    boxArea(o.united(box)) <= kNearBoxesSlack * (boxArea(o) + boxArea(box))) {
                     box = box.united(o);
                     areas.erase(areas.begin() + std::ptrdiff_t(i));
                     merged = true;

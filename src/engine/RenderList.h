@@ -88,8 +88,9 @@ public:
     // dimmed backdrop of a modal panel does; what shows through it rests until the veil goes).
     static SceneLook look(const std::vector<DrawItem>& items, std::vector<ItemLook>& looks, Video* video = nullptr);
     // The canvas boxes whose pixels differ between two drawn lists (apart from each other, or
-    // none when nothing changed); the whole canvas (nullopt) when that cannot be told (the order
-    // changed, a widget of unknown extent changed).
+    // none when nothing changed), within the canvas; boxes that lie close are one box. The whole
+    // canvas (nullopt) when that cannot be told (the order changed, a widget of unknown extent
+    // changed).
     static std::optional<std::vector<Box>> changedAreas(const std::vector<ItemLook>& before,
                                                         const std::vector<ItemLook>& after);
     // Draws back to front, leaving out what lies wholly under an opaque picture drawn later

@@ -75,6 +75,8 @@ public:
     bool hasPicture(std::string_view path);
 
     const std::filesystem::path& root() const { return m_root.path(); }
+    // The folder, listed once for whoever shares it (the sounds lie in it too).
+    const AssetRoot& folder() const { return m_root; }
     // Paths asked for so far (loaded pictures and remembered missing ones).
     std::size_t pictureCount() const { return m_pictures.size(); }
 

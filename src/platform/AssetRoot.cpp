@@ -60,7 +60,7 @@ void AssetRoot::list() const {
             }
             // Symbolic links are not followed: what lies behind one is checked when it is asked for.
             if (type == DT_REG)
-                m_files.insert(std::move(relative));
+                m_listing->files.insert(std::move(relative));
             else if (type == DT_DIR)
                 folders.push_back(std::move(relative));
         }
@@ -75,12 +75,12 @@ std::optional<fs::path> AssetRoot::find(std::string_view relPath, std::initializ
         refused = true;
         return std::nullopt;
     }
-    std::call_once(m_listed, [this] { list(); });
+    std::call_once(m_listing->listed, [this] { list(); });
     for (std::string_view ext : extensions) {
         std::string name(relPath);
         if (!ext.empty() && ext.front() != '.') name += '.';
         name += ext;
-        if (m_files.count(listedName(name))) return m_root / name;
+        if (m_listing->files.count(listedName(name))) return m_root / name;
         std::error_code ec;
         // Not listed: a file made since, one behind a symbolic link, or (most often) none at all.
         if (!fs::exists(m_root / name, ec)) continue;

@@ -2,9 +2,11 @@
 // A folder of the game's files, looked up under the one rule for paths (platform/PathGuard.h). The
 // folder is confined once: its real files are listed on the first look-up, so that a look-up of a
 // listed file costs no system call; anything else (a file made later, a path through a symbolic
-// link) goes through the full rule against the canonical folder as it stands.
+// link) goes through the full rule against the canonical folder as it stands. Copies share the
+// listing: the pictures and the sounds of one folder list it once.
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,12 +30,15 @@ public:
                                               std::string* why = nullptr) const;
 
 private:
+    struct Listing {
+        std::once_flag listed;
+        // Files reached from the root through real folders only, relative, with '/' between parts.
+        std::unordered_set<std::string> files;
+    };
     void list() const;
 
     std::filesystem::path m_root;
-    mutable std::once_flag m_listed;
-    // Files reached from the root through real folders only, relative, with '/' between parts.
-    mutable std::unordered_set<std::string> m_files;
+    std::shared_ptr<Listing> m_listing = std::make_shared<Listing>();
 };
 
 }  // namespace qe

@@ -398,7 +398,9 @@ AudioClip::~AudioClip() {
     if (m_chunk) Mix_FreeChunk(m_chunk);
 }
 
-Audio::Audio(Log& log, fs::path assetRoot, bool headless)
+Audio::Audio(Log& log, fs::path assetRoot, bool headless) : Audio(log, AssetRoot(std::move(assetRoot)), headless) {}
+
+Audio::Audio(Log& log, AssetRoot assetRoot, bool headless)
     : m_log(log), m_root(std::move(assetRoot)), m_waitForDecodes(headless) {
     m_deviceOpen = openDevice(headless);
     if (m_mixerOpen) {

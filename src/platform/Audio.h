@@ -83,6 +83,8 @@ public:
     // Sounds are looked up under assetRoot ("Sounds/Click" finds Sounds/Click.ogg or .wav).
     // Headless runs use SDL's dummy audio driver.
     Audio(Log& log, std::filesystem::path assetRoot, bool headless);
+    // The same under a folder already listed (the pictures' one).
+    Audio(Log& log, AssetRoot assetRoot, bool headless);
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;

@@ -139,6 +139,35 @@ TEST_F(RenderListTest, ChangesFarApartAreRedrawnApart) {
     EXPECT_LT(areas->at(0).x1, areas->at(1).x0);
 }
 
+// Items that each moved a little (their boxes before and after), as a row of garments scrolling.
+TEST(ChangedAreas, NearChangesAreOneAreaAndOnlyTheCanvasIsRedrawn) {
+    struct Case {
+        const char* what;
+        std::vector<qe::Box> moved;  // each item's box (before and after alike: its look changed)
+        std::vector<qe::Box> areas;
+    } cases[] = {
+        {"a row with narrow gaps", {{0, 90, 150, 310}, {180, 90, 330, 310}, {360, 90, 510, 310}}, {{0, 90, 510, 310}}},
+        {"far apart", {{0, 90, 150, 310}, {700, 500, 850, 700}}, {{0, 90, 150, 310}, {700, 500, 850, 700}}},
+        {"reaching beyond the canvas", {{1200, 90, 1350, 310}}, {{1200, 90, 1280, 310}}},
+        {"wholly beyond the canvas", {{1300, 90, 1450, 310}, {-200, -50, -10, 300}}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<qe::ItemLook> before, after;
+        for (const qe::Box& b : c.moved) {
+            qe::ItemLook look;
+            look.box = b;
+            look.boxKnown = true;
+            before.push_back(look);
+            look.hash = 1;
+            after.push_back(look);
+        }
+        auto areas = qe::RenderList::changedAreas(before, after);
+        ASSERT_TRUE(areas.has_value()) << c.what;
+        ASSERT_EQ(areas->size(), c.areas.size()) << c.what;
+        for (size_t i = 0; i < c.areas.size(); ++i) EXPECT_EQ(areas->at(i), c.areas[i]) << c.what;
+    }
+}
+
 TEST_F(RenderListTest, TheWholeCanvasWhenTheChangeCannotBeBoxed) {
     std::vector<qe::ItemLook> before, after;
     frame(&before);

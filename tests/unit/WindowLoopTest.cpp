@@ -12,6 +12,9 @@
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "app/WindowLoop.h"
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "core/GameState.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
@@ -123,5 +126,37 @@ INSTANTIATE_TEST_SUITE_P(
                       TakenAway{"MouseFocusLost", true, windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
                       TakenAway{"MouseHidden", true, windowEvent(SDL_WINDOWEVENT_HIDDEN)}),
     [](const ::testing::TestParamInfo<TakenAway>& info) { return std::string(info.param.name); });
+
+// The picture a window shows lasts as long as the run: a later loop over the same run (a
+// benchmark's next stretch) presents nothing while the screen stays still.
+TEST(WindowLoop, ALaterLoopOnAStillScreenPresentsNothing) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path prefsDir = fs::temp_directory_path() / ("quiltora-window-loop-still-" + std::to_string(::getpid()));
+    fs::remove_all(prefsDir);
+    app::GameHooks hooks;
+    app::registerGame(hooks);
+    app::Options options;
+    options.headless = true;
+    {
+        app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
+        run.prefs().setInt(GameManager::ADS_ENABLED, 1);  // the consent given: the menu comes first
+        std::string error;
+        ASSERT_TRUE(run.start(error)) << error;
+        auto play = [&](double seconds) {
+            app::WindowLoop loop(run, 0, seconds);
+            while (loop.frame()) {
+            }
+        };
+        play(0.2);
+        ASSERT_NE(GameNavigationController::Instance(), nullptr);
+        GameNavigationController::Instance()->PushPanel(GameState::SelectionScene);
+        play(1.5);  // the sections have come in and stand still
+        const std::size_t presents = run.video().drawStats().presents;
+        play(0.3);
+        EXPECT_EQ(run.video().drawStats().presents, presents);
+    }
+    fs::remove_all(prefsDir);
+}
 
 }  // namespace
