@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
     } else {
-        window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
-                                  SDL_WINDOW_RESIZABLE);
+        window =
+            SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720, SDL_WINDOW_RESIZABLE);
         renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     }
     if (!renderer) return 1;

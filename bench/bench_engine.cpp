@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/EngineTypes.h"
-#include "engine/Task.h"
 #include "engine/Layout.h"
 #include "engine/PictureWidget.h"
+#include "engine/Task.h"
 #include "engine/TouchArea.h"
 #include "engine/TriggerArea.h"
 #include "engine/Tween.h"

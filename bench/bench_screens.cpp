@@ -18,8 +18,8 @@
 #include <string>
 #include <system_error>
 
-#include "app/GameHooks.h"
 #include "app/FramePacer.h"
+#include "app/GameHooks.h"
 #include "app/Options.h"
 #include "app/Run.h"
 #include "core/GameManager.h"
@@ -369,7 +369,8 @@ void BM_ShowPanel(benchmark::State& state, Road road) {
 BENCHMARK_CAPTURE(BM_ShowPanel, DressSelectionPanel, Road{GameState::DressSelectionPanel, GameState::SelectionScene})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShowPanel, ColorSelectionPanel, Road{GameState::ColorSelectionPanel, GameState::DressSelectionPanel})
+BENCHMARK_CAPTURE(BM_ShowPanel, ColorSelectionPanel,
+                  Road{GameState::ColorSelectionPanel, GameState::DressSelectionPanel})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ShowPanel, DressCuttingPanel, Road{GameState::DressCuttingPanel, GameState::ColorSelectionPanel})
@@ -381,19 +382,19 @@ BENCHMARK_CAPTURE(BM_ShowPanel, SewingPanel, Road{GameState::SewingPanel, GameSt
 
 // The first show of each panel in a run: nothing of it rasterised yet (target: <= 8 ms, half a
 // frame). The garment road's panels, the repair screen, and the popups over the main menu.
-#define COLD_SHOW(name, panel, before)                                                      \
+#define COLD_SHOW(name, panel, before)                                                     \
     BENCHMARK_CAPTURE(BM_ShowPanel, name, Road{GameState::panel, GameState::before, true}) \
-        ->UseManualTime()                                                                   \
+        ->UseManualTime()                                                                  \
         ->Unit(benchmark::kMicrosecond)
-COLD_SHOW(Cold/SelectionScene, SelectionScene, MainMenu);
-COLD_SHOW(Cold/DressSelectionPanel, DressSelectionPanel, SelectionScene);
-COLD_SHOW(Cold/ColorSelectionPanel, ColorSelectionPanel, DressSelectionPanel);
-COLD_SHOW(Cold/DressCuttingPanel, DressCuttingPanel, ColorSelectionPanel);
-COLD_SHOW(Cold/SewingPanel, SewingPanel, DressCuttingPanel);
-COLD_SHOW(Cold/RepairPanel, RepairPanel, SelectionScene);
-COLD_SHOW(Cold/RateUsPanel, RateUsPanel, SelectionScene);
-COLD_SHOW(Cold/GDPRConsentWithdrawalPopup, GDPRConsentWithdrawalPopup, SelectionScene);
-COLD_SHOW(Cold/PrivacyPolicyPanel, PrivacyPolicyPanel, SelectionScene);
+COLD_SHOW(Cold / SelectionScene, SelectionScene, MainMenu);
+COLD_SHOW(Cold / DressSelectionPanel, DressSelectionPanel, SelectionScene);
+COLD_SHOW(Cold / ColorSelectionPanel, ColorSelectionPanel, DressSelectionPanel);
+COLD_SHOW(Cold / DressCuttingPanel, DressCuttingPanel, ColorSelectionPanel);
+COLD_SHOW(Cold / SewingPanel, SewingPanel, DressCuttingPanel);
+COLD_SHOW(Cold / RepairPanel, RepairPanel, SelectionScene);
+COLD_SHOW(Cold / RateUsPanel, RateUsPanel, SelectionScene);
+COLD_SHOW(Cold / GDPRConsentWithdrawalPopup, GDPRConsentWithdrawalPopup, SelectionScene);
+COLD_SHOW(Cold / PrivacyPolicyPanel, PrivacyPolicyPanel, SelectionScene);
 
 // The first show of a panel the way a player meets it: the screen before it stood still long
 // enough for the pictures of the screens that may come next to be readied (the caches were
@@ -445,9 +446,10 @@ void BM_ShowPanelAfterIdle(benchmark::State& state, Road road) {
     state.counters["idleFrames"] = double(idleFrames) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["missed"] = double(missed) / double(std::max<int64_t>(1, state.iterations()));
 }
-#define SHOW_AFTER_IDLE(name, panel, before)                                                      \
+#define SHOW_AFTER_IDLE(name, panel, before)                                                        \
     BENCHMARK_CAPTURE(BM_ShowPanelAfterIdle, name, Road{GameState::panel, GameState::before, true}) \
-        ->UseManualTime()->Iterations(8)                                                          \
+        ->UseManualTime()                                                                           \
+        ->Iterations(8)                                                                             \
         ->Unit(benchmark::kMicrosecond)
 SHOW_AFTER_IDLE(SelectionScene, SelectionScene, MainMenu);
 SHOW_AFTER_IDLE(DressSelectionPanel, DressSelectionPanel, SelectionScene);
@@ -506,8 +508,7 @@ BENCHMARK_CAPTURE(BM_DrawScreen, DressSelectionPanel, GameState::DressSelectionP
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawScreen, ColorSelectionPanel, GameState::ColorSelectionPanel, false)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DrawScreen, DressCuttingPanel, GameState::DressCuttingPanel, false)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawScreen, DressCuttingPanel, GameState::DressCuttingPanel, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawScreen, SewingPanelClothHeld, GameState::SewingPanel, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawScreen, RepairPanel, GameState::RepairPanel, false)->Unit(benchmark::kMicrosecond);
 

@@ -65,7 +65,9 @@ double cpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-double sinceStart() { return std::chrono::duration<double>(clock_type::now() - g_started).count(); }
+double sinceStart() {
+    return std::chrono::duration<double>(clock_type::now() - g_started).count();
+}
 
 // The peak resident memory of this process so far, in MiB.
 double peakRssMiB() {
@@ -297,7 +299,8 @@ bool fingerPath(qe::World& world, const std::vector<std::string>& targets, bool 
         // What is dragged follows a share of the finger's way on each axis (none on some).
         qe::Vec2 follows{1, 1};
         world.forEachObject([&](qe::Object& o) {
-            if (auto* d = o.get<qe::DragObject>(); d && o.path().ends_with(targets[0])) follows = {d->scale.x, d->scale.y};
+            if (auto* d = o.get<qe::DragObject>(); d && o.path().ends_with(targets[0]))
+                follows = {d->scale.x, d->scale.y};
         });
         const qe::Vec2 press = at.front(), goal = at.back();
         out.push_back(press);
@@ -501,10 +504,14 @@ int main(int argc, char** argv) {
     g_self = std::filesystem::absolute(argv[0]);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
-        else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--case" && i + 1 < argc) only = argv[++i];
-        else if (a == "--out" && i + 1 < argc) g_out = argv[++i];
+        if (a == "--seconds" && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--case" && i + 1 < argc)
+            only = argv[++i];
+        else if (a == "--out" && i + 1 < argc)
+            g_out = argv[++i];
         else
             names.push_back(a);
     }

@@ -46,7 +46,9 @@ std::filesystem::path prefsFolder(const Options& o) {
 }
 }  // namespace
 
-App::App(Options options) : m_options(std::move(options)) { registerGame(m_hooks); }
+App::App(Options options) : m_options(std::move(options)) {
+    registerGame(m_hooks);
+}
 
 qe::OtherTabTexts App::otherTabTexts(const Options& options) {
     qe::Log log;
@@ -90,8 +92,9 @@ int App::run() {
     }
     if (m_options.monkeyEvents > 0) {
         // The monkey plays in a fresh folder of its own inside the given one (or the temporary folder).
-        std::filesystem::path base = m_options.prefsDir.empty() ? std::filesystem::temp_directory_path() / "quiltora-monkey"
-                                                                : std::filesystem::path(m_options.prefsDir);
+        std::filesystem::path base = m_options.prefsDir.empty()
+                                         ? std::filesystem::temp_directory_path() / "quiltora-monkey"
+                                         : std::filesystem::path(m_options.prefsDir);
         Monkey monkey(m_options, m_hooks, dataFolder(m_options), base);
         return monkey.run();
     }

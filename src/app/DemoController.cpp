@@ -1,10 +1,10 @@
 #include "app/DemoController.h"
-#include "engine/Task.h"
 
-#include "engine/Label.h"
 #include "engine/FieldCodecs.h"
+#include "engine/Label.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/PictureWidget.h"
+#include "engine/Task.h"
 #include "engine/TriggerArea.h"
 #include "engine/Tween.h"
 

@@ -8,9 +8,9 @@
 #include "app/Run.h"
 #include "core/BasePanel.h"
 #include "core/GameNavigationController.h"
-#include "core/SoundManager.h"
 #include "core/GameState.h"
 #include "core/ScreenGraph.h"
+#include "core/SoundManager.h"
 #include "engine/DragObject.h"
 #include "engine/TouchArea.h"
 #include "platform/AssetLoader.h"
@@ -107,8 +107,8 @@ std::optional<std::string> Invariants::afterFrame() {
     ++m_frame;
     std::vector<std::string> stack =
         m_run->probes().ask(GameNavigationController::kStackProbe).value_or(std::vector<std::string>{});
-    for (auto broken : {checkStack(stack), checkToolLoop(), checkMenuReturn(stack), checkPrefsFile(),
-                        checkWardrobeFile()})
+    for (auto broken :
+         {checkStack(stack), checkToolLoop(), checkMenuReturn(stack), checkPrefsFile(), checkWardrobeFile()})
         if (broken) return "expected " + *broken;
     return std::nullopt;
 }
@@ -160,7 +160,8 @@ std::optional<std::string> Invariants::checkToolLoop() {
     }
     if (double(m_frame - m_lastToolWork) > kToolLoopGrace * m_fps)
         return "no tool loop while no tool is at work, got " + clip + " playing for " +
-               std::to_string(m_frame - m_lastToolWork) + " frames on " + (front ? front->name() : std::string("nothing"));
+               std::to_string(m_frame - m_lastToolWork) + " frames on " +
+               (front ? front->name() : std::string("nothing"));
     return std::nullopt;
 }
 
@@ -216,7 +217,8 @@ std::optional<std::string> Invariants::checkPrefsFile() {
     std::error_code ec;
     auto status = fs::status(file, ec);
     if (ec || !fs::exists(status)) return std::nullopt;  // nothing saved yet
-    if (!fs::is_regular_file(status)) return "the preference file to be a file, got something else at " + file.filename().string();
+    if (!fs::is_regular_file(status))
+        return "the preference file to be a file, got something else at " + file.filename().string();
     const FileStamp stamp = stampOf(file);
     if (m_prefsSeen && stamp == m_prefsStamp) return std::nullopt;
     m_prefsSeen = true;
@@ -244,13 +246,15 @@ std::optional<std::string> Invariants::checkWardrobeFile() {
     auto status = fs::symlink_status(file, ec);
     std::set<int64_t> ids;
     if (fs::exists(status)) {
-        if (!fs::is_regular_file(status)) return "the wardrobe file to be a file, got something else at " + file.filename().string();
+        if (!fs::is_regular_file(status))
+            return "the wardrobe file to be a file, got something else at " + file.filename().string();
         const FileStamp stamp = stampOf(file);
         if (m_wardrobeSeen && stamp == m_wardrobeStamp) return std::nullopt;
         m_wardrobeStamp = stamp;
         std::string text;
         if (qe::readKeptFile(file, WardrobeStore::kMaxFileBytes, text) != qe::KeptFileRead::Read)
-            return "a wardrobe file the game can read back, got " + file.filename().string() + " unreadable or too large";
+            return "a wardrobe file the game can read back, got " + file.filename().string() +
+                   " unreadable or too large";
         try {
             nlohmann::json j = nlohmann::json::parse(text);
             if (!j.is_object() || !j.contains("garments") || !j["garments"].is_array())
@@ -291,7 +295,8 @@ bool Invariants::takenOut(int64_t id) const {
     const std::string word = " " + std::to_string(id) + " ";
     auto names = [&](std::string_view line) {
         if (line.rfind(removed, 0) == 0) return true;
-        return line.rfind(emptied, 0) == 0 && (std::string(line.substr(emptied.size())) + " ").find(word) != std::string::npos;
+        return line.rfind(emptied, 0) == 0 &&
+               (std::string(line.substr(emptied.size())) + " ").find(word) != std::string::npos;
     };
     for (const std::string& line : m_run->log().recorded())
         if (names(line)) return true;

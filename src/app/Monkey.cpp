@@ -32,7 +32,8 @@ namespace app {
 // can still push out what was played (write() is safe in a signal handler, stdio is not).
 class Monkey::Replay {
 public:
-    explicit Replay(const fs::path& file) : m_fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
+    explicit Replay(const fs::path& file)
+        : m_fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
     ~Replay() {
         flush();
         if (m_fd >= 0) ::close(m_fd);
@@ -111,7 +112,7 @@ void reportCrash(const char* what) {
 }
 
 extern "C" void onCrashSignal(int sig) {
-    const char* name = sig == SIGSEGV ? "crashed (SIGSEGV)"
+    const char* name = sig == SIGSEGV   ? "crashed (SIGSEGV)"
                        : sig == SIGABRT ? "crashed (SIGABRT)"
                        : sig == SIGBUS  ? "crashed (SIGBUS)"
                        : sig == SIGFPE  ? "crashed (SIGFPE)"
@@ -122,7 +123,9 @@ extern "C" void onCrashSignal(int sig) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" void onSanitizerDeath() { reportCrash("stopped by a sanitizer report (above)"); }
+extern "C" void onSanitizerDeath() {
+    reportCrash("stopped by a sanitizer report (above)");
+}
 #endif
 
 void installCrashHandlers() {
@@ -183,7 +186,8 @@ Monkey::Monkey(const Options& options, const GameHooks& hooks, fs::path dataDir,
     std::error_code ec;
     fs::remove_all(m_prefsDir, ec);
     fs::create_directories(m_prefsDir, ec);
-    m_replayPath = options.replay.empty() ? fs::path("monkey-" + std::to_string(options.seed) + ".txt") : fs::path(options.replay);
+    m_replayPath =
+        options.replay.empty() ? fs::path("monkey-" + std::to_string(options.seed) + ".txt") : fs::path(options.replay);
     m_runner = std::make_unique<ScenarioRunner>(m_options, hooks, std::move(dataDir), m_prefsDir);
     m_runner->setObserver(this);
 }
@@ -199,7 +203,9 @@ void Monkey::runStarted(Run& run) {
     m_invariants.runStarted(run);
 }
 
-std::optional<std::string> Monkey::beforePointer(const qe::PointerEvent& e) { return m_invariants.beforePointer(e); }
+std::optional<std::string> Monkey::beforePointer(const qe::PointerEvent& e) {
+    return m_invariants.beforePointer(e);
+}
 
 std::optional<std::string> Monkey::afterFrame() {
     ++m_frames;
@@ -407,7 +413,9 @@ std::string Monkey::targetFor(qe::Object* o) {
     return "";
 }
 
-bool Monkey::shown(const std::string& path) { return m_runner->resolve(path) != nullptr; }
+bool Monkey::shown(const std::string& path) {
+    return m_runner->resolve(path) != nullptr;
+}
 
 // A finger reaches only what lies on the screen.
 bool Monkey::onScreen(qe::Object* o) {
@@ -490,8 +498,8 @@ void Monkey::settings() {
     if (!touchable("Settings/MenuButton")) return tapLive(true);
     if (!tap("Settings/MenuButton")) return;
     if (!line({"wait", dec2(uniform(0.1, 0.5))})) return;
-    static const char* kButtons[] = {"HomeButton", "SoundButton", "CameraButton", "RefreshButton", "PrivacyButton",
-                                     "MenuButton"};
+    static const char* kButtons[] = {"HomeButton",    "SoundButton",   "CameraButton",
+                                     "RefreshButton", "PrivacyButton", "MenuButton"};
     std::string button = std::string("Settings/") + kButtons[pick(6)];
     if (touchable(button)) tap(button);
 }
@@ -505,8 +513,10 @@ bool Monkey::takeMove(GameState front, bool settingsMenu) {
         const std::string control(move.control);
         if (!touchable(control)) continue;
         auto it = std::find_if(live.begin(), live.end(), [&](const auto& l) { return l.first == control; });
-        if (it == live.end()) live.emplace_back(control, move.weight);
-        else it->second += move.weight;
+        if (it == live.end())
+            live.emplace_back(control, move.weight);
+        else
+            it->second += move.weight;
         total += move.weight;
     }
     if (live.empty()) return false;
@@ -546,8 +556,10 @@ void Monkey::guidedStep(GameState front) {
         case S::RateUsPanel:
             if (chance(0.2)) tap("Stars/" + std::to_string(1 + pick(5)));
             break;
-        case S::GrownUpsCorner: return grownUpsCorner(front);
-        case S::WardrobePanel: return wardrobe(front);
+        case S::GrownUpsCorner:
+            return grownUpsCorner(front);
+        case S::WardrobePanel:
+            return wardrobe(front);
         case S::SelectionScene: {
             double r = uniform(0, 1);
             tap(r < 0.35 ? "GirlSection" : r < 0.7 ? "BoySection" : "RepairingSection");
@@ -568,21 +580,30 @@ void Monkey::guidedStep(GameState front) {
             if (takeMove(front)) return;
             if (touchable("Scissors")) {
                 if (dragThrough("Scissors", "Scissors/Tip", {"Cloth"}, 0)) line({"wait", "3.10"});
-            } else if (touchable("ScissorsItem")) tap("ScissorsItem");
-            else if (touchable("TapeItem")) tap("TapeItem");
-            else if (!tap("Swatches/" + std::to_string(pick(6)))) line({"wait", "0.30"});
+            } else if (touchable("ScissorsItem"))
+                tap("ScissorsItem");
+            else if (touchable("TapeItem"))
+                tap("TapeItem");
+            else if (!tap("Swatches/" + std::to_string(pick(6))))
+                line({"wait", "0.30"});
             return;
         case S::DressCuttingPanel:
             if (takeMove(front)) return;
             if (touchable("Scissors")) {
-                if (dragThrough("Scissors", "Scissors/Tip", {"CuttingDots/1", "CuttingDots/2", "CuttingDots/3", "CuttingDots/4", "CuttingDots/5"}, 0))
+                if (dragThrough("Scissors", "Scissors/Tip",
+                                {"CuttingDots/1", "CuttingDots/2", "CuttingDots/3", "CuttingDots/4", "CuttingDots/5"},
+                                0))
                     line({"wait", "1.10"});
-            } else if (touchable("ScissorsButton")) tap("ScissorsButton");
+            } else if (touchable("ScissorsButton"))
+                tap("ScissorsButton");
             else if (touchable("Chalk")) {
-                if (dragThrough("Chalk", "Chalk/Tip", {"ChalkDots/1", "ChalkDots/2", "ChalkDots/3", "ChalkDots/4", "ChalkDots/5"}, 0))
+                if (dragThrough("Chalk", "Chalk/Tip",
+                                {"ChalkDots/1", "ChalkDots/2", "ChalkDots/3", "ChalkDots/4", "ChalkDots/5"}, 0))
                     line({"wait", "1.10"});
-            } else if (touchable("ChalkButton")) tap("ChalkButton");
-            else line({"wait", "0.50"});
+            } else if (touchable("ChalkButton"))
+                tap("ChalkButton");
+            else
+                line({"wait", "0.50"});
             return;
         case S::SewingPanel:
             if (takeMove(front)) return;
@@ -591,34 +612,47 @@ void Monkey::guidedStep(GameState front) {
                 for (int k = 1; k <= 7 && m_runner->fingerDown(); ++k) {
                     std::string dot = "Dots/" + std::to_string(k);
                     if (!shown(dot) || !shown("Needle")) break;
-                    if (!line({"bring", dot, "to", "Needle", dec2(uniform(0.2, 0.7))}) || !line({"frames", "2"})) return;
+                    if (!line({"bring", dot, "to", "Needle", dec2(uniform(0.2, 0.7))}) || !line({"frames", "2"}))
+                        return;
                 }
                 if (m_runner->fingerDown()) line({"release"});
                 line({"wait", "0.60"});
-            } else line({"wait", "0.50"});
+            } else
+                line({"wait", "0.50"});
             return;
         case S::RepairPanel:
             if (takeMove(front)) return;
-            if (touchable("NextButton")) tap("NextButton");
-            else if (shown("PatchesGrid") && touchable("PatchesGrid/" + std::to_string(pick(7)))) tapOne({"PatchesGrid/0", "PatchesGrid/1", "PatchesGrid/2", "PatchesGrid/3", "PatchesGrid/4", "PatchesGrid/5", "PatchesGrid/6"});
-            else if (touchable("Patches")) tap("Patches");
-            else if (shown("ButtonsGrid")) tapOne({"ButtonsGrid/0", "ButtonsGrid/1", "ButtonsGrid/2", "ButtonsGrid/3", "ButtonsGrid/4", "ButtonsGrid/5"});
-            else if (touchable("Buttons")) tap("Buttons");
+            if (touchable("NextButton"))
+                tap("NextButton");
+            else if (shown("PatchesGrid") && touchable("PatchesGrid/" + std::to_string(pick(7))))
+                tapOne({"PatchesGrid/0", "PatchesGrid/1", "PatchesGrid/2", "PatchesGrid/3", "PatchesGrid/4",
+                        "PatchesGrid/5", "PatchesGrid/6"});
+            else if (touchable("Patches"))
+                tap("Patches");
+            else if (shown("ButtonsGrid"))
+                tapOne({"ButtonsGrid/0", "ButtonsGrid/1", "ButtonsGrid/2", "ButtonsGrid/3", "ButtonsGrid/4",
+                        "ButtonsGrid/5"});
+            else if (touchable("Buttons"))
+                tap("Buttons");
             else if (touchable("Iron")) {
                 if (line({"press", "Iron"}) && shown("Iron/Tip") && shown("Garment")) {
                     line({"bring", "Iron/Tip", "to", "Garment"}) && line({"wait", "4.20"});
                 }
                 if (m_runner->fingerDown()) line({"release"});
-            } else if (touchable("IronItem")) tap("IronItem");
+            } else if (touchable("IronItem"))
+                tap("IronItem");
             else if (touchable("Cleaner")) {
                 if (line({"press", "Cleaner"}) && shown("Cleaner/Tip") && shown("Garment")) {
                     line({"bring", "Cleaner/Tip", "to", "Garment"}) && line({"wait", "4.20"});
                 }
                 if (m_runner->fingerDown()) line({"release"});
-            } else if (touchable("CleanerItem")) tap("CleanerItem");
-            else tapOne({"GarmentChoice/0", "GarmentChoice/1", "GarmentChoice/2", "GarmentChoice/3", "GarmentChoice/4"});
+            } else if (touchable("CleanerItem"))
+                tap("CleanerItem");
+            else
+                tapOne({"GarmentChoice/0", "GarmentChoice/1", "GarmentChoice/2", "GarmentChoice/3", "GarmentChoice/4"});
             return;
-        default: break;
+        default:
+            break;
     }
     if (!takeMove(front)) tapLive(true);
 }
@@ -633,13 +667,20 @@ void Monkey::grownUpsCorner(GameState front) {
     }
     // A grown-up stays a while: the corner is left about once in eight steps.
     double r = uniform(0, 1);
-    if (r < 0.22) tapOne({"MusicSwitch", "EffectsSwitch"});
-    else if (r < 0.38) tap("LanguageButton");
-    else if (r < 0.5) tap("EmptyWardrobeButton") || line({"wait", "0.30"});
-    else if (r < 0.53 && !m_windowed) tap("PhotosButton");
-    else if (r < 0.8) line({"wait", dec2(uniform(0.5, 2.0))});
-    else if (r < 0.97) takeMove(front);
-    else line({"back"});
+    if (r < 0.22)
+        tapOne({"MusicSwitch", "EffectsSwitch"});
+    else if (r < 0.38)
+        tap("LanguageButton");
+    else if (r < 0.5)
+        tap("EmptyWardrobeButton") || line({"wait", "0.30"});
+    else if (r < 0.53 && !m_windowed)
+        tap("PhotosButton");
+    else if (r < 0.8)
+        line({"wait", dec2(uniform(0.5, 2.0))});
+    else if (r < 0.97)
+        takeMove(front);
+    else
+        line({"back"});
 }
 
 // A child at the wardrobe: dresses the characters, swaps them, scrolls the rail, puts a garment

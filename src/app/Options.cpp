@@ -58,23 +58,56 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             }
             return argv[++i];
         };
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--demo") o.demo = true;
-        else if (a == "--rewrite-prefs") o.rewritePrefs = true;
-        else if (a == "--script") { auto v = value("a file"); if (!v) return std::nullopt; o.script = v; }
-        else if (a == "--prefs-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.prefsDir = v; }
-        else if (a == "--screenshot-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.screenshotDir = v; }
-        else if (a == "--data-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
-        else if (a == "--lang") { auto v = value("a language code"); if (!v) return std::nullopt; o.lang = v; }
-        else if (a == "--pictures-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.picturesDir = v; }
-        else if (a == "--analytics-collector") { auto v = value("an address"); if (!v) return std::nullopt; o.analyticsCollector = v; }
-        else if (a == "--replay") { auto v = value("a file"); if (!v) return std::nullopt; o.replay = v; }
-        else if (a == "--invariants") o.invariants = true;
-        else if (a == "--rest-decorations") o.restDecorations = true;
-        else if (a == "--keep-going") o.keepGoing = true;
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--demo")
+            o.demo = true;
+        else if (a == "--rewrite-prefs")
+            o.rewritePrefs = true;
+        else if (a == "--script") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            o.script = v;
+        } else if (a == "--prefs-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.prefsDir = v;
+        } else if (a == "--screenshot-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.screenshotDir = v;
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--lang") {
+            auto v = value("a language code");
+            if (!v) return std::nullopt;
+            o.lang = v;
+        } else if (a == "--pictures-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.picturesDir = v;
+        } else if (a == "--analytics-collector") {
+            auto v = value("an address");
+            if (!v) return std::nullopt;
+            o.analyticsCollector = v;
+        } else if (a == "--replay") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            o.replay = v;
+        } else if (a == "--invariants")
+            o.invariants = true;
+        else if (a == "--rest-decorations")
+            o.restDecorations = true;
+        else if (a == "--keep-going")
+            o.keepGoing = true;
         else if (a == "--monkey") {
             auto v = value("a number of events");
             if (!v) return std::nullopt;
@@ -82,12 +115,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 error = a + " needs a positive number, got '" + v + "'";
                 return std::nullopt;
             }
-        }
-        else if (a == "--fps" || a == "--seed" || a == "--draw-every" || a == "--frames") {
+        } else if (a == "--fps" || a == "--seed" || a == "--draw-every" || a == "--frames") {
             auto v = value("a number");
             if (!v) return std::nullopt;
             if (a == "--seed") o.seedGiven = true;
-            bool ok = a == "--seed" ? number(v, o.seed) : a == "--fps" ? number(v, o.fps) : a == "--frames" ? number(v, o.frames) : number(v, o.drawEvery);
+            bool ok = a == "--seed"     ? number(v, o.seed)
+                      : a == "--fps"    ? number(v, o.fps)
+                      : a == "--frames" ? number(v, o.frames)
+                                        : number(v, o.drawEvery);
             if (!ok || (a == "--fps" && (o.fps < 1 || o.fps > 1000)) || o.drawEvery < 0 || o.frames < 0) {
                 error = a + " needs a positive number, got '" + v + "'";
                 return std::nullopt;

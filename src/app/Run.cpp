@@ -43,7 +43,8 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     m_viewer = std::make_unique<qe::SystemViewer>(m_log, options.headless);
     qe::registerEngineTypes(m_registry);
     for (auto& reg : m_hooks.registerTypes) reg(m_registry);
-    m_layouts = std::make_unique<qe::LayoutLibrary>(m_registry, m_log, dataDir / "layouts", m_assets.get(), m_audio.get());
+    m_layouts =
+        std::make_unique<qe::LayoutLibrary>(m_registry, m_log, dataDir / "layouts", m_assets.get(), m_audio.get());
     qe::VideoConfig vc;
     vc.headless = options.headless;
     vc.fullscreen = options.fullscreen;
@@ -86,8 +87,10 @@ Run::Run(const Options& options, const GameHooks& hooks, const std::filesystem::
     s.seedFixed = options.headless || options.seedGiven;
     // A headless run (a test, a soak) keeps its photos next to its preferences, out of the user's
     // own Pictures folder.
-    if (!options.picturesDir.empty()) s.picturesDir = options.picturesDir;
-    else if (options.headless) s.picturesDir = (prefsDir / "Pictures").string();
+    if (!options.picturesDir.empty())
+        s.picturesDir = options.picturesDir;
+    else if (options.headless)
+        s.picturesDir = (prefsDir / "Pictures").string();
     m_world = std::make_unique<qe::World>(s);
     m_world->setDecorationsRest(options.restDecorations);
     qe::World::setCurrent(m_world.get());
@@ -111,7 +114,9 @@ Run::~Run() {
     for (auto& reset : m_hooks.resetStatics) reset();
 }
 
-std::string Run::sceneLayout() const { return m_options.demo ? std::string("Demo") : m_hooks.sceneLayout; }
+std::string Run::sceneLayout() const {
+    return m_options.demo ? std::string("Demo") : m_hooks.sceneLayout;
+}
 
 bool Run::chooseLanguage(qe::Strings& strings, const std::string& commandLine, const std::string& kept) {
     if (!commandLine.empty() && strings.setLanguage(qe::Strings::pick({commandLine}, strings.languages()))) return true;
@@ -238,7 +243,8 @@ void Run::quit() {
     m_quit = true;
     if (m_frameTimes.count() > 0) {
         char line[160];
-        std::snprintf(line, sizeof line, "frame time: median %.2f ms, 95th percentile %.2f ms over the last %zu drawn frames",
+        std::snprintf(line, sizeof line,
+                      "frame time: median %.2f ms, 95th percentile %.2f ms over the last %zu drawn frames",
                       m_frameTimes.quantile(0.5), m_frameTimes.quantile(0.95), m_frameTimes.count());
         m_log.info(line);
     }
@@ -259,7 +265,9 @@ bool Run::quitSignalled() {
     return qe::quitAsked();
 }
 
-void Run::cancelPress() { m_world->pushPointer({qe::PointerEvent::Type::Cancel, m_world->pointerPosition()}); }
+void Run::cancelPress() {
+    m_world->pushPointer({qe::PointerEvent::Type::Cancel, m_world->pointerPosition()});
+}
 
 void Run::setBackground(bool background) {
     for (auto& hook : m_hooks.background) hook(background);

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "app/FrameTimes.h"
 #include "app/FramePacer.h"
+#include "app/FrameTimes.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
+#include "engine/Component.h"
 #include "engine/Layout.h"
 #include "engine/PictureWarmer.h"
-#include "engine/Component.h"
 #include "engine/ReflectFwd.h"
 #include "engine/ScenarioProbes.h"
 #include "engine/Strings.h"

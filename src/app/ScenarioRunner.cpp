@@ -4,23 +4,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "app/Run.h"
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
 #include "engine/DragObject.h"
-#include "engine/Label.h"
 #include "engine/FieldCodecs.h"
+#include "engine/Label.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
 #include "engine/TriggerArea.h"
@@ -42,7 +42,8 @@ using qe::Vec2;
 ScenarioRunner::ScenarioRunner(const Options& options, const GameHooks& hooks, std::filesystem::path dataDir,
                                std::filesystem::path prefsDir)
     : m_options(options), m_hooks(hooks), m_dataDir(std::move(dataDir)), m_prefsDir(std::move(prefsDir)) {
-    m_shotDir = options.screenshotDir.empty() ? std::filesystem::current_path() : std::filesystem::path(options.screenshotDir);
+    m_shotDir =
+        options.screenshotDir.empty() ? std::filesystem::current_path() : std::filesystem::path(options.screenshotDir);
 }
 
 ScenarioRunner::ScenarioRunner(const Options& options, const GameHooks& hooks, Run& live)
@@ -147,8 +148,10 @@ std::vector<ScenarioRunner::Line> ScenarioRunner::parse(const std::string& text,
         for (size_t i = 0; i < raw.size(); ++i) {
             char c = raw[i];
             if (inQuote) {
-                if (c == '"') inQuote = false;
-                else word += c;
+                if (c == '"')
+                    inQuote = false;
+                else
+                    word += c;
                 continue;
             }
             if (c == '#') break;
@@ -210,7 +213,9 @@ bool ScenarioRunner::startRun() {
     return true;
 }
 
-bool ScenarioRunner::begin() { return startRun(); }
+bool ScenarioRunner::begin() {
+    return startRun();
+}
 
 ScenarioRunner::Outcome ScenarioRunner::runLine(const Line& line, std::string& message) {
     try {
@@ -360,7 +365,8 @@ void ScenarioRunner::frames(int n) {
     double dt = 1.0 / m_options.fps;
     const bool windowed = !m_options.headless;
     for (int i = 0; i < n; ++i) {
-        bool draw = windowed || (m_options.drawEvery > 0 && m_run->world().frameCount() % uint64_t(m_options.drawEvery) == 0);
+        bool draw =
+            windowed || (m_options.drawEvery > 0 && m_run->world().frameCount() % uint64_t(m_options.drawEvery) == 0);
         m_run->step(dt, draw);
         // In a window every frame is shown; the window's own events are let through, its input ignored.
         if (windowed) {
@@ -906,8 +912,8 @@ struct ScenarioRunner::Commands {
     }
     static void expectLook(Runner&, const Args& a) {
         const std::vector<int> got = a.ask(WardrobePanel::kLookProbe, "wardrobe stage", a[0]);
-        const std::string want = std::to_string(a.count(1)) + " " + std::to_string(a.count(2)) + " " +
-                                 std::to_string(a.count(3));
+        const std::string want =
+            std::to_string(a.count(1)) + " " + std::to_string(a.count(2)) + " " + std::to_string(a.count(3));
         std::string seen;
         for (int v : got) seen += (seen.empty() ? "" : " ") + std::to_string(v);
         if (seen != want) a.fail(a[0] + " looking " + want, seen.empty() ? "no such character" : seen);

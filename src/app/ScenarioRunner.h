@@ -9,13 +9,13 @@
 
 #include "app/GameHooks.h"
 #include "app/Options.h"
-#include "platform/Math.h"
 #include "engine/World.h"
+#include "platform/Math.h"
 
 namespace qe {
 class Object;
 class PictureWidget;
-}
+}  // namespace qe
 
 namespace app {
 

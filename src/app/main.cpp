@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     // In a browser the preferences of earlier visits are read from its storage first; the game
     // starts when they are there (on the desktop at once).
     static int status = 0;
-    std::filesystem::path storage = options->prefsDir.empty() ? qe::defaultPrefsFolder() : std::filesystem::path(options->prefsDir);
+    std::filesystem::path storage =
+        options->prefsDir.empty() ? qe::defaultPrefsFolder() : std::filesystem::path(options->prefsDir);
     qe::OtherTabTexts otherTab = qe::kInBrowser ? app::App::otherTabTexts(*options) : qe::OtherTabTexts{};
     qe::whenStorageReady(storage, otherTab, [o = *options] { status = play(o); });
     return status;

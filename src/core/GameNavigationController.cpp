@@ -6,8 +6,8 @@
 #include "core/GrownUpGate.h"
 #include "core/ScreenGraph.h"
 #include "engine/Layout.h"
-#include "engine/ScenarioProbes.h"
 #include "engine/PictureWidget.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 
@@ -195,8 +195,10 @@ std::vector<GameState> GameNavigationController::UpcomingStates() const {
     std::vector<std::pair<GameState, int>> weighed;
     auto add = [&weighed](GameState state, int weight) {
         auto it = std::find_if(weighed.begin(), weighed.end(), [state](const auto& w) { return w.first == state; });
-        if (it == weighed.end()) weighed.emplace_back(state, weight);
-        else it->second += weight;
+        if (it == weighed.end())
+            weighed.emplace_back(state, weight);
+        else
+            it->second += weight;
     };
     const bool checks = GrownUpGate::required();
     for (const ScreenMove& move : screengraph::movesFrom(front))

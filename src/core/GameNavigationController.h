@@ -16,8 +16,8 @@
 
 #include "core/BasePanel.h"
 #include "core/GameState.h"
-#include "engine/PictureWarmer.h"
 #include "engine/Component.h"
+#include "engine/PictureWarmer.h"
 #include "engine/ReflectFwd.h"
 #include "engine/ScenarioProbes.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // Every way out of the game (a store page, a mail, a web page, a share to another app), the
-// grown-ups' corner and the consent decisions (withdrawing it, giving it again) pass through here. With the grown-ups' check on (the default build) the gate
-// shows the check popup and keeps the one action that asked; the check runs it once a grown-up
-// has answered, or drops it when closed by its cross or the back key. A later way out asks
-// again. With the check switched off (a grown-ups' build) the action runs at once.
+// grown-ups' corner and the consent decisions (withdrawing it, giving it again) pass through here. With the grown-ups'
+// check on (the default build) the gate shows the check popup and keeps the one action that asked; the check runs it
+// once a grown-up has answered, or drops it when closed by its cross or the back key. A later way out asks again. With
+// the check switched off (a grown-ups' build) the action runs at once.
 #include <functional>
 #include <memory>
 

@@ -11,11 +11,11 @@
 #include "core/GameState.h"
 
 enum class MoveKind {
-    Push,    // `to` comes in front (over the screen when it is a popup)
-    Back,    // back one state: the one beneath comes to the front again
-    BackTo,  // back down the stack to `to`
-    Replace, // back one state, then `to` in front instead of the screen
-    Out,     // out of the game (a store page, a mail, a share): the screen stays in front
+    Push,     // `to` comes in front (over the screen when it is a popup)
+    Back,     // back one state: the one beneath comes to the front again
+    BackTo,   // back down the stack to `to`
+    Replace,  // back one state, then `to` in front instead of the screen
+    Out,      // out of the game (a store page, a mail, a share): the screen stays in front
 };
 
 struct ScreenMove {

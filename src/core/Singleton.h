@@ -12,8 +12,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/Object.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/ReflectFwd.h"
 #include "engine/World.h"
 #include "platform/Log.h"

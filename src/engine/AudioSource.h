@@ -22,7 +22,7 @@ public:
     void awake() override;
     void onDestroy() override;
 
-    void Play();   // the current clip from its start
+    void Play();  // the current clip from its start
     void Stop();
     void PlayOneShot(AudioClip* oneShot);
     bool isPlaying() const;

@@ -1,13 +1,15 @@
 #include "engine/Component.h"
-#include "engine/Task.h"
 
 #include "engine/Object.h"
+#include "engine/Task.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 
 namespace qe {
 
-World* Component::world() const { return m_object ? m_object->world() : nullptr; }
+World* Component::world() const {
+    return m_object ? m_object->world() : nullptr;
+}
 
 void Component::logError(std::string_view what) const {
     World* w = world() ? world() : World::current();

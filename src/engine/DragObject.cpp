@@ -15,7 +15,9 @@ void DragObject::describe(TypeBuilder<DragObject>& t) {
     t.field("max", &DragObject::max);
 }
 
-Object* DragObject::moved() const { return target ? target : object(); }
+Object* DragObject::moved() const {
+    return target ? target : object();
+}
 
 void DragObject::onPointerMove(Vec2 delta) {
     Object* o = moved();

@@ -7,14 +7,13 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Object.h"
 #include "engine/Reflect.h"
@@ -34,10 +33,10 @@ struct CompileContext {
     LayoutLibrary& library;
     const TypeRegistry& registry;
     CompiledLayout& layout;
-    std::string file;       // file of the value (an included layout has its own)
-    std::string jsonPath;   // JSON pointer of the value
-    int node = 0;           // node that carries the component
-    int scopeRoot = 0;      // root node of the (included) layout the value was written in
+    std::string file;      // file of the value (an included layout has its own)
+    std::string jsonPath;  // JSON pointer of the value
+    int node = 0;          // node that carries the component
+    int scopeRoot = 0;     // root node of the (included) layout the value was written in
 
     [[noreturn]] void fail(const std::string& message) const { throw LayoutError(file, jsonPath, message); }
     // Node index of an object path, or a layout error.
@@ -71,7 +70,8 @@ Picture* picture(const nlohmann::json& v, const CompileContext& ctx);
 AudioClip* clip(const nlohmann::json& v, const CompileContext& ctx);
 Object* prototypeRoot(const nlohmann::json& v, const CompileContext& ctx);
 int objectRef(const nlohmann::json& v, const CompileContext& ctx);  // node index, -1 for null
-void bindEvent(const nlohmann::json& v, const CompileContext& ctx, std::vector<std::function<void(Event&, InstanceContext&)>>& out);
+void bindEvent(const nlohmann::json& v, const CompileContext& ctx,
+               std::vector<std::function<void(Event&, InstanceContext&)>>& out);
 [[noreturn]] void componentMissing(const CompileContext& ctx, const std::string& path, const char* typeName);
 
 // A component reference: {"layout": "Name"} (the prototype's root, named for messages) or the path
@@ -106,7 +106,8 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
             constexpr long long hi = std::in_range<long long>(std::numeric_limits<M>::max())
                                          ? static_cast<long long>(std::numeric_limits<M>::max())
                                          : std::numeric_limits<long long>::max();
-            value = static_cast<M>(codec::wholeNumber(v, ctx, static_cast<long long>(std::numeric_limits<M>::lowest()), hi));
+            value = static_cast<M>(
+                codec::wholeNumber(v, ctx, static_cast<long long>(std::numeric_limits<M>::lowest()), hi));
         } else if constexpr (std::is_same_v<M, float>) {
             value = codec::number(v, ctx);
         } else {
@@ -227,7 +228,7 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 template <class E>
 struct FieldCodec<std::vector<E>> {
     static std::function<void(std::vector<E>&, InstanceContext&)> compile(const nlohmann::json& v,
-                                                                           CompileContext& ctx) {
+                                                                          CompileContext& ctx) {
         std::size_t n = codec::listSize(v, ctx);
         std::vector<std::function<void(E&, InstanceContext&)>> items;
         for (size_t i = 0; i < n; ++i) {

@@ -8,9 +8,9 @@ namespace qe {
 class Grid : public Component {
 public:
     float cellWidth = 100, cellHeight = 100;
-    int perLine = 0;          // cells per row (0: one row)
-    bool vertical = false;    // fill columns first
-    bool centered = true;     // centre the block of cells on the object
+    int perLine = 0;        // cells per row (0: one row)
+    bool vertical = false;  // fill columns first
+    bool centered = true;   // centre the block of cells on the object
 
     static void describe(TypeBuilder<Grid>& t);
     std::string_view typeName() const override { return "Grid"; }

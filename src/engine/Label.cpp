@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/FieldCodecs.h"
+#include "engine/RenderList.h"
 #include "engine/Strings.h"
 #include "engine/World.h"
-#include "engine/RenderList.h"
 #include "platform/Video.h"
 
 namespace qe {
@@ -21,9 +21,13 @@ void Label::describe(TypeBuilder<Label>& t) {
     t.field("box", &Label::box);
 }
 
-void Label::awake() { refreshText(); }
+void Label::awake() {
+    refreshText();
+}
 
-void Label::update(float) { refreshText(); }
+void Label::update(float) {
+    refreshText();
+}
 
 void Label::refreshText() {
     if (key.empty()) return;

@@ -1,11 +1,10 @@
 #include "engine/Layout.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/World.h"
@@ -55,8 +54,12 @@ bool unreadable(const LayoutError& e) {
 
 // ------------------------------------------------------------------ context helpers
 
-AssetLoader* CompileContext::assets() const { return library.assets(); }
-Audio* CompileContext::audio() const { return library.audio(); }
+AssetLoader* CompileContext::assets() const {
+    return library.assets();
+}
+Audio* CompileContext::audio() const {
+    return library.audio();
+}
 
 int CompileContext::resolvePath(const std::string& path) const {
     int cur = scopeRoot;
@@ -146,7 +149,9 @@ std::size_t listSize(const json& v, const CompileContext& ctx) {
     return v.size();
 }
 
-const json& listItem(const json& v, std::size_t i) { return v[i]; }
+const json& listItem(const json& v, std::size_t i) {
+    return v[i];
+}
 
 float number(const json& v, const CompileContext& ctx) {
     if (!v.is_number()) ctx.fail("expected a number");
@@ -189,10 +194,14 @@ Color color(const json& v, const CompileContext& ctx) {
             for (size_t k = i; k < i + 2; ++k) {
                 char ch = s[k];
                 value *= 16;
-                if (ch >= '0' && ch <= '9') value += unsigned(ch - '0');
-                else if (ch >= 'a' && ch <= 'f') value += unsigned(ch - 'a' + 10);
-                else if (ch >= 'A' && ch <= 'F') value += unsigned(ch - 'A' + 10);
-                else ctx.fail("expected hexadecimal digits in the colour");
+                if (ch >= '0' && ch <= '9')
+                    value += unsigned(ch - '0');
+                else if (ch >= 'a' && ch <= 'f')
+                    value += unsigned(ch - 'a' + 10);
+                else if (ch >= 'A' && ch <= 'F')
+                    value += unsigned(ch - 'A' + 10);
+                else
+                    ctx.fail("expected hexadecimal digits in the colour");
             }
             return float(value) / 255.0f;
         };
@@ -248,7 +257,8 @@ int objectRef(const json& v, const CompileContext& ctx) {
     ctx.fail("'" + path + "' has no component of the expected type (" + typeName + ")");
 }
 
-void bindEvent(const json& v, const CompileContext& ctx, std::vector<std::function<void(Event&, InstanceContext&)>>& out) {
+void bindEvent(const json& v, const CompileContext& ctx,
+               std::vector<std::function<void(Event&, InstanceContext&)>>& out) {
     if (v.is_array()) {
         for (size_t i = 0; i < v.size(); ++i) bindEvent(v[i], ctx.at(std::to_string(i)), out);
         return;
@@ -261,18 +271,22 @@ void bindEvent(const json& v, const CompileContext& ctx, std::vector<std::functi
         call = v.get<std::string>();
     } else if (v.is_object()) {
         for (auto& [k, value] : v.items()) {
-            if (k == "call" && value.is_string()) call = value.get<std::string>();
-            else if (k == "target" && value.is_string()) target = value.get<std::string>();
+            if (k == "call" && value.is_string())
+                call = value.get<std::string>();
+            else if (k == "target" && value.is_string())
+                target = value.get<std::string>();
             else if (k == "arg" && value.is_number_integer()) {
                 arg = value.get<int>();
                 hasArg = true;
-            } else ctx.at(k).fail("unknown or malformed key '" + k + "' in a handler binding");
+            } else
+                ctx.at(k).fail("unknown or malformed key '" + k + "' in a handler binding");
         }
     } else {
         ctx.fail("expected a handler \"Type.Method\" or {\"target\", \"call\", \"arg\"}");
     }
     size_t dot = call.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) ctx.fail("expected a handler as \"Type.Method\", got '" + call + "'");
+    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size())
+        ctx.fail("expected a handler as \"Type.Method\", got '" + call + "'");
     std::string typeName = call.substr(0, dot), method = call.substr(dot + 1);
     const TypeInfo* type = ctx.registry.find(typeName);
     if (!type) ctx.fail("unknown component type '" + typeName + "'");
@@ -310,7 +324,8 @@ void bindEvent(const json& v, const CompileContext& ctx, std::vector<std::functi
             }
         if (!found) where.fail("the object '" + o->name() + "' has no " + type->name + " for '" + call + "'");
         auto fn = h.call;
-        e.bind(found, [fn, arg](Component& c, const EventArgs& a) { fn(c, a, arg); }, call);
+        e.bind(
+            found, [fn, arg](Component& c, const EventArgs& a) { fn(c, a, arg); }, call);
     });
 }
 
@@ -571,7 +586,8 @@ const CompiledLayout& LayoutLibrary::compile(const std::string& name, const std:
             std::string typeName = cj["type"].get<std::string>();
             const TypeInfo* type = m_registry.find(typeName);
             if (!type) throw LayoutError(item.file, cpath + "/type", "unknown component type '" + typeName + "'");
-            if (!type->create) throw LayoutError(item.file, cpath + "/type", "'" + typeName + "' cannot be placed on an object");
+            if (!type->create)
+                throw LayoutError(item.file, cpath + "/type", "'" + typeName + "' cannot be placed on an object");
             CompiledComponent cc;
             cc.type = type;
             layout->nodes[size_t(item.node)].components.push_back(std::move(cc));
@@ -630,8 +646,9 @@ namespace {
 void checkDeferredRoot(const CompiledLayout& layout, const std::string& expectedName, bool namedByInclude) {
     const CompiledNode& root = layout.nodes.front();
     if (!namedByInclude && root.name != expectedName)
-        throw LayoutError(layout.file, "/root/name",
-                          "the root is named '" + root.name + "' but the deferred include expects '" + expectedName + "'");
+        throw LayoutError(
+            layout.file, "/root/name",
+            "the root is named '" + root.name + "' but the deferred include expects '" + expectedName + "'");
     const bool placed = root.position.x != 0 || root.position.y != 0 || root.position.z != 0 || root.scale.x != 1 ||
                         root.scale.y != 1 || root.scale.z != 1 || root.rotation.x != 0 || root.rotation.y != 0 ||
                         root.rotation.z != 0 || root.rotation.w != 1 || root.groupAlpha != 1;
@@ -671,8 +688,8 @@ void LayoutLibrary::fillDeferred(const DeferredInclude& include, Object& placeho
         build(loadDeferred(include), &placeholder);
     } catch (const std::exception& e) {
         try {
-            m_log.error("the deferred include of '" + include.layout + "' (" + include.where + ") stays empty: " +
-                        e.what());
+            m_log.error("the deferred include of '" + include.layout + "' (" + include.where +
+                        ") stays empty: " + e.what());
         } catch (...) {
         }
     }

@@ -32,22 +32,20 @@
 // "active" (the placeholder's own flag rules instead), components and children. One that is
 // missing or broken is written to the log with its file, and the placeholder stays empty.
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
-#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include <span>
-
-#include <nlohmann/json_fwd.hpp>
-
-#include "platform/Math.h"
-#include "engine/Object.h"
 #include "engine/FieldCodecs.h"
+#include "engine/Object.h"
+#include "platform/Math.h"
 
 namespace qe {
 
@@ -82,7 +80,7 @@ struct CompiledNode {
 
 struct CompiledLayout {
     std::string name;
-    std::string file;  // as shown in messages: "layouts/MainMenu.json"
+    std::string file;                 // as shown in messages: "layouts/MainMenu.json"
     std::vector<CompiledNode> nodes;  // parents before children; node 0 is the root
 };
 

@@ -1,8 +1,8 @@
 #include "engine/ParticleEmitter.h"
 
-#include "engine/FieldCodecs.h"
 #include <algorithm>
 
+#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Video.h"
 
@@ -67,7 +67,9 @@ void ParticleEmitter::update(float dt) {
     if (m_spawnDebt > 1) m_spawnDebt = 1;
 }
 
-void ParticleEmitter::onDisable() { m_particles.clear(); }
+void ParticleEmitter::onDisable() {
+    m_particles.clear();
+}
 
 void ParticleEmitter::draw(Video& video, const Affine& world, float alpha) {
     if (!picture) return;

@@ -16,15 +16,15 @@ class ParticleEmitter : public Widget {
 public:
     Picture* picture = nullptr;
     bool emitting = false;
-    float rate = 40;               // particles per second while emitting
-    float lifetime = 0.9f;         // seconds
+    float rate = 40;                       // particles per second while emitting
+    float lifetime = 0.9f;                 // seconds
     float speedMin = 120, speedMax = 320;  // canvas units per second
-    float spreadDegrees = 360;     // directions around `directionDegrees`
-    float directionDegrees = 90;   // 90: upwards on screen
-    float gravity = 260;           // downwards acceleration
+    float spreadDegrees = 360;             // directions around `directionDegrees`
+    float directionDegrees = 90;           // 90: upwards on screen
+    float gravity = 260;                   // downwards acceleration
     float sizeStart = 40, sizeEnd = 8;
     Color colorStart{1, 1, 0.7f, 1}, colorEnd{1, 0.8f, 0.9f, 0};
-    Vec2 area{0, 0};               // particles start anywhere in this box around the object
+    Vec2 area{0, 0};  // particles start anywhere in this box around the object
     int maxParticles = 200;
 
     static void describe(TypeBuilder<ParticleEmitter>& t);

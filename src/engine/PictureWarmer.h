@@ -21,8 +21,7 @@ struct WarmTree {
     bool operator==(const WarmTree& o) const {
         const Affine& a = parent;
         const Affine& b = o.parent;
-        return root == o.root && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx &&
-               a.ty == b.ty;
+        return root == o.root && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
     }
 };
 

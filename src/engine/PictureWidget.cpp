@@ -113,8 +113,8 @@ bool PictureWidget::prepare(const Affine& world, float alpha, DrawPicture& d, St
         auto same = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(std::fabs(a), std::fabs(b)); };
         // Drawn under another parent than its own (a tree pictured elsewhere), the same share of it.
         if (tweened && now.x >= 1e-4f && now.y >= 1e-4f)
-            d.largestScale = same(s.x, now.x) && same(s.y, now.y) ? most
-                                                                   : Vec2{s.x * most.x / now.x, s.y * most.y / now.y};
+            d.largestScale =
+                same(s.x, now.x) && same(s.y, now.y) ? most : Vec2{s.x * most.x / now.x, s.y * most.y / now.y};
     }
     return true;
 }

@@ -9,6 +9,7 @@
 //     registry.add<MainMenuPanel>("MainMenuPanel");
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,8 +17,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -33,9 +32,10 @@ struct CompileContext;
 class LayoutError : public std::runtime_error {
 public:
     LayoutError(const std::string& file, const std::string& jsonPath, const std::string& message)
-        : std::runtime_error("layout error in " + file + " at " + (jsonPath.empty() ? "/" : jsonPath) + ": " +
-                             message),
-          m_file(file), m_jsonPath(jsonPath), m_message(message) {}
+        : std::runtime_error("layout error in " + file + " at " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message),
+          m_file(file),
+          m_jsonPath(jsonPath),
+          m_message(message) {}
     const std::string& file() const { return m_file; }
     const std::string& jsonPath() const { return m_jsonPath; }
     const std::string& message() const { return m_message; }

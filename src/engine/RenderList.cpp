@@ -290,7 +290,9 @@ void drawVisible(Video& video, const std::vector<DrawItem>& items, const Box* ar
 }
 }  // namespace
 
-void RenderList::draw(Video& video, const std::vector<DrawItem>& items) { drawVisible(video, items, nullptr); }
+void RenderList::draw(Video& video, const std::vector<DrawItem>& items) {
+    drawVisible(video, items, nullptr);
+}
 
 void RenderList::prepareInBackground(Video& video, const std::vector<DrawItem>& items) {
     prepareLacking(video, items, kCanvas, true);

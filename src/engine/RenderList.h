@@ -33,12 +33,8 @@ public:
         add(std::uint64_t(s.size()));
         for (char c : s) add(std::uint64_t(static_cast<unsigned char>(c)));
     }
-    void add(const Color& c) {
-        add(c.r), add(c.g), add(c.b), add(c.a);
-    }
-    void add(const Affine& m) {
-        add(m.a), add(m.b), add(m.c), add(m.d), add(m.tx), add(m.ty);
-    }
+    void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+    void add(const Affine& m) { add(m.a), add(m.b), add(m.c), add(m.d), add(m.tx), add(m.ty); }
     std::uint64_t value() const { return m_h; }
 
 private:

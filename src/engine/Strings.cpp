@@ -4,8 +4,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-#include "platform/Log.h"
 #include "platform/KeptFile.h"
+#include "platform/Log.h"
 
 namespace qe {
 
@@ -145,7 +145,8 @@ std::string Strings::get(std::string_view key) const {
     return std::string(key);
 }
 
-std::string Strings::format(std::string_view key, const std::vector<std::pair<std::string, std::string>>& values) const {
+std::string Strings::format(std::string_view key,
+                            const std::vector<std::pair<std::string, std::string>>& values) const {
     const std::string text = get(key);
     std::string out;
     out.reserve(text.size());

@@ -24,8 +24,8 @@ class Task {
 public:
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
-        double waitUntil = 0;       // game time at which a Seconds wait is over
-        uint64_t waitFrame = 0;     // frame number at which the wait began
+        double waitUntil = 0;    // game time at which a Seconds wait is over
+        uint64_t waitFrame = 0;  // frame number at which the wait began
         std::exception_ptr error;
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }

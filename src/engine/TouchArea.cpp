@@ -10,7 +10,9 @@ bool TouchArea::contains(Vec2 p) const {
     return std::fabs(local.x) <= size.x * 0.5f && std::fabs(local.y) <= size.y * 0.5f;
 }
 
-Vec2 TouchArea::canvasCenter() const { return object()->worldMatrix().apply(center); }
+Vec2 TouchArea::canvasCenter() const {
+    return object()->worldMatrix().apply(center);
+}
 
 long long TouchArea::stackingKey() const {
     int queue = Widget::defaultMaterial()->renderQueue;

@@ -15,9 +15,13 @@ void TriggerArea::onDisable() {
     if (auto* w = world()) w->unregisterTrigger(this);
 }
 
-Vec2 TriggerArea::canvasCenter() const { return object()->worldMatrix().apply(center); }
+Vec2 TriggerArea::canvasCenter() const {
+    return object()->worldMatrix().apply(center);
+}
 
-TriggerArea::Bounds TriggerArea::bounds() const { return shape().box; }
+TriggerArea::Bounds TriggerArea::bounds() const {
+    return shape().box;
+}
 
 TriggerArea::Shape TriggerArea::shape() const {
     Affine m = object()->worldMatrix();
@@ -49,6 +53,8 @@ bool TriggerArea::overlaps(const Shape& a, const Shape& b) {
     return a.box.minX < b.box.maxX && b.box.minX < a.box.maxX && a.box.minY < b.box.maxY && b.box.minY < a.box.maxY;
 }
 
-bool TriggerArea::overlaps(const TriggerArea& o) const { return overlaps(shape(), o.shape()); }
+bool TriggerArea::overlaps(const TriggerArea& o) const {
+    return overlaps(shape(), o.shape());
+}
 
 }  // namespace qe

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Label.h"
 #include "engine/FieldCodecs.h"
+#include "engine/Label.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/World.h"
@@ -99,7 +99,9 @@ void TweenPosition::describe(TypeBuilder<TweenPosition>& t) {
     t.field("from", &TweenPosition::from);
     t.field("to", &TweenPosition::to);
 }
-void TweenPosition::apply(float e) { object()->setLocalPosition(lerp(from, to, e)); }
+void TweenPosition::apply(float e) {
+    object()->setLocalPosition(lerp(from, to, e));
+}
 
 void TweenRotation::describe(TypeBuilder<TweenRotation>& t) {
     t.inherits<Tween>();
@@ -116,7 +118,9 @@ void TweenScale::describe(TypeBuilder<TweenScale>& t) {
     t.field("from", &TweenScale::from);
     t.field("to", &TweenScale::to);
 }
-void TweenScale::apply(float e) { object()->setLocalScale(lerp(from, to, e)); }
+void TweenScale::apply(float e) {
+    object()->setLocalScale(lerp(from, to, e));
+}
 
 Vec2 TweenScale::largest() const {
     // The curves are smooth between their few turning points: a fine sampling finds the peak.
@@ -149,9 +153,12 @@ void TweenAlpha::describe(TypeBuilder<TweenAlpha>& t) {
 }
 void TweenAlpha::apply(float e) {
     float a = lerp(from, to, e);
-    if (auto* p = object()->get<PictureWidget>()) p->opacity = a;
-    else if (auto* l = object()->get<Label>()) l->opacity = a;
-    else object()->setGroupAlpha(a);
+    if (auto* p = object()->get<PictureWidget>())
+        p->opacity = a;
+    else if (auto* l = object()->get<Label>())
+        l->opacity = a;
+    else
+        object()->setGroupAlpha(a);
 }
 
 }  // namespace qe

@@ -3,9 +3,9 @@
 // while it is switched on; PlayForward / PlayReverse switch it on in a direction, ResetToBeginning
 // puts it back to the start of its direction. Styles: once (switches itself off at the end and
 // raises onFinished), loop, ping-pong.
+#include "engine/Component.h"
 #include "engine/Easing.h"
 #include "engine/Event.h"
-#include "engine/Component.h"
 #include "engine/ReflectFwd.h"
 
 namespace qe {
@@ -18,9 +18,8 @@ struct EnumNames<TweenStyle> {
 };
 template <>
 struct EnumNames<easing::Curve> {
-    static constexpr std::pair<const char*, int> values[] = {{"Linear", 0},   {"EaseIn", 1},    {"EaseOut", 2},
-                                                             {"EaseInOut", 3}, {"BounceIn", 4}, {"BounceOut", 5},
-                                                             {"Back", 6}};
+    static constexpr std::pair<const char*, int> values[] = {
+        {"Linear", 0}, {"EaseIn", 1}, {"EaseOut", 2}, {"EaseInOut", 3}, {"BounceIn", 4}, {"BounceOut", 5}, {"Back", 6}};
 };
 
 class Tween : public Component {

@@ -1,14 +1,14 @@
 #include "engine/World.h"
-#include "engine/RenderList.h"
-#include "engine/WorldParts.h"
 
 #include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "engine/RenderList.h"
 #include "engine/TouchArea.h"
 #include "engine/TriggerArea.h"
 #include "engine/Widget.h"
+#include "engine/WorldParts.h"
 #include "platform/Log.h"
 
 namespace qe {
@@ -31,7 +31,9 @@ World::~World() {
     if (s_current == this) s_current = nullptr;
 }
 
-Log& World::log() { return m_services.log ? *m_services.log : fallbackLog(); }
+Log& World::log() {
+    return m_services.log ? *m_services.log : fallbackLog();
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -231,9 +233,11 @@ void World::forEachObject(const std::function<void(Object&)>& fn, bool includeIn
 
 Object* World::findByName(std::string_view name, bool includeInactive) const {
     Object* found = nullptr;
-    forEachObject([&](Object& o) {
-        if (!found && o.name() == name) found = &o;
-    }, includeInactive);
+    forEachObject(
+        [&](Object& o) {
+            if (!found && o.name() == name) found = &o;
+        },
+        includeInactive);
     return found;
 }
 
@@ -242,8 +246,9 @@ Object* World::findByPath(std::string_view suffix) const {
     forEachObject([&](Object& o) {
         if (found) return;
         std::string p = o.path();
-        if (p == suffix || (p.size() > suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-                            p[p.size() - suffix.size() - 1] == '/'))
+        if (p == suffix ||
+            (p.size() > suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+             p[p.size() - suffix.size() - 1] == '/'))
             found = &o;
     });
     return found;
@@ -265,7 +270,9 @@ std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
-int World::countWithTag(std::string_view tag) const { return int(findAllWithTag(tag).size()); }
+int World::countWithTag(std::string_view tag) const {
+    return int(findAllWithTag(tag).size());
+}
 
 // ---------------------------------------------------------------- frame
 

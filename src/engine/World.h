@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "platform/Math.h"
 #include "engine/Object.h"
+#include "platform/Math.h"
 
 namespace qe {
 
@@ -203,7 +203,7 @@ public:
     size_t contactCount() const { return m_contacts.size(); }
 
 private:
-    struct Sequence;  // a timed sequence or a delayed call (World.cpp)
+    struct Sequence;     // a timed sequence or a delayed call (World.cpp)
     struct StepScratch;  // what one physics step reuses (WorldPhysics.cpp)
     struct Contact {
         TriggerArea* a;
@@ -255,7 +255,7 @@ private:
     std::vector<std::unique_ptr<Sequence>> m_sequences;
     std::vector<TriggerArea*> m_triggers;
     std::vector<Contact> m_contacts;
-    uint64_t m_contactsEnded = 0;   // counts removals, so a step knows when its indices went stale
+    uint64_t m_contactsEnded = 0;  // counts removals, so a step knows when its indices went stale
     uint64_t m_triggersRemoved = 0;
     std::unique_ptr<StepScratch> m_step;
     uint64_t m_physicsStep = 0;

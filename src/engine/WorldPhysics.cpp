@@ -1,10 +1,9 @@
 // The world's physics: trigger areas, their contacts and the fixed step.
-#include "engine/World.h"
-#include "engine/WorldParts.h"
-
 #include <algorithm>
 
 #include "engine/TriggerArea.h"
+#include "engine/World.h"
+#include "engine/WorldParts.h"
 
 namespace qe {
 
@@ -32,9 +31,15 @@ void deliver(Object* o, TriggerArea& other, ContactKind kind) {
         Component* c = comps[i].get();
         if (!c->live()) continue;
         switch (kind) {
-            case ContactKind::Enter: c->onTriggerEnter(other); break;
-            case ContactKind::Stay: c->onTriggerStay(other); break;
-            case ContactKind::Exit: c->onTriggerExit(other); break;
+            case ContactKind::Enter:
+                c->onTriggerEnter(other);
+                break;
+            case ContactKind::Stay:
+                c->onTriggerStay(other);
+                break;
+            case ContactKind::Exit:
+                c->onTriggerExit(other);
+                break;
         }
     }
 }
@@ -98,8 +103,10 @@ void World::physicsStep() {
 
             size_t k = findContact(a, b);
             bool starts = k == m_contacts.size();
-            if (starts) m_contacts.push_back({a, b, m_physicsStep, false});
-            else m_contacts[k].step = m_physicsStep;
+            if (starts)
+                m_contacts.push_back({a, b, m_physicsStep, false});
+            else
+                m_contacts[k].step = m_physicsStep;
             // Handlers may end contacts (by switching areas off); then the index is looked up again.
             uint64_t ended = m_contactsEnded;
             auto current = [&]() -> Contact* {

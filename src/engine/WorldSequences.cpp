@@ -1,10 +1,9 @@
 // The world's timed sequences and delayed calls.
-#include "engine/World.h"
-#include "engine/WorldParts.h"
-
 #include <algorithm>
 #include <exception>
 
+#include "engine/World.h"
+#include "engine/WorldParts.h"
 #include "platform/Log.h"
 
 namespace qe {
@@ -132,10 +131,18 @@ void World::runSequences() {
         auto& p = s.task.handle().promise();
         bool ready = false;
         switch (p.waitKind) {
-            case WaitKind::Seconds: ready = p.waitFrame < m_frame && m_time + kTimeTolerance >= p.waitUntil; break;
-            case WaitKind::NextFrame: ready = p.waitFrame < m_frame; break;
-            case WaitKind::None: ready = true; break;
-            case WaitKind::EndOfFrame: ready = false; break;
+            case WaitKind::Seconds:
+                ready = p.waitFrame < m_frame && m_time + kTimeTolerance >= p.waitUntil;
+                break;
+            case WaitKind::NextFrame:
+                ready = p.waitFrame < m_frame;
+                break;
+            case WaitKind::None:
+                ready = true;
+                break;
+            case WaitKind::EndOfFrame:
+                ready = false;
+                break;
         }
         if (ready) resume(s);
     }

@@ -1,11 +1,10 @@
 // The world's touches: the press and its cancellation, hit tests, and the back key.
-#include "engine/World.h"
-#include "engine/WorldParts.h"
-
 #include <algorithm>
 #include <exception>
 
 #include "engine/TouchArea.h"
+#include "engine/World.h"
+#include "engine/WorldParts.h"
 #include "platform/Log.h"
 
 namespace qe {

@@ -87,7 +87,8 @@ fs::path temporaryNameFor(const fs::path& file) {
 bool isTemporaryName(const fs::path& name) {
     const std::string text = name.filename().string();
     const std::size_t at = text.rfind(kTemporaryMark);
-    return at != std::string::npos && at > 0 && isTemporaryTail(std::string_view(text).substr(at + kTemporaryMark.size()));
+    return at != std::string::npos && at > 0 &&
+           isTemporaryTail(std::string_view(text).substr(at + kTemporaryMark.size()));
 }
 
 int removeLeftoverTemporaries(const fs::path& folder) {

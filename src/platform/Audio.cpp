@@ -142,7 +142,8 @@ Mix_Chunk* decodeVorbis(const Uint8* data, std::size_t size, const DeviceFormat&
                         const std::atomic<bool>& cancel, bool& vorbis, std::string& why) {
     VorbisBytes in{data, size};
     OggVorbis_File file;
-    if (int error = ov_open_callbacks(&in, &file, nullptr, 0, ov_callbacks{vorbisRead, vorbisSeek, nullptr, vorbisTell});
+    if (int error =
+            ov_open_callbacks(&in, &file, nullptr, 0, ov_callbacks{vorbisRead, vorbisSeek, nullptr, vorbisTell});
         error != 0) {
         vorbis = error != OV_ENOTVORBIS;
         why = "not a readable Ogg Vorbis file";
@@ -531,7 +532,8 @@ bool Audio::startDecode(AudioClip& clip) {
         decodeHere(clip);
         return true;
     }
-    if (!m_decoder) m_decoder = std::make_unique<ClipDecoder>(DeviceFormat{m_deviceRate, m_deviceFormat, m_deviceChannels});
+    if (!m_decoder)
+        m_decoder = std::make_unique<ClipDecoder>(DeviceFormat{m_deviceRate, m_deviceFormat, m_deviceChannels});
     if (!m_decoder->add(&clip, clip.m_file)) {
         decodeHere(clip);
         return true;

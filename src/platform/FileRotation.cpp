@@ -29,7 +29,8 @@ bool rotateWhenFull(const fs::path& file, std::uintmax_t limit) {
 int openForAppending(const fs::path& file) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Not blocking: a pipe planted at the name must not hang the game until someone reads it.
-        int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+        int fd =
+            ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
         if (fd < 0) {
             std::error_code ec;
             if (errno == ELOOP && attempt == 0 && fs::is_symlink(fs::symlink_status(file, ec)) &&
@@ -61,7 +62,8 @@ bool appendToKeptFile(const fs::path& file, std::string_view text, std::uintmax_
     while (ok && left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
+        if (n <= 0)
+            ok = false;
         else {
             data += n;
             left -= std::size_t(n);

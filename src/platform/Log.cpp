@@ -11,15 +11,20 @@ namespace qe {
 namespace {
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
 }  // namespace
 
-Log::~Log() { closeFile(); }
+Log::~Log() {
+    closeFile();
+}
 
 void Log::openFile(const std::filesystem::path& file) {
     closeFile();

@@ -1,7 +1,5 @@
 #include "platform/Prefs.h"
 
-#include <nlohmann/json.hpp>
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "platform/KeptFile.h"
 #include "platform/Log.h"
@@ -105,13 +104,15 @@ void Prefs::load() {
             m_log.info(std::string("no preference file yet: ") + kFileName);
             return;
         case KeptFileRead::Unreadable:
-            m_log.warning(std::string("cannot read the preference file ") + kFileName + "; starting with no preferences");
+            m_log.warning(std::string("cannot read the preference file ") + kFileName +
+                          "; starting with no preferences");
             return;
         case KeptFileRead::TooLarge:
             m_log.warning(std::string("the preference file ") + kFileName + " is damaged (larger than " +
                           std::to_string(kMaxFileBytes) + " bytes); starting with no preferences");
             return;
-        case KeptFileRead::Read: break;
+        case KeptFileRead::Read:
+            break;
     }
     FlatObjectReader reader;
     bool parsed = json::sax_parse(text, &reader, json::input_format_t::json, true, true);
@@ -178,8 +179,10 @@ std::optional<std::string> Prefs::describe(std::string_view key) const {
 
 void Prefs::changed() {
     ++m_changes;
-    if (m_writeThrough) save();
-    else if (m_writeOnChange) saveSoon();
+    if (m_writeThrough)
+        save();
+    else if (m_writeOnChange)
+        saveSoon();
 }
 
 std::string Prefs::text() const {

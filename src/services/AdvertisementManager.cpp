@@ -1,7 +1,7 @@
 #include "services/AdvertisementManager.h"
 
-#include "engine/FieldCodecs.h"
 #include "core/GameManager.h"
+#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"

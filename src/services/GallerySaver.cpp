@@ -30,7 +30,8 @@ qe::Task GallerySaver::SaveScreenshotToGallery(qe::Component& owner, std::string
     if (!world) co_return;
     qe::Log& log = world->log();
     std::optional<fs::path> folder;
-    if (albumFolder) folder = albumFolder(albumName);
+    if (albumFolder)
+        folder = albumFolder(albumName);
     else if (const std::string& pictures = world->services().picturesDir; !pictures.empty())
         folder = qe::albumFolder(albumName, pictures);
     else

@@ -16,7 +16,7 @@
 namespace qe {
 class Component;
 struct FileCalls;
-}
+}  // namespace qe
 
 class GallerySaver {
 public:

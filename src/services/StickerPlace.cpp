@@ -29,7 +29,8 @@ qe::Vec2 heart(const GarmentOutline& outline) {
     static std::unordered_map<const GarmentOutline*, qe::Vec2> known;
     if (auto it = known.find(&outline); it != known.end()) return it->second;
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (qe::Vec2 p : outline.points) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    for (qe::Vec2 p : outline.points)
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     qe::Vec2 best{(x0 + x1) / 2, (y0 + y1) / 2};
     float bestD = -1;
     for (float y = y0; y <= y1; y += 4)

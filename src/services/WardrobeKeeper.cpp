@@ -2,7 +2,6 @@
 
 #include "core/GameManager.h"
 #include "core/WardrobeHook.h"
-
 #include "engine/FieldCodecs.h"
 #include "engine/WholeNumber.h"
 #include "engine/World.h"
@@ -10,7 +9,9 @@
 #include "platform/Prefs.h"
 #include "services/WardrobeThumbnail.h"
 
-void WardrobeKeeper::describe(qe::TypeBuilder<WardrobeKeeper>& t) { (void)t; }
+void WardrobeKeeper::describe(qe::TypeBuilder<WardrobeKeeper>& t) {
+    (void)t;
+}
 
 void WardrobeKeeper::awake() {
     store();  // read at start-up, so that a missing or damaged file is told about at once

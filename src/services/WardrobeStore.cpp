@@ -282,8 +282,8 @@ void WardrobeStore::load() {
             if (stickersLeftOff > 0) {
                 wholeFileGood = false;
                 if (fileWhy.empty())
-                    fileWhy = std::to_string(stickersLeftOff) +
-                              (stickersLeftOff == 1 ? " sticker" : " stickers") + " off the garments, left off";
+                    fileWhy = std::to_string(stickersLeftOff) + (stickersLeftOff == 1 ? " sticker" : " stickers") +
+                              " off the garments, left off";
             }
         } else {
             fileWhy = parsed.is_discarded() ? "not JSON" : "no list of garments";

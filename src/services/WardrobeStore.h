@@ -49,7 +49,7 @@ struct WardrobeRecord {
     qe::Color tint;       // the finished colour it was made in (white for a mended one)
     int buttons = -1;     // the buttons and patch sewn on a mended garment, -1 for none
     int patch = -1;
-    int64_t madeAt = 0;  // seconds since 1970
+    int64_t madeAt = 0;             // seconds since 1970
     std::vector<Sticker> stickers;  // at most kMaxStickers, oldest first
 
     // The finished garment's picture ("Sewing/Girl/Frocks/3", "Repair/Dress/2").

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/AssetLoader.h"
 #include "platform/Image.h"
 #include "platform/PngFile.h"
 #include "platform/Video.h"
 #include "services/StickerPlace.h"
-#include <iterator>
 
 namespace {
 
@@ -23,16 +23,15 @@ struct MendedSpots {
     qe::Vec2 patch;
 };
 const MendedSpots kMendedSpots[] = {
-    {{{0, -92}, {0, -50}}, {58, 100}},
-    {{{0, -88}}, {46, 80}},
-    {{{0, -159}}, {-70, 80}},
-    {{{-48, -92}, {48, -92}}, {70, 100}},
-    {{{0, -6}}, {-110, 10}},
+    {{{0, -92}, {0, -50}}, {58, 100}},    {{{0, -88}}, {46, 80}},  {{{0, -159}}, {-70, 80}},
+    {{{-48, -92}, {48, -92}}, {70, 100}}, {{{0, -6}}, {-110, 10}},
 };
 
 }  // namespace
 
-std::string stickerPicture(int kind) { return "Wardrobe/Stickers/" + std::to_string(kind); }
+std::string stickerPicture(int kind) {
+    return "Wardrobe/Stickers/" + std::to_string(kind);
+}
 
 namespace {
 // The stickers over the garment, where they lie on the stage, brought into the garment picture's frame.
@@ -67,11 +66,17 @@ GarmentLook garmentLookBare(const WardrobeRecord& record) {
     if (record.number < 0 || record.number >= int(std::size(kMendedSpots))) return look;
     const MendedSpots& spots = kMendedSpots[record.number];
     if (record.patch >= 0)
-        look.layers.push_back({"Patch", "Repair/Patches/" + std::to_string(record.patch), spots.patch, {kPatchSize, kPatchSize},
+        look.layers.push_back({"Patch",
+                               "Repair/Patches/" + std::to_string(record.patch),
+                               spots.patch,
+                               {kPatchSize, kPatchSize},
                                qe::Color::white()});
     if (record.buttons >= 0)
         for (size_t i = 0; i < spots.buttons.size(); ++i)
-            look.layers.push_back({"Button" + std::to_string(i + 1), "Repair/Buttons/" + std::to_string(record.buttons),
-                                   spots.buttons[i], {kButtonSize, kButtonSize}, qe::Color::white()});
+            look.layers.push_back({"Button" + std::to_string(i + 1),
+                                   "Repair/Buttons/" + std::to_string(record.buttons),
+                                   spots.buttons[i],
+                                   {kButtonSize, kButtonSize},
+                                   qe::Color::white()});
     return look;
 }

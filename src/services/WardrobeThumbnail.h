@@ -17,7 +17,7 @@ struct GarmentLayer {
 };
 
 struct GarmentLook {
-    qe::Vec2 size;  // the garment picture's frame
+    qe::Vec2 size;                     // the garment picture's frame
     std::vector<GarmentLayer> layers;  // bottom first
 };
 
@@ -27,4 +27,3 @@ GarmentLook garmentLook(const WardrobeRecord& record);
 GarmentLook garmentLookBare(const WardrobeRecord& record);
 // The picture of a sticker kind (1 to Sticker::kKinds).
 std::string stickerPicture(int kind);
-

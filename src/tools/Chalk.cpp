@@ -1,9 +1,9 @@
 #include "tools/Chalk.h"
-#include "engine/Task.h"
 
 #include "core/SoundManager.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
+#include "engine/Task.h"
 #include "engine/TriggerArea.h"
 
 void Chalk::describe(qe::TypeBuilder<Chalk>& t) {

@@ -3,8 +3,8 @@
 // in the order of their numbers and close the outline on the first dot again; each dot reached
 // turns green and the chalk line into it appears. Then the chalk goes home, vanishes and the
 // cutting screen brings the scissors.
-#include "engine/Event.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/ReflectFwd.h"
 #include "tools/ToolTip.h"
 

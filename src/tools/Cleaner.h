@@ -2,8 +2,8 @@
 // The cleaner's tip script on the repair screen. While the finger holds the cleaner it sprays and
 // tilts; every physics step in which the tip touches the garment (tag "Dress") fills the progress
 // bar and fades the stains. A full bar reports to the repair screen, which opens the iron step.
-#include "engine/Event.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/ReflectFwd.h"
 #include "tools/ToolTip.h"
 

@@ -1,11 +1,11 @@
 #include "tools/Iron.h"
-#include "engine/Task.h"
 
 #include "core/EmitShineParticles.h"
 #include "core/SoundManager.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
+#include "engine/Task.h"
 #include "engine/TriggerArea.h"
 #include "tools/RepairProgress.h"
 

@@ -2,8 +2,8 @@
 // The iron's tip script on the repair screen: the cleaner's twin for the wrinkles. Its steam shows
 // while the finger holds it, its loop sound plays while it touches the garment (tag "Dress"), and
 // a full progress bar reports to the repair screen, which opens the buttons step.
-#include "engine/Event.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/ReflectFwd.h"
 #include "tools/ToolTip.h"
 
@@ -16,7 +16,6 @@ class TriggerArea;
 
 class Iron : public ToolTip {
 public:
-
     qe::PictureWidget* progress = nullptr;
     qe::PictureWidget* dressWrinkles = nullptr;
     qe::Event onDone;  // the garment is ironed: the repair screen brings its next step

@@ -18,4 +18,6 @@ void RepairProgress::fade(qe::PictureWidget& overlay) {
     overlay.opacity = std::clamp(overlay.opacity + kOpacityPerStep, 0.0f, 1.0f);
 }
 
-bool RepairProgress::done(const qe::PictureWidget& progress) { return progress.fillAmount > kDoneFill; }
+bool RepairProgress::done(const qe::PictureWidget& progress) {
+    return progress.fillAmount > kDoneFill;
+}

@@ -1,5 +1,4 @@
 #include "tools/Scissors.h"
-#include "engine/Task.h"
 
 #include "core/EmitShineParticles.h"
 #include "core/SoundManager.h"
@@ -7,6 +6,7 @@
 #include "engine/DragObject.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
+#include "engine/Task.h"
 #include "engine/TouchArea.h"
 #include "engine/TriggerArea.h"
 #include "engine/Tween.h"

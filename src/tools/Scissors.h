@@ -7,8 +7,8 @@
 // scissors along the dotted line and splits the cloth in two.
 #include <vector>
 
-#include "engine/Event.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/ReflectFwd.h"
 #include "tools/ToolTip.h"
 

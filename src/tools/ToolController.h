@@ -3,9 +3,9 @@
 // The toolkit's drag component moves the tool while the finger holds it; this component records
 // the tool's rest pose, glides the tool home frame by frame whenever it is not held, and hides the
 // tool's pointing hint on the first touch. Tip scripts clear isPress to send the tool home.
-#include "platform/Math.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "platform/Math.h"
 
 namespace qe {
 class Object;

@@ -1,10 +1,10 @@
 // Pictures: any bytes given as an SVG or a PNG either load as a picture that rasterises at a
 // bounded size, or are refused; nothing may crash, hang or take memory without bound.
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/AssetLoader.h"
 
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const int drawn = 8 + (bytes[0] >> 1);
     std::string text(reinterpret_cast<const char*>(bytes + 1), size - 1);
     std::string why;
-    auto picture = qe::Picture::decode("Fuzzed", std::move(text), svg ? qe::Picture::Kind::Svg : qe::Picture::Kind::Png, why);
+    auto picture =
+        qe::Picture::decode("Fuzzed", std::move(text), svg ? qe::Picture::Kind::Svg : qe::Picture::Kind::Png, why);
     if (!picture) return 0;
     if (picture->width() <= 0 || picture->height() <= 0) __builtin_trap();
     int w = drawn, h = std::max(1, int(std::int64_t(drawn) * picture->height() / picture->width()));

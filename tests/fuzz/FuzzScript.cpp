@@ -15,9 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (line.words.empty()) __builtin_trap();
         for (const auto& word : line.words) {
             std::string why;
-            if (auto n = app::ScenarioRunner::frameCount(word, why); n && (*n < 0 || *n > app::ScenarioRunner::kMaxFrames))
+            if (auto n = app::ScenarioRunner::frameCount(word, why);
+                n && (*n < 0 || *n > app::ScenarioRunner::kMaxFrames))
                 __builtin_trap();
-            if (auto n = app::ScenarioRunner::framesIn(word, 60, why); n && (*n < 0 || *n > app::ScenarioRunner::kMaxFrames))
+            if (auto n = app::ScenarioRunner::framesIn(word, 60, why);
+                n && (*n < 0 || *n > app::ScenarioRunner::kMaxFrames))
                 __builtin_trap();
         }
         if (line.words.size() > 1) (void)app::ScenarioRunner::globMatch(line.words[0], line.words[1]);

@@ -4,11 +4,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>

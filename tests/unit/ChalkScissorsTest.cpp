@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ToolTestKit.h"
 #include "core/CoreTypes.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
@@ -23,7 +24,6 @@
 #include "screens/making/DressCuttingPanel.h"
 #include "tools/ToolController.h"
 #include "tools/ToolTypes.h"
-#include "ToolTestKit.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ToolTestKit.h"
 #include "core/CoreTypes.h"
 #include "core/SoundManager.h"
 #include "engine/AudioSource.h"
@@ -26,7 +27,6 @@
 #include "tools/RepairProgress.h"
 #include "tools/ToolController.h"
 #include "tools/ToolTypes.h"
-#include "ToolTestKit.h"
 
 namespace {
 

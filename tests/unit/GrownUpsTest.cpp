@@ -14,21 +14,21 @@
 #include <thread>
 #include <vector>
 
+#include "EngineTestKit.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "screens/menu/GrownUpCheck.h"
 #include "core/SoundManager.h"
 #include "core/WardrobeHook.h"
-#include "platform/AtomicFile.h"
-#include "platform/Audio.h"
-#include "platform/Prefs.h"
 #include "engine/Object.h"
 #include "engine/Strings.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
-#include "EngineTestKit.h"
+#include "platform/AtomicFile.h"
+#include "platform/Audio.h"
+#include "platform/Prefs.h"
+#include "screens/menu/GrownUpCheck.h"
 
 namespace fs = std::filesystem;
 

@@ -706,9 +706,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadDeferred{"Missing", nullptr, "layouts/Choice.json at /: the layout file is missing"},
         BadDeferred{"InvalidJson", "{\"root\": {", "layouts/Choice.json at /: not valid JSON"},
-        BadDeferred{"UnknownComponentType",
-                    R"({"root": {"name": "Choice", "children": [{"name": "D", "components": [{"type": "Sparkler"}]}]}})",
-                    "layouts/Choice.json at /root/children/0/components/0/type: unknown component type 'Sparkler'"},
+        BadDeferred{
+            "UnknownComponentType",
+            R"({"root": {"name": "Choice", "children": [{"name": "D", "components": [{"type": "Sparkler"}]}]}})",
+            "layouts/Choice.json at /root/children/0/components/0/type: unknown component type 'Sparkler'"},
         BadDeferred{"ReferenceToTheWrongKind",
                     R"({"root": {"name": "Choice", "components": [{"type": "Panel", "picture": "D"}],
                         "children": [{"name": "D"}]}})",

@@ -106,7 +106,8 @@ TEST(MonkeyInvariants, TheWardrobeLosesGarmentsOnlyByTheBinOrTheCorner) {
     auto wardrobe = [&](const std::string& ids, int next) {
         std::string garments;
         for (char id : ids)
-            garments += std::string(garments.empty() ? "" : ",") + "{\"id\":" + id + ",\"type\":\"Frocks\",\"number\":1}";
+            garments +=
+                std::string(garments.empty() ? "" : ",") + "{\"id\":" + id + ",\"type\":\"Frocks\",\"number\":1}";
         // Sized apart, so that the invariants see a change within the same second.
         std::ofstream(prefs / WardrobeStore::kFileName, std::ios::binary)
             << "{\"nextId\":" << next << ",\"garments\":[" << garments << "]}" << std::string(size_t(next), ' ');
@@ -117,7 +118,9 @@ TEST(MonkeyInvariants, TheWardrobeLosesGarmentsOnlyByTheBinOrTheCorner) {
     EXPECT_EQ(wardrobe("234", 5), std::nullopt) << "the oldest made room for a new one";
     auto lost = wardrobe("34", 6);
     ASSERT_TRUE(lost);
-    EXPECT_NE(lost->find("to lose garments only by the bin or the grown-ups' corner, got 2 garments"), std::string::npos) << *lost;
+    EXPECT_NE(lost->find("to lose garments only by the bin or the grown-ups' corner, got 2 garments"),
+              std::string::npos)
+        << *lost;
 
     run.log().info(std::string(WardrobeStore::kRemovedLine) + "3 (1 left)");
     EXPECT_EQ(wardrobe("4", 7), std::nullopt) << "the bin took garment 3";
@@ -129,7 +132,8 @@ TEST(MonkeyInvariants, TheWardrobeLosesGarmentsOnlyByTheBinOrTheCorner) {
     std::ofstream(prefs / "quiltora.log", std::ios::app) << "[info] " << WardrobeStore::kRemovedLine << "6 (1 left)\n";
     EXPECT_EQ(wardrobe("7", 11), std::nullopt);
 
-    std::ofstream(prefs / WardrobeStore::kFileName, std::ios::binary) << "{\"nextId\":12,\"garments\":[{\"id\":\"x\"}]}";
+    std::ofstream(prefs / WardrobeStore::kFileName, std::ios::binary)
+        << "{\"nextId\":12,\"garments\":[{\"id\":\"x\"}]}";
     run.step(1.0 / 60, false);
     auto broken = invariants.afterFrame();
     ASSERT_TRUE(broken);

@@ -41,9 +41,9 @@ TEST_F(PathGuardTest, RefusesEveryWayOut) {
         std::string rel;
         const char* why;
     };
-    for (const Case& c : {Case{"", "empty"}, Case{"../x", ".."}, Case{"Inner/../../x", ".."}, Case{"/etc/passwd", "absolute"},
-                          Case{"Inner\\x", "backslash"}, Case{std::string("a\0b", 3), "NUL"},
-                          Case{"Out/secret.txt", "leads out"}}) {
+    for (const Case& c :
+         {Case{"", "empty"}, Case{"../x", ".."}, Case{"Inner/../../x", ".."}, Case{"/etc/passwd", "absolute"},
+          Case{"Inner\\x", "backslash"}, Case{std::string("a\0b", 3), "NUL"}, Case{"Out/secret.txt", "leads out"}}) {
         SCOPED_TRACE(c.rel);
         std::string why;
         EXPECT_FALSE(qe::confinedPath(root, c.rel, &why).has_value());

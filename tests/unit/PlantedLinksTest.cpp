@@ -1,7 +1,6 @@
 // Links planted in the game's folders: every file the game writes there is written as a new file
 // and renamed, or opened without following a link, so nothing lands where a link points.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,13 +43,16 @@ struct PlantedLink {
     std::function<void(const fs::path& prefs)> check;
 };
 
-void PrintTo(const PlantedLink& c, std::ostream* os) { *os << c.planted; }
+void PrintTo(const PlantedLink& c, std::ostream* os) {
+    *os << c.planted;
+}
 
 class PlantedLinks : public ::testing::TestWithParam<PlantedLink> {
 protected:
     void SetUp() override {
         static int counter = 0;
-        root = fs::temp_directory_path() / ("quiltora-links-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        root = fs::temp_directory_path() /
+               ("quiltora-links-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(root);
         fs::create_directories(prefs());
         fs::create_directories(elsewhere());
@@ -121,24 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefs / "quiltora.log")));
                         EXPECT_NE(readBytes(prefs / "quiltora.log").find("a line of the log"), std::string::npos);
                     }},
-        PlantedLink{"AnalyticsHitStore", "analytics-hits.jsonl", false,
-                    [](const fs::path& prefs) {
-                        EXPECT_TRUE(qe::appendToKeptFile(prefs / "analytics-hits.jsonl", "{\"hit\":1}\n", 1u << 20));
-                    },
-                    [](const fs::path& prefs) {
-                        EXPECT_EQ(readBytes(prefs / "analytics-hits.jsonl"), "{\"hit\":1}\n");
-                    }},
-        PlantedLink{"SharePicture", "Shared/Quiltora 1.png", false,
-                    [](const fs::path& prefs) {
-                        std::string error, warning;
-                        EXPECT_TRUE(qe::writeNewFileAtomically(prefs / "Shared", "Quiltora 1", ".png", "png", error, warning))
-                            << error;
-                    },
-                    [](const fs::path& prefs) { EXPECT_EQ(readBytes(prefs / "Shared" / "Quiltora 1 (2).png"), "png"); }},
+        PlantedLink{
+            "AnalyticsHitStore", "analytics-hits.jsonl", false,
+            [](const fs::path& prefs) {
+                EXPECT_TRUE(qe::appendToKeptFile(prefs / "analytics-hits.jsonl", "{\"hit\":1}\n", 1u << 20));
+            },
+            [](const fs::path& prefs) { EXPECT_EQ(readBytes(prefs / "analytics-hits.jsonl"), "{\"hit\":1}\n"); }},
+        PlantedLink{
+            "SharePicture", "Shared/Quiltora 1.png", false,
+            [](const fs::path& prefs) {
+                std::string error, warning;
+                EXPECT_TRUE(qe::writeNewFileAtomically(prefs / "Shared", "Quiltora 1", ".png", "png", error, warning))
+                    << error;
+            },
+            [](const fs::path& prefs) { EXPECT_EQ(readBytes(prefs / "Shared" / "Quiltora 1 (2).png"), "png"); }},
         PlantedLink{"ShareFolder", "Shared", true,
                     [](const fs::path& prefs) {
                         std::string error, warning;
-                        EXPECT_FALSE(qe::writeNewFileAtomically(prefs / "Shared", "Quiltora 1", ".png", "png", error, warning));
+                        EXPECT_FALSE(
+                            qe::writeNewFileAtomically(prefs / "Shared", "Quiltora 1", ".png", "png", error, warning));
                         EXPECT_NE(error.find("is a link"), std::string::npos) << error;
                     },
                     nullptr},

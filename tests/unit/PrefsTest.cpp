@@ -3,19 +3,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
-
 #include <climits>
-#include <functional>
-#include <map>
-#include <optional>
-#include <utility>
-#include <vector>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Browser.h"
@@ -24,9 +22,9 @@
 #include "platform/Prefs.h"
 
 namespace fs = std::filesystem;
+using qe::FileCalls;
 using qe::Log;
 using qe::Prefs;
-using qe::FileCalls;
 
 namespace {
 
@@ -191,8 +189,10 @@ TEST_F(PrefsTest, WriteThroughPutsEveryChangeOnDiskAtOnce) {
         {"an int", [&] { p.setInt("ADS_ENABLED", 1); }, [](const Prefs& q) { EXPECT_EQ(q.getInt("ADS_ENABLED"), 1); }},
         {"a string", [&] { p.setString("IsPlayerScoreSet", "True"); },
          [](const Prefs& q) { EXPECT_EQ(q.getString("IsPlayerScoreSet"), "True"); }},
-        {"a removed key", [&] { p.deleteKey("ADS_ENABLED"); }, [](const Prefs& q) { EXPECT_FALSE(q.hasKey("ADS_ENABLED")); }},
-        {"everything removed", [&] { p.deleteAll(); }, [](const Prefs& q) { EXPECT_FALSE(q.hasKey("IsPlayerScoreSet")); }},
+        {"a removed key", [&] { p.deleteKey("ADS_ENABLED"); },
+         [](const Prefs& q) { EXPECT_FALSE(q.hasKey("ADS_ENABLED")); }},
+        {"everything removed", [&] { p.deleteAll(); },
+         [](const Prefs& q) { EXPECT_FALSE(q.hasKey("IsPlayerScoreSet")); }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
@@ -360,9 +360,12 @@ TEST_F(PrefsTest, AFileThatCannotBeReadGivesEmptyPreferencesAndTheGamePlaysOn) {
         {"a folder where the file belongs", [](const fs::path& f) { fs::create_directories(f / "inside"); },
          "cannot read the preference file", false},
         {"larger than any preference file",
-         [](const fs::path& f) { writeBytes(f, "{\"level\": 3, \"pad\": \"" + std::string(Prefs::kMaxFileBytes, 'x') + "\"}"); },
+         [](const fs::path& f) {
+             writeBytes(f, "{\"level\": 3, \"pad\": \"" + std::string(Prefs::kMaxFileBytes, 'x') + "\"}");
+         },
          "is damaged (larger than", true},
-        {"random bytes", [](const fs::path& f) {
+        {"random bytes",
+         [](const fs::path& f) {
              std::string bytes;
              unsigned x = 12345;
              for (int i = 0; i < 5000; ++i) bytes += char((x = x * 1103515245u + 12345u) >> 16);

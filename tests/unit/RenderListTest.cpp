@@ -80,8 +80,12 @@ TEST_F(RenderListTest, PlayChangesWithAnyChangeOutsideTheDecorations) {
         const char* what;
         void (*change)(qe::Object* screen);
     } cases[] = {
-        {"a tween of play moves the cloth", [](qe::Object* s) { s->find("Cloth")->get<qe::TweenPosition>()->PlayForward(); }},
-        {"a tint", [](qe::Object* s) { s->find("Cloth")->get<qe::PictureWidget>()->tint = {1, 0, 0, 1}; }},
+        {"a tween of play moves the cloth",
+         [](qe::Object* s) { s->find("Cloth")->get<qe::TweenPosition>()->PlayForward(); }},
+        {"a tint",
+         [](qe::Object* s) {
+             s->find("Cloth")->get<qe::PictureWidget>()->tint = {1, 0, 0, 1};
+         }},
         {"a fill amount", [](qe::Object* s) { s->find("Cloth")->get<qe::PictureWidget>()->fillAmount = 0.5f; }},
         {"a text", [](qe::Object* s) { s->find("Title")->get<qe::Label>()->text = "Ho"; }},
         {"a hidden object", [](qe::Object* s) { s->find("Title")->setActive(false); }},
@@ -358,8 +362,8 @@ TEST(TweenScaleLargest, TheLargestSizeIncludesTheCurvesOvershoot) {
         float from, to, largest;
     } cases[] = {
         {qe::easing::Curve::EaseInOut, 1, 1.07f, 1.07f},
-        {qe::easing::Curve::Linear, 1.5f, 0.5f, 1.5f},     // shrinking: its start
-        {qe::easing::Curve::Back, 0.2f, 1, 1.0799f},        // overshoots its end by about 10 %
+        {qe::easing::Curve::Linear, 1.5f, 0.5f, 1.5f},  // shrinking: its start
+        {qe::easing::Curve::Back, 0.2f, 1, 1.0799f},    // overshoots its end by about 10 %
         {qe::easing::Curve::BounceOut, 0.7f, 1.35f, 1.35f},
     };
     for (const Case& c : cases) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/EngineTypes.h"
-#include "engine/RenderList.h"
 #include "engine/Layout.h"
 #include "engine/Object.h"
+#include "engine/RenderList.h"
 #include "engine/Widget.h"
 #include "engine/World.h"
 #include "platform/Log.h"

@@ -144,8 +144,8 @@ TEST_F(RunTest, EveryGarmentsTemplateComesIntoTheCuttingScreenOnlyWhenChosen) {
         int section;
         const char* type;
         std::vector<qe::Object*>* templates;
-    } kinds[] = {{0, "Frocks", &panel->frocks}, {0, "Shirts", &panel->shirts},   {0, "Shorts", &panel->shorts},
-                 {0, "Pants", &panel->pants},   {1, "Tops", &panel->tops},       {1, "Shirts", &panel->boyShirts},
+    } kinds[] = {{0, "Frocks", &panel->frocks},    {0, "Shirts", &panel->shirts}, {0, "Shorts", &panel->shorts},
+                 {0, "Pants", &panel->pants},      {1, "Tops", &panel->tops},     {1, "Shirts", &panel->boyShirts},
                  {1, "Shorts", &panel->boyShorts}, {1, "Pants", &panel->boyPants}};
     for (const Kind& k : kinds) {
         ASSERT_EQ(k.templates->size(), 5u) << k.type;
@@ -174,7 +174,8 @@ TEST_F(RunTest, HeadlessPhotosStayInTheRunsOwnPicturesFolder) {
     struct Case {
         std::string picturesDir;  // --pictures-dir
         fs::path expected;
-    } cases[] = {{"", prefsDir / "Pictures" / "Quiltora"}, {(prefsDir / "chosen").string(), prefsDir / "chosen" / "Quiltora"}};
+    } cases[] = {{"", prefsDir / "Pictures" / "Quiltora"},
+                 {(prefsDir / "chosen").string(), prefsDir / "chosen" / "Quiltora"}};
     std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     const char* oldPictures = std::getenv("XDG_PICTURES_DIR");
     std::string keptPictures = oldPictures ? oldPictures : "";

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "EngineTestKit.h"
-#include "engine/Task.h"
 #include "engine/Object.h"
+#include "engine/Task.h"
 #include "engine/World.h"
 
 namespace {

@@ -1,10 +1,9 @@
 // The game's texts: one table per language with the same keys, every key a layout names, every
 // text rendered in every language inside its box, the font with every letter, and the choice of
 // language from the system's locales.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,7 +28,8 @@ json readJson(const fs::path& file) {
 
 std::vector<std::string> shippedLanguages() {
     std::vector<std::string> out;
-    for (auto& entry : readJson(kData / "strings" / "languages.json")) out.push_back(entry.at("code").get<std::string>());
+    for (auto& entry : readJson(kData / "strings" / "languages.json"))
+        out.push_back(entry.at("code").get<std::string>());
     return out;
 }
 
@@ -116,8 +116,9 @@ protected:
     void expectFits(const std::string& text, float fontSize, float boxW, float boxH, const std::string& what) {
         ASSERT_EQ(TTF_SetFontSize(font, int(fontSize + 0.5f)), 0);
         SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* s = text.find('\n') != std::string::npos ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
-                                                               : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+        SDL_Surface* s = text.find('\n') != std::string::npos
+                             ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
+                             : TTF_RenderUTF8_Blended(font, text.c_str(), white);
         ASSERT_NE(s, nullptr) << what << ": " << TTF_GetError();
         EXPECT_LE(s->w, boxW) << what << " is " << s->w << " wide for a box of " << boxW << ": \"" << text << "\"";
         EXPECT_LE(s->h, boxH) << what << " is " << s->h << " high for a box of " << boxH << ": \"" << text << "\"";
@@ -199,14 +200,11 @@ TEST(LanguageChoice, TheSystemsLocalesPickTheBestShippedTable) {
         std::vector<std::string> locales;
         std::string picked;
     } cases[] = {
-        {{"de-AT"}, "de"},
-        {{"pt_BR"}, "pt-BR"},
-        {{"pt-PT"}, "pt-BR"},       // the same language serves where the region is not shipped
-        {{"PL"}, "pl"},
-        {{"ja", "fr-CA"}, "fr"},    // the first preference that can be served wins
-        {{"ja", "ko"}, ""},         // none fits: the caller falls back to English
-        {{"de_DE.UTF-8"}, "de"},
-        {{}, ""},
+        {{"de-AT"}, "de"},       {{"pt_BR"}, "pt-BR"},
+        {{"pt-PT"}, "pt-BR"},                              // the same language serves where the region is not shipped
+        {{"PL"}, "pl"},          {{"ja", "fr-CA"}, "fr"},  // the first preference that can be served wins
+        {{"ja", "ko"}, ""},                                // none fits: the caller falls back to English
+        {{"de_DE.UTF-8"}, "de"}, {{}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(qe::Strings::pick(c.locales, shipped), c.picked) << c.locales.size();
 }
@@ -215,7 +213,8 @@ TEST(LanguageChoice, AMissingKeyFallsBackToEnglishAndAnUnshippedCodeChangesNothi
     qe::Log log;
     qe::Strings strings(log, kData / "strings");
     ASSERT_TRUE(strings.setLanguage("de"));
-    EXPECT_EQ(strings.get("consent.agree"), readJson(kData / "strings" / "de.json").at("consent.agree").get<std::string>());
+    EXPECT_EQ(strings.get("consent.agree"),
+              readJson(kData / "strings" / "de.json").at("consent.agree").get<std::string>());
     EXPECT_EQ(strings.get("no.such.key"), "no.such.key");
     const uint64_t generation = strings.generation();
     EXPECT_FALSE(strings.setLanguage("xx"));

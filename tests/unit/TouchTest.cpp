@@ -272,7 +272,8 @@ TEST_F(TouchTest, ACancelledFingerEndsADragWithoutAClickAndTheNextTouchIsNew) {
     send(Type::Down, {500, 300});
     send(Type::Move, {540, 300});
     send(Type::Cancel, {540, 300});
-    EXPECT_EQ(heard, (std::vector<std::string>{"Held down", "Held drag", "Held up cancelled", "Held release cancelled"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Held down", "Held drag", "Held up cancelled", "Held release cancelled"}));
     EXPECT_EQ(world.pressedArea(), nullptr);
 
     heard.clear();

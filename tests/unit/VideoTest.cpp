@@ -198,8 +198,8 @@ TEST_F(VideoTest, AnAnimatedSizeMeetsFewRasterisationsAndStillFillsItsBox) {
     item.width = item.height = 121;
     auto shot = frame(drawAlone(item));
     ASSERT_NE(shot, nullptr);
-    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 640 + 58, 360)));   // just inside the 121-pixel box
-    EXPECT_TRUE(isBlack(pixelAt(shot.get(), 640 + 63, 360)));   // just outside it
+    EXPECT_TRUE(isWhite(pixelAt(shot.get(), 640 + 58, 360)));  // just inside the 121-pixel box
+    EXPECT_TRUE(isBlack(pixelAt(shot.get(), 640 + 63, 360)));  // just outside it
 }
 
 TEST_F(VideoTest, TintAndOpacityChangesReuseOneRasterisation) {
@@ -423,7 +423,8 @@ TEST_F(VideoTest, AWindowFrameMayRedrawOnlyAnAreaAndKeepsTheRest) {
 }
 
 TEST_F(VideoTest, AWindowThatKeepsNoFramesDrawsEachFrameWhole) {
-    open(QUILTORA_TEST_DATA "/assets", {.headless = false, .windowWidth = 1280, .windowHeight = 720, .keepFrames = false});
+    open(QUILTORA_TEST_DATA "/assets",
+         {.headless = false, .windowWidth = 1280, .windowHeight = 720, .keepFrames = false});
     ASSERT_NE(video->window(), nullptr);
     DrawPicture left = centred("Box");
     left.transform = Affine::trs({300, 360}, 0, {1, 1});

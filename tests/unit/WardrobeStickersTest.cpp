@@ -56,8 +56,9 @@ TEST(StickerPlace, BesideTheGarmentOrNotANumberDoesNotStick) {
 class StickerFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("quiltora-stickers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("quiltora-stickers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -110,7 +111,8 @@ TEST_F(StickerFileTest, StickersThatCannotBeAreLeftOffAndTheGarmentStays) {
   {"id": 1, "section": "Girl", "type": "Frocks", "number": 3, "color": 2, "tint": [1, 1, 1, 1], "madeAt": 1,
    "stickers": [[0, 0, -20], [13, 0, -20], [1, 1e30, 0], [1, "a", 0], [1, -199, -300], [5, 0, -20]]},
   {"id": 2, "section": "Girl", "type": "Frocks", "number": 1, "color": 2, "tint": [1, 1, 1, 1], "madeAt": 1,
-   "stickers": [)" + many + R"(]},
+   "stickers": [)" +
+          many + R"(]},
   {"id": 3, "section": "Girl", "type": "Frocks", "number": 2, "color": 2, "tint": [1, 1, 1, 1], "madeAt": 1, "stickers": 7}
 ]})");
     WardrobeStore store(log, dir);

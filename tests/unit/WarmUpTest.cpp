@@ -1,9 +1,8 @@
 // The pictures of the screens that may come next, readied while the current screen stands still:
 // the next screen's first frame finds them made, draws the same pixels as without them, and the
 // warm-up keeps within the picture caches' room without pushing out what is shown.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -170,14 +169,14 @@ TEST_F(WarmUpTest, AScreensOwnOpeningPicturesAreReadiedBeforeItShows) {
     };
     using S = GameState;
     const Road roads[] = {
-        {S::SelectionScene, S::DressSelectionPanel, 100},  // the book, its riffle and its pointing hand
+        {S::SelectionScene, S::DressSelectionPanel, 100},   // the book, its riffle and its pointing hand
         {S::ColorSelectionPanel, S::DressCuttingPanel, 1},  // the cloth in the chosen colour
         {S::DressCuttingPanel, S::SewingPanel, 1},          // the chosen garment's cloth, coloured, and seams
-        {S::MainMenu, S::RateUsPanel, 60},                 // over the menu's pulsing play button
-        {S::MainMenu, S::PrivacyPolicyPanel, 60},          // its texts
-        {S::MainMenu, S::WardrobePanel, 60},               // the stage, the rail and the empty one's hangers
-        {S::MainMenu, S::GrownUpCheck, 60},                // its keys and the digits asked in words
-        {S::GrownUpCheck, S::GrownUpsCorner, 60},          // over the check a grown-up answered
+        {S::MainMenu, S::RateUsPanel, 60},                  // over the menu's pulsing play button
+        {S::MainMenu, S::PrivacyPolicyPanel, 60},           // its texts
+        {S::MainMenu, S::WardrobePanel, 60},                // the stage, the rail and the empty one's hangers
+        {S::MainMenu, S::GrownUpCheck, 60},                 // its keys and the digits asked in words
+        {S::GrownUpCheck, S::GrownUpsCorner, 60},           // over the check a grown-up answered
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(gameStateName(road.panel));

@@ -1,9 +1,8 @@
 // The window's input: a finger or a mouse button the system takes away (the window loses its
 // focus, is hidden or minimised, the app goes to the background) ends its press as a cancelled
 // release, so the lift that never comes, or comes late, taps nothing.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +30,9 @@ struct TakenAway {
     SDL_Event away;
 };
 
-void PrintTo(const TakenAway& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TakenAway& c, std::ostream* os) {
+    *os << c.name;
+}
 
 SDL_Event windowEvent(SDL_WindowEventID id) {
     SDL_Event e{};
@@ -51,7 +52,8 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir = fs::temp_directory_path() / ("quiltora-window-loop-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        prefsDir =
+            fs::temp_directory_path() / ("quiltora-window-loop-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(prefsDir);
         app::registerGame(hooks);
         options.headless = true;
@@ -117,15 +119,14 @@ TEST_P(FingerTakenAway, ThePressEndsCancelledAndTheLateLiftTapsNothing) {
     EXPECT_FALSE(run.prefs().hasKey("ADS_ENABLED")) << "the consent was not given";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WindowLoop, FingerTakenAway,
-    ::testing::Values(TakenAway{"FocusLost", false, windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
-                      TakenAway{"Hidden", false, windowEvent(SDL_WINDOWEVENT_HIDDEN)},
-                      TakenAway{"Minimized", false, windowEvent(SDL_WINDOWEVENT_MINIMIZED)},
-                      TakenAway{"Background", false, appEvent(SDL_APP_WILLENTERBACKGROUND)},
-                      TakenAway{"MouseFocusLost", true, windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
-                      TakenAway{"MouseHidden", true, windowEvent(SDL_WINDOWEVENT_HIDDEN)}),
-    [](const ::testing::TestParamInfo<TakenAway>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowLoop, FingerTakenAway,
+                         ::testing::Values(TakenAway{"FocusLost", false, windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+                                           TakenAway{"Hidden", false, windowEvent(SDL_WINDOWEVENT_HIDDEN)},
+                                           TakenAway{"Minimized", false, windowEvent(SDL_WINDOWEVENT_MINIMIZED)},
+                                           TakenAway{"Background", false, appEvent(SDL_APP_WILLENTERBACKGROUND)},
+                                           TakenAway{"MouseFocusLost", true, windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+                                           TakenAway{"MouseHidden", true, windowEvent(SDL_WINDOWEVENT_HIDDEN)}),
+                         [](const ::testing::TestParamInfo<TakenAway>& info) { return std::string(info.param.name); });
 
 // The picture a window shows lasts as long as the run: a later loop over the same run (a
 // benchmark's next stretch) presents nothing while the screen stays still.

@@ -1,5 +1,4 @@
 #include "screens/garment/DressSelectionPanel.h"
-#include "engine/Task.h"
 
 #include "core/EmitShineParticles.h"
 #include "core/GameNavigationController.h"
@@ -7,6 +6,7 @@
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
+#include "engine/Task.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"

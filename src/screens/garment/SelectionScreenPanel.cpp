@@ -86,6 +86,7 @@ void SelectionScreenPanel::OnNextBtnClicked() {
         case Section::Repair:
             nav->PushPanel(GameState::RepairPanel);
             break;
-        default: break;  // nothing chosen yet
+        default:
+            break;  // nothing chosen yet
     }
 }

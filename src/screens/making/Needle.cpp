@@ -1,5 +1,4 @@
 #include "screens/making/Needle.h"
-#include "engine/Task.h"
 
 #include "core/EmitShineParticles.h"
 #include "core/GameManager.h"
@@ -9,6 +8,7 @@
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
+#include "engine/Task.h"
 #include "engine/TriggerArea.h"
 #include "engine/Tween.h"
 #include "engine/World.h"

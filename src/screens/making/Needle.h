@@ -4,9 +4,9 @@
 // seams alternate between up-down and sideways); the seventh dot finishes the garment.
 #include <vector>
 
-#include "platform/Math.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "platform/Math.h"
 
 namespace qe {
 class AudioClip;

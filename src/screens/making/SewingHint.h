@@ -4,9 +4,9 @@
 // cloth must be dragged to bring the next stitch dot (the lowest-numbered dot whose trigger area
 // is still on) under the needle, and starts again. The rest point is its position animation's
 // `from` in the layout.
-#include "platform/Math.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "platform/Math.h"
 
 namespace qe {
 class Object;

@@ -46,7 +46,6 @@ public:
     void LoadDress();
 
 private:
-
     // The folder of the finished garment pictures for a section and garment type, e.g.
     // "Sewing/Girl/Frocks/"; empty for a type that the section does not have.
     static const char* FinishedGarmentFolder(int sectionSelected, const std::string& dressType);

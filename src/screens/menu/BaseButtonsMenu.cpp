@@ -47,8 +47,10 @@ void BaseButtonsMenu::setSoundSprite(const std::string& name) {
 void BaseButtonsMenu::slide(qe::Object* button, bool out) {
     if (!button) return;
     if (auto* tween = button->get<qe::TweenPosition>()) {
-        if (out) tween->PlayForward();
-        else tween->PlayReverse();
+        if (out)
+            tween->PlayForward();
+        else
+            tween->PlayReverse();
     }
 }
 
@@ -104,7 +106,9 @@ void BaseButtonsMenu::OnSoundButtonClicked() {
     runScaleTween(SoundButton);
 }
 
-void BaseButtonsMenu::toogleEnable() { isEnable = !isEnable; }
+void BaseButtonsMenu::toogleEnable() {
+    isEnable = !isEnable;
+}
 
 void BaseButtonsMenu::showNextButton() {
     if (nextButton) nextButton->setActive(true);

@@ -1,11 +1,11 @@
 #include "screens/menu/GDPRConsent.h"
-#include "engine/Task.h"
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
+#include "engine/Task.h"
 #include "engine/Tween.h"
 #include "screens/ScreenHelpers.h"
 #include "services/GoogleAnalytics.h"

@@ -1,10 +1,10 @@
 #include "screens/menu/GDPRConsentWithdrawal.h"
-#include "engine/Task.h"
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
+#include "engine/Task.h"
 #include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"

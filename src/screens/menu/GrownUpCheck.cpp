@@ -1,15 +1,15 @@
 #include "screens/menu/GrownUpCheck.h"
-#include "engine/Task.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "engine/Label.h"
 #include "engine/FieldCodecs.h"
+#include "engine/Label.h"
 #include "engine/Object.h"
 #include "engine/Strings.h"
+#include "engine/Task.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "platform/Prefs.h"
@@ -102,10 +102,13 @@ void GrownUpCheck::NewCode() {
 void GrownUpCheck::ShowTyped() {
     for (size_t i = 0; i < slots.size(); ++i)
         if (qe::Object* digit = slots[i] ? slots[i]->find("Digit") : nullptr)
-            if (auto* label = digit->get<qe::Label>()) label->text = i < m_typed.size() ? std::string(1, m_typed[i]) : "";
+            if (auto* label = digit->get<qe::Label>())
+                label->text = i < m_typed.size() ? std::string(1, m_typed[i]) : "";
 }
 
-bool GrownUpCheck::resting() const { return world() && world()->unscaledTime() < s_restUntil; }
+bool GrownUpCheck::resting() const {
+    return world() && world()->unscaledTime() < s_restUntil;
+}
 
 void GrownUpCheck::ShowResting(bool resting) {
     m_shownResting = resting;
@@ -140,15 +143,18 @@ qe::Object* GrownUpCheck::keyFor(char digit) const {
 }
 
 void GrownUpCheck::OnKey(qe::Object* key) {
-    if (resting() || !key || key->name().size() != 1 || !std::isdigit(static_cast<unsigned char>(key->name()[0]))) return;
+    if (resting() || !key || key->name().size() != 1 || !std::isdigit(static_cast<unsigned char>(key->name()[0])))
+        return;
     screens::playClick();
     if (m_typed.size() >= m_code.size()) return;
     m_typed += key->name()[0];
     ShowTyped();
     if (m_typed.size() < m_code.size()) return;
     ++m_answers;
-    if (m_typed == m_code) Pass();
-    else Wrong();
+    if (m_typed == m_code)
+        Pass();
+    else
+        Wrong();
 }
 
 void GrownUpCheck::OnDelete() {

@@ -20,16 +20,16 @@ class Object;
 
 class GrownUpCheck : public BasePanel {
 public:
-    qe::Object* question = nullptr;     // the label that writes the digits in words
-    qe::Object* hint = nullptr;         // the label under the keys: what to do, or "not quite"
-    std::vector<qe::Object*> keys;      // the keys 0 to 9, each named by its digit
-    qe::Object* deleteKey = nullptr;    // takes the last digit typed back
-    std::vector<qe::Object*> slots;     // one slot a digit, each with a "Digit" label
-    qe::Object* entry = nullptr;        // what is shown while the keys are awake
-    qe::Object* rest = nullptr;         // what is shown while they rest
-    qe::Object* restRing = nullptr;     // stitches that light up as the rest goes by
-    int wrongBeforeRest = 3;            // wrong answers in a row before the keys rest
-    float restSeconds = 30;             // how long they rest
+    qe::Object* question = nullptr;   // the label that writes the digits in words
+    qe::Object* hint = nullptr;       // the label under the keys: what to do, or "not quite"
+    std::vector<qe::Object*> keys;    // the keys 0 to 9, each named by its digit
+    qe::Object* deleteKey = nullptr;  // takes the last digit typed back
+    std::vector<qe::Object*> slots;   // one slot a digit, each with a "Digit" label
+    qe::Object* entry = nullptr;      // what is shown while the keys are awake
+    qe::Object* rest = nullptr;       // what is shown while they rest
+    qe::Object* restRing = nullptr;   // stitches that light up as the rest goes by
+    int wrongBeforeRest = 3;          // wrong answers in a row before the keys rest
+    float restSeconds = 30;           // how long they rest
 
     static void describe(qe::TypeBuilder<GrownUpCheck>& t);
     std::string_view typeName() const override { return "GrownUpCheck"; }

@@ -23,7 +23,7 @@ public:
     qe::Object* languageName = nullptr;  // label: the language in use, in its own name
     qe::Object* wardrobeRow = nullptr;   // shown only when a wardrobe is bound
     qe::Object* wardrobeConfirm = nullptr;
-    qe::Object* storageNote = nullptr;   // shown while the game's files do not reach its storage
+    qe::Object* storageNote = nullptr;  // shown while the game's files do not reach its storage
     qe::Picture* switchOn = nullptr;
     qe::Picture* switchOff = nullptr;
 

@@ -3,8 +3,8 @@
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "engine/FieldCodecs.h"
-#include "screens/ScreenTypes.h"
 #include "screens/ScreenHelpers.h"
+#include "screens/ScreenTypes.h"
 
 void LoadingPanel::describe(qe::TypeBuilder<LoadingPanel>& t) {
     t.inherits<BasePanel>();

@@ -22,6 +22,7 @@ void PrivacyPolicyPanel::OnOkButtonClicked() {
 void PrivacyPolicyPanel::OnWebButtonClicked() {
     screens::playClick();
     GrownUpGate::Ask(*this, WayOut::PrivacyPolicyPage, [this] {
-        if (qe::World* w = world(); w && w->services().links) w->services().links->open(buildsettings::kPrivacyPolicyUrl);
+        if (qe::World* w = world(); w && w->services().links)
+            w->services().links->open(buildsettings::kPrivacyPolicyUrl);
     });
 }

@@ -82,7 +82,8 @@ void RateScript::RateNow() {
     // The popup closes here; its copy is destroyed only at the end of the frame, so the steps
     // below still run.
     nav->PopMenu();
-    if (GameManager* manager = Singleton<GameManager>::Instance()) manager->setGame_Rated(true);
+    if (GameManager* manager = Singleton<GameManager>::Instance())
+        manager->setGame_Rated(true);
     else
         logError("no game manager to remember the rating");
     if (qe::World* w = world(); w && w->services().links) w->services().links->open(rateUsURL);
@@ -96,16 +97,16 @@ void RateScript::SendEmailNow() {
     const std::string subject = MyEscapeURL("Deficiencies in " + Constants::GAME_NAME);
     const std::string body = MyEscapeURL("Hello! Following is what I think can improve the game " +
                                          Constants::GAME_NAME + "\n\n sent from " + qe::platformName());
-    const std::string link = std::string("mailto:") + buildsettings::kFeedbackEmail + "?subject=" + subject +
-                             "&body=" + body;
+    const std::string link =
+        std::string("mailto:") + buildsettings::kFeedbackEmail + "?subject=" + subject + "&body=" + body;
     if (qe::World* w = world(); w && w->services().links) w->services().links->open(link);
 }
 
 std::string RateScript::MyEscapeURL(const std::string& text) {
     static constexpr char kHex[] = "0123456789abcdef";
     auto keep = [](unsigned char b) {
-        return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
-               b == '.' || b == '_' || b == '(' || b == ')' || b == '*' || b == '~';
+        return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+               b == '_' || b == '(' || b == ')' || b == '*' || b == '~';
     };
     std::string out;
     out.reserve(text.size() * 3);

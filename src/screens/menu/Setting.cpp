@@ -31,7 +31,9 @@ void Setting::showMusicPicture(qe::Picture* picture) {
     if (auto* widget = musicBtn->get<qe::PictureWidget>()) widget->setPicture(picture);
 }
 
-void Setting::start() { showMusicPicture(screens::globalVolume(*this) != 0 ? musicOn : musicOff); }
+void Setting::start() {
+    showMusicPicture(screens::globalVolume(*this) != 0 ? musicOn : musicOff);
+}
 
 void Setting::OnClick() {
     screens::playClick();
@@ -39,8 +41,10 @@ void Setting::OnClick() {
     for (qe::Object* button : buttons) {
         if (!button) continue;
         if (auto* slide = button->get<qe::TweenPosition>()) {
-            if (unfold) slide->PlayForward();
-            else slide->PlayReverse();
+            if (unfold)
+                slide->PlayForward();
+            else
+                slide->PlayReverse();
         }
         if (auto* area = button->get<qe::TouchArea>()) area->setEnabled(unfold);
     }
@@ -66,7 +70,9 @@ void Setting::SoundOnBtnCallBack() {
 }
 
 // The photo itself is the camera button's other handler (CaptureScreenShot.CameraBtnClick).
-void Setting::OnCameraButtonClicked() { screens::playClick(); }
+void Setting::OnCameraButtonClicked() {
+    screens::playClick();
+}
 
 void Setting::OnRefreshButtonclicked() {
     screens::playClick();

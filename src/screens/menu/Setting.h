@@ -17,10 +17,10 @@ class Setting : public qe::Component {
 public:
     // The menu's buttons; each carries a position animation (its slide out) and a touch area.
     std::vector<qe::Object*> buttons;
-    bool flag = false;  // true while the menu is unfolded
-    qe::Object* musicBtn = nullptr;    // the sound button (it has a picture widget)
-    qe::Picture* musicOn = nullptr;    // shown on the sound button while sound is on
-    qe::Picture* musicOff = nullptr;   // shown while sound is muted
+    bool flag = false;                // true while the menu is unfolded
+    qe::Object* musicBtn = nullptr;   // the sound button (it has a picture widget)
+    qe::Picture* musicOn = nullptr;   // shown on the sound button while sound is on
+    qe::Picture* musicOff = nullptr;  // shown while sound is muted
 
     static void describe(qe::TypeBuilder<Setting>& t);
     std::string_view typeName() const override { return "Setting"; }

@@ -1,5 +1,4 @@
 #include "screens/repair/RepairPanel.h"
-#include "engine/Task.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
+#include "engine/Task.h"
 #include "engine/TouchArea.h"
 #include "engine/Tween.h"
 #include "engine/WholeNumber.h"
@@ -27,7 +27,9 @@
 
 namespace {
 
-SoundManager* sound() { return Singleton<SoundManager>::Instance(); }
+SoundManager* sound() {
+    return Singleton<SoundManager>::Instance();
+}
 
 // The number a grid item's name gives ("3"), logged as a fault of the layout when it gives none.
 std::optional<int> numberOf(const RepairPanel& panel, const qe::Object& item, const char* what) {
@@ -157,9 +159,13 @@ void RepairPanel::selectTool(qe::Object* pressed, int hint, qe::Object* tool, co
     area->setEnabled(false);
 }
 
-void RepairPanel::OnCleanerSelected(qe::Object* pressed) { selectTool(pressed, 0, cleanerScreenItem, "cleanerScreenItem"); }
+void RepairPanel::OnCleanerSelected(qe::Object* pressed) {
+    selectTool(pressed, 0, cleanerScreenItem, "cleanerScreenItem");
+}
 
-void RepairPanel::OnIronSelected(qe::Object* pressed) { selectTool(pressed, 1, ironScreenItem, "ironScreenItem"); }
+void RepairPanel::OnIronSelected(qe::Object* pressed) {
+    selectTool(pressed, 1, ironScreenItem, "ironScreenItem");
+}
 
 void RepairPanel::UnloadOtherGrids() {
     for (size_t i = 0; i < sideGrids.size(); ++i) {
@@ -197,12 +203,18 @@ std::vector<qe::PictureWidget*> RepairPanel::chosenGarmentButtons() const {
         return std::vector<qe::PictureWidget*>(list.begin(), list.begin() + std::min<size_t>(2, list.size()));
     };
     switch (dressNum) {
-        case 0: return firstTwo(dress1Button, "dress1Button");
-        case 1: return {dress2Button};
-        case 2: return {dress3Button};
-        case 3: return firstTwo(dress4Button, "dress4Button");
-        case 4: return {dress5Button};
-        default: return {};
+        case 0:
+            return firstTwo(dress1Button, "dress1Button");
+        case 1:
+            return {dress2Button};
+        case 2:
+            return {dress3Button};
+        case 3:
+            return firstTwo(dress4Button, "dress4Button");
+        case 4:
+            return {dress5Button};
+        default:
+            return {};
     }
 }
 
@@ -255,7 +267,8 @@ void RepairPanel::OnNextBtnClicked() {
     nextBtn->setActive(false);
     if (!finalScreen) return logError("finalScreen is not set");
     finalScreen->setActive(true);
-    if (WardrobeKeeper* keeper = Singleton<WardrobeKeeper>::Instance()) keeper->KeepMended(dressNum, chosenButtons, chosenPatch);
+    if (WardrobeKeeper* keeper = Singleton<WardrobeKeeper>::Instance())
+        keeper->KeepMended(dressNum, chosenButtons, chosenPatch);
     EmitShineParticles* sparkle = EmitShineParticles::Instance();
     if (!sparkle) return logError("there is no sparkle effect in the scene");
     sparkle->EmitTheParticles();

@@ -1,11 +1,11 @@
 #include "screens/wardrobe/FashionShow.h"
-#include "engine/Task.h"
 
 #include <algorithm>
 
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
+#include "engine/Task.h"
 #include "engine/World.h"
 #include "screens/wardrobe/WardrobeCharacter.h"
 #include "services/CaptureScreenShot.h"
@@ -27,13 +27,14 @@ void FashionShow::awake() {
     if (curtainRight) m_rightX = curtainRight->localPosition().x;
 }
 
-void FashionShow::onDisable() { finish(); }
+void FashionShow::onDisable() {
+    finish();
+}
 
 void FashionShow::place(float open) {
     // open 0: the curtain closed in the middle; 1: drawn aside to the edges, the lights full.
     float ease = open * open * (3 - 2 * open);
-    if (curtainLeft)
-        curtainLeft->setLocalPosition({m_leftX - curtainTravel * ease, curtainLeft->localPosition().y, 0});
+    if (curtainLeft) curtainLeft->setLocalPosition({m_leftX - curtainTravel * ease, curtainLeft->localPosition().y, 0});
     if (curtainRight)
         curtainRight->setLocalPosition({m_rightX + curtainTravel * ease, curtainRight->localPosition().y, 0});
     if (lights)

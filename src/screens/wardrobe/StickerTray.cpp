@@ -14,13 +14,17 @@ namespace {
 constexpr int kCarriedDepth = 300;  // over the stage and the trays
 }
 
-void StickerTray::describe(qe::TypeBuilder<StickerTray>& t) { t.field("slideSeconds", &StickerTray::slideSeconds); }
+void StickerTray::describe(qe::TypeBuilder<StickerTray>& t) {
+    t.field("slideSeconds", &StickerTray::slideSeconds);
+}
 
 qe::Vec2 StickerTray::toLocal(qe::Vec2 canvasPoint) const {
     return object()->worldMatrix().inverse().apply(canvasPoint);
 }
 
-qe::Object* StickerTray::slot(int kind) const { return object()->find(std::to_string(kind)); }
+qe::Object* StickerTray::slot(int kind) const {
+    return object()->find(std::to_string(kind));
+}
 
 int StickerTray::kindAt(qe::Vec2 canvasPoint) const {
     qe::Vec2 p = toLocal(canvasPoint);

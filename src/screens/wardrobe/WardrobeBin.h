@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Math.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "platform/Math.h"
 #include "services/WardrobeStore.h"
 
 namespace qe {

@@ -1,5 +1,4 @@
 #include "screens/wardrobe/WardrobeCharacter.h"
-#include "engine/Task.h"
 
 #include <cmath>
 #include <functional>
@@ -7,6 +6,7 @@
 #include "engine/Layout.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
+#include "engine/Task.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
@@ -115,9 +115,12 @@ void WardrobeCharacter::onDisable() {
 
 WardrobeCharacter::Slot& WardrobeCharacter::slot(WardrobeRecord::Part part) {
     switch (part) {
-        case WardrobeRecord::Part::Bottom: return m_bottom;
-        case WardrobeRecord::Part::Top: return m_top;
-        default: return m_whole;
+        case WardrobeRecord::Part::Bottom:
+            return m_bottom;
+        case WardrobeRecord::Part::Top:
+            return m_top;
+        default:
+            return m_whole;
     }
 }
 
@@ -127,9 +130,12 @@ const WardrobeCharacter::Slot& WardrobeCharacter::slot(WardrobeRecord::Part part
 
 qe::Object* WardrobeCharacter::slotObject(WardrobeRecord::Part part) const {
     switch (part) {
-        case WardrobeRecord::Part::Bottom: return bottom;
-        case WardrobeRecord::Part::Top: return top;
-        default: return whole;
+        case WardrobeRecord::Part::Bottom:
+            return bottom;
+        case WardrobeRecord::Part::Top:
+            return top;
+        default:
+            return whole;
     }
 }
 
@@ -237,9 +243,13 @@ qe::Vec2 WardrobeCharacter::toFrame(qe::Vec2 canvasPoint) const {
     return object()->worldMatrix().inverse().apply(canvasPoint);
 }
 
-qe::Vec2 WardrobeCharacter::toCanvas(qe::Vec2 framePoint) const { return object()->worldMatrix().apply(framePoint); }
+qe::Vec2 WardrobeCharacter::toCanvas(qe::Vec2 framePoint) const {
+    return object()->worldMatrix().apply(framePoint);
+}
 
-float WardrobeCharacter::frameScale() const { return std::fabs(object()->worldMatrix().d); }
+float WardrobeCharacter::frameScale() const {
+    return std::fabs(object()->worldMatrix().d);
+}
 
 void WardrobeCharacter::Wear(const WardrobeRecord& garment) {
     WardrobeRecord::Part part = garment.part();
@@ -282,7 +292,8 @@ qe::Task WardrobeCharacter::Twirl(float seconds) {
         float t = float((world()->time() - start) / seconds);
         if (t >= 1) break;
         float turn = std::cos(t * 2 * kPi);
-        self->setLocalScale({scale.x * (std::fabs(turn) < 0.08f ? (turn < 0 ? -0.08f : 0.08f) : turn), scale.y, scale.z});
+        self->setLocalScale(
+            {scale.x * (std::fabs(turn) < 0.08f ? (turn < 0 ? -0.08f : 0.08f) : turn), scale.y, scale.z});
         self->setLocalPosition({rest.x, rest.y - 26 * std::sin(t * kPi), rest.z});
         co_await nextFrame();
     }

@@ -30,7 +30,7 @@ struct CharacterLook {
 class WardrobeCharacter : public qe::Component {
 public:
     std::string character = "Girl";  // "Girl" or "Boy": the folder of its worn pictures
-    qe::Object* bottom = nullptr;     // where the worn garments go (each a picture widget)
+    qe::Object* bottom = nullptr;    // where the worn garments go (each a picture widget)
     qe::Object* top = nullptr;
     qe::Object* whole = nullptr;
     // The pictures of the look: the body, the head, and the hair behind the body, over the body

@@ -18,8 +18,8 @@
 #include "screens/wardrobe/WardrobeCharacter.h"
 #include "screens/wardrobe/WardrobeRail.h"
 #include "screens/wardrobe/WardrobeStage.h"
-#include "services/StickerPlace.h"
 #include "services/GoogleAnalytics.h"
+#include "services/StickerPlace.h"
 #include "services/WardrobeKeeper.h"
 
 void WardrobePanel::describe(qe::TypeBuilder<WardrobePanel>& t) {

@@ -32,7 +32,7 @@ public:
     WardrobeStage* stage = nullptr;
     StickerTray* stickers = nullptr;
     LookPicker* picker = nullptr;
-    qe::Object* lookButton = nullptr;     // the mirror that opens the picker
+    qe::Object* lookButton = nullptr;  // the mirror that opens the picker
     FashionShow* fashionShow = nullptr;
     qe::Object* empty = nullptr;          // the empty rail with a hand pointing at play
     qe::AudioSource* sounds = nullptr;    // plays the screen's own effects

@@ -12,11 +12,11 @@
 #include "services/WardrobeThumbnail.h"
 
 namespace {
-constexpr float kMaxSwing = 18;          // degrees
+constexpr float kMaxSwing = 18;           // degrees
 constexpr float kSwingPerSpeed = 0.014f;  // degrees per canvas pixel per second
 constexpr float kSwingDamping = 5.5f;
-constexpr float kBumpSpeed = 140;        // the slowest rail that still bumps audibly at an end
-constexpr int kCarriedDepth = 300;       // a carried garment goes over the bin and the stage
+constexpr float kBumpSpeed = 140;   // the slowest rail that still bumps audibly at an end
+constexpr int kCarriedDepth = 300;  // a carried garment goes over the bin and the stage
 constexpr float kCanvasCentre = 640;
 
 void setDepths(qe::Object* o, int add) {
@@ -155,7 +155,9 @@ float WardrobeRail::minOffset() const {
     return std::min(0.0f, (lastX - firstX) - content);
 }
 
-qe::Vec2 WardrobeRail::toLocal(qe::Vec2 canvasPoint) const { return canvasPoint - object()->worldPosition(); }
+qe::Vec2 WardrobeRail::toLocal(qe::Vec2 canvasPoint) const {
+    return canvasPoint - object()->worldPosition();
+}
 
 int WardrobeRail::itemAt(qe::Vec2 canvasPoint) const {
     qe::Vec2 p = toLocal(canvasPoint);
@@ -245,7 +247,9 @@ void WardrobeRail::onPointerClick() {
     m_pressedItem = -1;
 }
 
-void WardrobeRail::update(float deltaTime) { Step(deltaTime); }
+void WardrobeRail::update(float deltaTime) {
+    Step(deltaTime);
+}
 
 void WardrobeRail::Step(float dt) {
     float before = m_offset;

@@ -1,16 +1,16 @@
 #pragma once
 // The wardrobe's rail: the kept garments hang on it, newest first (objects "1" to "N"), each on
-// its hanger; those off the screen are switched off. Dragging sideways scrolls it, with momentum after the finger lets go and a stop at
-// both ends; the hangers swing with the movement. A tap on a garment, or a garment pulled down
-// off the rail and let go somewhere, is handed to the screen through the callbacks.
+// its hanger; those off the screen are switched off. Dragging sideways scrolls it, with momentum after the finger lets
+// go and a stop at both ends; the hangers swing with the movement. A tap on a garment, or a garment pulled down off the
+// rail and let go somewhere, is handed to the screen through the callbacks.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
+#include "platform/Math.h"
 #include "services/WardrobeStore.h"
 
 namespace qe {
@@ -19,11 +19,11 @@ class Object;
 
 class WardrobeRail : public qe::Component {
 public:
-    float spacing = 190;        // between two hangers
-    float firstX = -520;        // where the newest hangs when the rail is at its start
-    float lastX = 520;          // the furthest hanger place still on screen
-    float friction = 3.2f;      // how fast a flung rail slows down (per second)
-    float garmentY = 128;       // the garment's centre below the hook
+    float spacing = 190;    // between two hangers
+    float firstX = -520;    // where the newest hangs when the rail is at its start
+    float lastX = 520;      // the furthest hanger place still on screen
+    float friction = 3.2f;  // how fast a flung rail slows down (per second)
+    float garmentY = 128;   // the garment's centre below the hook
     qe::Vec2 garmentBox{150, 165};
 
     // A garment was tapped; a garment carried off the rail was let go at a canvas point (true
@@ -61,7 +61,7 @@ private:
     struct Item {
         int64_t id = 0;
         qe::Object* object = nullptr;
-        float settle = 0;     // left over from a move of the rail's contents, glides to 0
+        float settle = 0;           // left over from a move of the rail's contents, glides to 0
         float angle = 0, spin = 0;  // the swing (degrees, degrees per second)
         float stiffness = 60;
     };
