@@ -298,6 +298,7 @@ void World::frame(double seconds) {
         m_pointerQueue.pop_front();
         if (e.type == PointerEvent::Type::Down) m_untouched = 0;
         dispatchPointer(e);
+        if (e.type == PointerEvent::Type::Move && m_pressed) notePassedShapes();
     }
 
     runStarts();

@@ -6,6 +6,7 @@
 //   2. touches and the back key are handed to the touch areas and their bound handlers
 //   3. components that became live get start()
 //   4. physics steps at a fixed 50 Hz of game time, with fixedUpdate() and trigger contacts
+//      (an area a finger moved also counts where each move put it since the step before)
 //   5. update() of every live component
 //   6. timed sequences and delayed calls whose wait is over
 // The caller then draws (if it wants a picture of this frame) and calls endFrame(), which runs
@@ -216,6 +217,8 @@ private:
     void goDead(Component* c);
     void runStarts();
     void physicsStep();
+    // Notes where the trigger areas are after a finger's move, for the next physics step.
+    void notePassedShapes();
     void dispatchPointer(const PointerEvent& e);
     // Drops the press of an area that goes away; its cancelled release follows outside any
     // activation change or touch dispatch in progress.

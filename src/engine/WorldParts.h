@@ -4,6 +4,7 @@
 // sequences or the physics step are held rebuilds only these.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/Task.h"
@@ -25,6 +26,11 @@ struct World::Sequence {
 struct World::StepScratch {
     std::vector<TriggerArea*> areas;
     std::vector<TriggerArea::Shape> shapes;
+    // Where the areas were after each finger move since the last step, each change of place
+    // once: a dragged area that crossed another, or rested on it only between two steps, has
+    // touched it. At most kPassedLimit places; the latest count when there are more.
+    static constexpr size_t kPassedLimit = 512;
+    std::vector<std::pair<TriggerArea*, TriggerArea::Shape>> passed;
 };
 
 }  // namespace qe

@@ -18,10 +18,16 @@ void World::unregisterTrigger(TriggerArea* area) {
     if (it == m_triggers.end()) return;
     m_triggers.erase(it);
     ++m_triggersRemoved;
+    std::erase_if(m_step->passed, [area](const auto& p) { return p.first == area; });
     endContactsOf(area);
 }
 
 namespace {
+bool sameShape(const TriggerArea::Shape& a, const TriggerArea::Shape& b) {
+    return a.box.minX == b.box.minX && a.box.minY == b.box.minY && a.box.maxX == b.box.maxX &&
+           a.box.maxY == b.box.maxY && a.center.x == b.center.x && a.center.y == b.center.y && a.radius == b.radius;
+}
+
 enum class ContactKind { Enter, Stay, Exit };
 
 void deliver(Object* o, TriggerArea& other, ContactKind kind) {
@@ -74,6 +80,24 @@ void World::endContactsOf(TriggerArea* area) {
     }
 }
 
+void World::notePassedShapes() {
+    auto& passed = m_step->passed;
+    for (TriggerArea* t : m_triggers) {
+        const TriggerArea::Shape shape = t->shape();
+        // Unmoved since the step before, or since its last noted place: nothing new to note.
+        auto last = std::find_if(passed.rbegin(), passed.rend(), [t](const auto& p) { return p.first == t; });
+        if (last != passed.rend()) {
+            if (sameShape(last->second, shape)) continue;
+        } else {
+            auto at = std::find(m_step->areas.begin(), m_step->areas.end(), t);
+            if (at != m_step->areas.end() && sameShape(m_step->shapes[size_t(at - m_step->areas.begin())], shape))
+                continue;
+        }
+        if (passed.size() >= StepScratch::kPassedLimit) passed.erase(passed.begin());
+        passed.emplace_back(t, shape);
+    }
+}
+
 void World::physicsStep() {
     ++m_physicsStep;
     size_t n = m_components.size();
@@ -87,6 +111,22 @@ void World::physicsStep() {
     m_step->areas = m_triggers;
     m_step->shapes.clear();
     for (TriggerArea* t : m_step->areas) m_step->shapes.push_back(t->shape());
+    // The places a finger took the areas through since the last step, by area.
+    std::vector<std::vector<TriggerArea::Shape>> passedBy(m_step->areas.size());
+    for (const auto& [area, shape] : m_step->passed) {
+        auto at = std::find(m_step->areas.begin(), m_step->areas.end(), area);
+        if (at != m_step->areas.end()) passedBy[size_t(at - m_step->areas.begin())].push_back(shape);
+    }
+    m_step->passed.clear();
+    auto touching = [&](size_t i, size_t j) {
+        const auto& shapes = m_step->shapes;
+        if (TriggerArea::overlaps(shapes[i], shapes[j])) return true;
+        for (const auto& s : passedBy[i])
+            if (TriggerArea::overlaps(s, shapes[j])) return true;
+        for (const auto& s : passedBy[j])
+            if (TriggerArea::overlaps(shapes[i], s)) return true;
+        return false;
+    };
     const uint64_t removedAtStart = m_triggersRemoved;
     auto registered = [this, removedAtStart](TriggerArea* t) {
         return m_triggersRemoved == removedAtStart ||
@@ -97,7 +137,7 @@ void World::physicsStep() {
         for (size_t j = i + 1; j < m_step->areas.size(); ++j) {
             TriggerArea* a = m_step->areas[i];
             TriggerArea* b = m_step->areas[j];
-            if (!TriggerArea::overlaps(m_step->shapes[i], m_step->shapes[j])) continue;
+            if (!touching(i, j)) continue;
             if (!registered(a) || !registered(b)) continue;
             if (a->object() == b->object()) continue;
 

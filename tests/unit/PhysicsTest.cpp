@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestKit.h"
+#include "engine/DragObject.h"
 #include "engine/Object.h"
+#include "engine/TouchArea.h"
 #include "engine/TriggerArea.h"
 #include "engine/World.h"
 
@@ -89,6 +91,52 @@ TEST_F(PhysicsTest, ContactsStartContinueAndEndForTheComponentsOfBothObjects) {
     EXPECT_EQ(log(a).stays, 25);
     EXPECT_EQ(world.contactCount(), 0u);
 }
+
+// A finger that drags a small area over another between two physics steps: its moves come in
+// one late frame, or it rests there only through a short frame that takes no step.
+struct PassingCase {
+    const char* name;
+    std::vector<std::vector<float>> frames;  // the finger's x after each move, frame by frame
+    std::vector<double> seconds;             // each frame's length
+    bool touches;
+};
+
+class PassingTest : public ::testing::TestWithParam<PassingCase> {};
+
+TEST_P(PassingTest, AnAreaDraggedOverAnotherBetweenStepsTouchesIt) {
+    enginetest::Stepper run{60};
+    qe::World& world = run.world;
+    auto area = [&](const char* name, float x, float size) {
+        qe::Object* o = world.createObject(name);
+        o->setLocalPosition({x, 0});
+        o->add<qe::TriggerArea>()->size = {size, size};
+        o->add<ContactLog>();
+        return o;
+    };
+    qe::Object* tip = area("Tip", 0, 16);
+    tip->add<qe::TouchArea>()->size = {40, 40};
+    tip->add<qe::DragObject>();
+    qe::Object* dot = area("Dot", 200, 40);
+    run.frameOf(0.02);
+    world.pushPointer({qe::PointerEvent::Type::Down, {0, 0}});
+    run.frameOf(0.02);
+    const PassingCase& c = GetParam();
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+        for (float x : c.frames[f]) world.pushPointer({qe::PointerEvent::Type::Move, {x, 0}});
+        run.frameOf(c.seconds[f]);
+    }
+    run.frameOf(0.02);
+    EXPECT_EQ(dot->get<ContactLog>()->events,
+              c.touches ? (std::vector<std::string>{"enter Tip", "exit Tip"}) : std::vector<std::string>{});
+    EXPECT_EQ(world.contactCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, PassingTest,
+    ::testing::Values(PassingCase{"AcrossInOneLateFrame", {{100, 200, 300, 400}}, {0.1}, true},
+                      PassingCase{"RestingThroughAFrameWithoutAStep", {{200}, {400}}, {0.005, 0.02}, true},
+                      PassingCase{"BesideItInOneLateFrame", {{100, 160, 100}}, {0.1}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, TheCleanerCountsOneHundredNinetySevenContactStepsIn394Seconds) {
     // A tool held on the garment from the start: one contact step per 50 Hz step.

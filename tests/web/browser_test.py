@@ -266,9 +266,16 @@ class PagePlayer:
                 if not (1 <= to[0] <= w - 1 and 1 <= to[1] <= h - 1) and self.held:
                     self.touch("touchEnd")
                     self.frames()
-                    if attempt > 0 and self.ask("point", self.held).startswith("error"):
-                        break  # the tool has done its work and gone home (the chalk after its last dot)
-                    self.finger = self.point(self.held)
+                    if attempt > 0:
+                        # The tool may have done its work and let go of the finger (the chalk
+                        # after its last dot glides home and vanishes a second later): one answer
+                        # decides, for a second question could come after it vanished.
+                        answer = self.ask("point", self.held)
+                        if answer.startswith("error"):
+                            break
+                        self.finger = self.to_page(*(float(v) for v in answer.split()))
+                    else:
+                        self.finger = self.point(self.held)
                     self.touch("touchStart", *self.finger)
                     self.frames()
                     x, y = self.finger
