@@ -131,12 +131,12 @@ TEST_P(PassingTest, AnAreaDraggedOverAnotherBetweenStepsTouchesIt) {
     EXPECT_EQ(world.contactCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, PassingTest,
-    ::testing::Values(PassingCase{"AcrossInOneLateFrame", {{100, 200, 300, 400}}, {0.1}, true},
-                      PassingCase{"RestingThroughAFrameWithoutAStep", {{200}, {400}}, {0.005, 0.02}, true},
-                      PassingCase{"BesideItInOneLateFrame", {{100, 160, 100}}, {0.1}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drags, PassingTest,
+                         ::testing::Values(PassingCase{"AcrossInOneLateFrame", {{100, 200, 300, 400}}, {0.1}, true},
+                                           PassingCase{
+                                               "RestingThroughAFrameWithoutAStep", {{200}, {400}}, {0.005, 0.02}, true},
+                                           PassingCase{"BesideItInOneLateFrame", {{100, 160, 100}}, {0.1}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, TheCleanerCountsOneHundredNinetySevenContactStepsIn394Seconds) {
     // A tool held on the garment from the start: one contact step per 50 Hz step.
