@@ -349,12 +349,14 @@ def outlines_header(garments):
             "// Every garment's outline as worn on the wardrobe's stage, in the characters' frame (400x640,\n"
             "// its centre at 0,0, y down), and where a point of that frame lies on the garment's own picture\n"
             "// (the rail's): picture = worn * scale + offset, from the picture's centre.\n"
+            "// clang-format off\n"
             "#include <array>\n#include <string_view>\n#include <vector>\n\n#include \"platform/Math.h\"\n\n"
             "struct GarmentOutline {\n    std::string_view key;  // \"GirlFrocks3\", \"Mended2\"\n"
             "    qe::Vec2 scale, offset;\n    std::vector<qe::Vec2> points;\n};\n\n"
             "inline const std::vector<GarmentOutline>& garmentOutlines() {\n"
             "    static const std::vector<GarmentOutline> all = {\n" + "\n".join(rows) + "\n    };\n"
-            "    return all;\n}\n")
+            "    return all;\n}\n"
+            "// clang-format on\n")
 
 
 def problems(garments):
