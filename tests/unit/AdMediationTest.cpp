@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "core/GrownUpGate.h"
@@ -69,28 +70,8 @@ struct AdSetup {
     bool videoReady = false;
 };
 
-class AdMediationTest : public ::testing::Test {
+class AdMediationTest : public testkit::HeadlessWorld {
 protected:
-    void SetUp() override {
-        AdvertisementManager::resetStatics();
-        folder = fs::temp_directory_path() /
-                 ("quiltora-ads-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        prefs = std::make_unique<qe::Prefs>(log, folder);
-        qe::Services s;
-        s.log = &log;
-        s.prefs = prefs.get();
-        s.probes = &probe;
-        world = std::make_unique<qe::World>(s);
-        qe::World::setCurrent(world.get());
-    }
-    void TearDown() override {
-        world.reset();
-        qe::World::setCurrent(nullptr);
-        AdvertisementManager::resetStatics();
-        fs::remove_all(folder);
-    }
-
     void consent(bool given) { prefs->setInt("ADS_ENABLED", given ? 1 : 0); }
 
     TestAd* adapter(const AdSetup& setup) {
@@ -112,16 +93,6 @@ protected:
         frame();
         return m;
     }
-    void frame(double seconds = 1.0 / 60) {
-        world->frame(seconds);
-        world->endFrame();
-    }
-
-    qe::Log log;
-    fs::path folder;
-    std::unique_ptr<qe::Prefs> prefs;
-    qe::ScenarioProbes probe;
-    std::unique_ptr<qe::World> world;
 };
 
 using L = eAdsLoop;
@@ -357,21 +328,16 @@ TEST_F(AdMediationTest, AHouseBannerWithoutItsObjectReportsAFailedLoad) {
 
 // The game's own house ads, as the scene sets them up, show the makers' other games: no text in
 // any language, no picture and no link names this game, and their Play leads to the more-games page.
-class HouseAdContent : public ::testing::Test {
+class HouseAdContent : public testkit::HeadlessRun {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir = fs::temp_directory_path() / ("quiltora-house-ads-" + std::to_string(::getpid()));
-        fs::remove_all(prefsDir);
+        testkit::HeadlessRun::SetUp();
         fs::create_directories(prefsDir);
         std::ofstream(prefsDir / "prefs.json") << R"({"ADS_ENABLED": 1})";
-        app::registerGame(hooks);
-        options.headless = true;
     }
     void TearDown() override {
         GrownUpGate::resetStatics();
-        fs::remove_all(prefsDir);
+        testkit::HeadlessRun::TearDown();
     }
 
     static std::string lower(std::string s) {
@@ -389,10 +355,6 @@ protected:
     static bool leadsToThisGame(const std::string& link) {
         return link == buildsettings::kStorePage || lower(link).find(lower(buildsettings::kAppId)) != std::string::npos;
     }
-
-    fs::path prefsDir;
-    app::GameHooks hooks;
-    app::Options options;
 };
 
 TEST_F(HouseAdContent, TheHouseAdsShowTheMakersOtherGamesNeverThisOne) {

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "engine/ScenarioProbes.h"
-#include "engine/World.h"
+#include "HeadlessWorld.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -30,39 +29,13 @@ using analytics::AnalyticsQueue;
 
 namespace {
 
-fs::path testFolder() {
-    return fs::temp_directory_path() /
-           ("quiltora-analytics-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-}
-
 std::string readAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class AnalyticsTest : public ::testing::Test {
+class AnalyticsTest : public testkit::HeadlessWorld {
 protected:
-    void SetUp() override {
-        GoogleAnalytics::resetStatics();
-        AnalyticsClient::resetStatics();
-        folder = testFolder();
-        fs::remove_all(folder);
-        prefs = std::make_unique<qe::Prefs>(log, folder);
-        qe::Services s;
-        s.log = &log;
-        s.prefs = prefs.get();
-        s.probes = &probe;
-        world = std::make_unique<qe::World>(s);
-        qe::World::setCurrent(world.get());
-    }
-    void TearDown() override {
-        world.reset();
-        qe::World::setCurrent(nullptr);
-        GoogleAnalytics::resetStatics();
-        AnalyticsClient::resetStatics();
-        fs::remove_all(folder);
-    }
-
     // An analytics object as the scene has it: the client and the facade, both switched on or off.
     struct Analytics {
         qe::Object* object;
@@ -79,23 +52,13 @@ protected:
         qe::Object* o = world->adopt(std::move(obj));
         return {o, client, facade};
     }
-    void frame() {
-        world->frame(1.0 / 60);
-        world->endFrame();
-    }
     // The events the store holds, oldest first.
     std::vector<nlohmann::json> storedEvents() {
         std::vector<nlohmann::json> out;
-        std::ifstream in(folder / buildsettings::kAnalyticsStore);
+        std::ifstream in(prefsDir / buildsettings::kAnalyticsStore);
         for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line)["e"]);
         return out;
     }
-
-    qe::Log log;
-    fs::path folder;
-    std::unique_ptr<qe::Prefs> prefs;
-    qe::ScenarioProbes probe;
-    std::unique_ptr<qe::World> world;
 };
 
 TEST_F(AnalyticsTest, WithoutConsentNothingIsMadeOrKept) {
@@ -106,7 +69,7 @@ TEST_F(AnalyticsTest, WithoutConsentNothingIsMadeOrKept) {
     EXPECT_FALSE(a.client->sessionActive());
     ASSERT_TRUE(probe.answered(AnalyticsClient::kTotalProbe.name));
     EXPECT_EQ(*probe.ask(AnalyticsClient::kTotalProbe), 0);
-    EXPECT_FALSE(fs::exists(folder / buildsettings::kAnalyticsStore));
+    EXPECT_FALSE(fs::exists(prefsDir / buildsettings::kAnalyticsStore));
     EXPECT_FALSE(fs::exists(a.client->clientIdFile()));
 
     // Consent: the client, then the facade, switched on; the facade starts reporting at its first frame.
@@ -178,7 +141,7 @@ TEST_F(AnalyticsTest, ALaterRunKeepsTheIdAndWhatWaits) {
         world->destroy(a.object);
         frame();  // a quit: the scene goes, the store stays
     }
-    ASSERT_TRUE(fs::exists(folder / buildsettings::kAnalyticsStore));
+    ASSERT_TRUE(fs::exists(prefsDir / buildsettings::kAnalyticsStore));
     GoogleAnalytics::resetStatics();
     Analytics b = addAnalytics(true);
     frame();
@@ -205,7 +168,7 @@ TEST_F(AnalyticsTest, FiftyThousandHitsOfflineStayWithinTheBoundNewestKept) {
     frame();
     EXPECT_TRUE(log.contains(std::to_string(dropped) + " of the oldest hits were dropped"));
     auto events = storedEvents();
-    EXPECT_LE(fs::file_size(folder / buildsettings::kAnalyticsStore), AnalyticsClient::kStoreLimit);
+    EXPECT_LE(fs::file_size(prefsDir / buildsettings::kAnalyticsStore), AnalyticsClient::kStoreLimit);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()["params"]["screen_name"], "Screen 49999");
     EXPECT_EQ(events.front()["params"]["screen_name"], "Screen " + std::to_string(dropped));
@@ -350,9 +313,7 @@ public:
 class DeliveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = testFolder();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = testkit::testFolder("delivery");
         queue = std::make_unique<AnalyticsQueue>(folder / "hits.jsonl", 64 << 10, &log);
         delivery = std::make_unique<AnalyticsDelivery>(
             *queue, service, &log, analytics::DeliveryTarget{"http://127.0.0.1:1/mp/collect?x", "127.0.0.1:1", "id"},

@@ -20,19 +20,11 @@
 #include <tuple>
 #include <vector>
 
-#include "core/SoundManager.h"
-#include "engine/ScenarioProbes.h"
-#include "engine/World.h"
-#include "platform/AssetLoader.h"
+#include "HeadlessWorld.h"
 #include "platform/AtomicFile.h"
-#include "platform/Clipboard.h"
-#include "platform/Log.h"
 #include "platform/PngFile.h"
-#include "platform/Prefs.h"
-#include "platform/Video.h"
 #include "services/CaptureGalleryScreenshot.h"
 #include "services/NativeShareTest.h"
-#include "services/ServiceTypes.h"
 
 namespace fs = std::filesystem;
 
@@ -45,18 +37,6 @@ std::string readBytes(const fs::path& file) {
 
 bool isPng(const fs::path& file) {
     return fs::is_regular_file(fs::symlink_status(file)) && readBytes(file).rfind("\x89PNG\r\n\x1a\n", 0) == 0;
-}
-
-// 14:05:09 on 3 July 2024: the shared picture and the photo are named after it.
-std::tm aSummerAfternoon() {
-    std::tm t{};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 6;
-    t.tm_mday = 3;
-    t.tm_hour = 14;
-    t.tm_min = 5;
-    t.tm_sec = 9;
-    return t;
 }
 
 enum class Planted { LinkAtFile, LinkAtTemporary, FailingWrite };
@@ -125,67 +105,22 @@ void PrintTo(Planted p, std::ostream* os) {
 
 using WriterAndPlanted = std::tuple<Writer, Planted>;
 
-class PictureFiles : public ::testing::TestWithParam<WriterAndPlanted> {
+// The headless world, with a file elsewhere in its folder that a planted link points at.
+class PictureFiles : public testkit::HeadlessWorld, public ::testing::WithParamInterface<WriterAndPlanted> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        resetServiceStatics();
-        Singleton<SoundManager>::resetStatics();
-        root = fs::temp_directory_path() /
-               ("quiltora-pictures-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root);
-        fs::create_directories(root / "elsewhere");
-        std::ofstream(root / "elsewhere" / "precious", std::ios::binary) << "precious";
-        prefs = std::make_unique<qe::Prefs>(log, root / "prefs");
-        assets = std::make_unique<qe::AssetLoader>(log, QUILTORA_TEST_DATA "/assets");
-        video = std::make_unique<qe::Video>(log, *assets, qe::VideoConfig{.headless = true});
-        ASSERT_TRUE(video->ok());
-        qe::Services s;
-        s.log = &log;
-        s.prefs = prefs.get();
-        s.assets = assets.get();
-        s.video = video.get();
-        s.clipboard = &clipboard;
-        s.probes = &probe;
-        world = std::make_unique<qe::World>(s);
-        qe::World::setCurrent(world.get());
+        testkit::HeadlessWorld::SetUp();
+        fs::create_directories(folder / "elsewhere");
+        std::ofstream(folder / "elsewhere" / "precious", std::ios::binary) << "precious";
     }
-    void TearDown() override {
-        world.reset();
-        qe::World::setCurrent(nullptr);
-        resetServiceStatics();
-        Singleton<SoundManager>::resetStatics();
-        video.reset();
-        fs::remove_all(root);
-    }
-
-public:
-    // One drawn frame, as the app plays it when something waits for the end of the frame.
-    void frame() {
-        world->frame(1.0 / 60);
-        video->beginFrame({0.2f, 0.4f, 0.6f, 1});
-        world->draw(*video);
-        world->endFrame();
-        video->endFrame();
-    }
-
-    static inline int counter = 0;
-    qe::Log log;
-    fs::path root;
-    std::unique_ptr<qe::Prefs> prefs;
-    std::unique_ptr<qe::AssetLoader> assets;
-    std::unique_ptr<qe::Video> video;
-    qe::Clipboard clipboard{true};
-    qe::ScenarioProbes probe;
-    std::unique_ptr<qe::World> world;
 };
 
 TEST_P(PictureFiles, NothingIsWrittenThroughALinkAndNothingIsLeftOfAFailedWrite) {
     const auto& [writer, planted] = GetParam();
-    const fs::path file = writer.destination(root);
-    const fs::path folder = file.parent_path();
-    const fs::path precious = root / "elsewhere" / "precious";
-    fs::create_directories(folder);
+    const fs::path file = writer.destination(folder);
+    const fs::path pictureFolder = file.parent_path();
+    const fs::path precious = folder / "elsewhere" / "precious";
+    fs::create_directories(pictureFolder);
     PlantingCalls calls(planted, precious);
     if (writer.before) writer.before(*this, calls.calls);
     if (planted == Planted::LinkAtFile) fs::create_symlink(precious, file);
@@ -193,12 +128,12 @@ TEST_P(PictureFiles, NothingIsWrittenThroughALinkAndNothingIsLeftOfAFailedWrite)
     writer.write(*this, calls.calls);
 
     EXPECT_EQ(readBytes(precious), "precious");
-    EXPECT_EQ(std::distance(fs::directory_iterator(root / "elsewhere"), fs::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "elsewhere"), fs::directory_iterator()), 1)
         << "nothing new beside the file a link points at";
     std::vector<fs::path> pictures;  // what the write left in the picture's folder
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::directory_iterator(pictureFolder))
         if (entry.path().extension() == ".png" || qe::isTemporaryName(entry.path())) pictures.push_back(entry.path());
-    fs::path copy = folder / (file.stem().string() + " (2).png");
+    fs::path copy = pictureFolder / (file.stem().string() + " (2).png");
     switch (planted) {
         case Planted::LinkAtFile:
             if (writer.newFile) {
@@ -227,14 +162,14 @@ const Writer kWriters[] = {
     {"ScriptScreenshot", [](const fs::path& root) { return root / "shots" / "menu.png"; }, false,
      [](PictureFiles& t, const qe::FileCalls& calls) {
          t.frame();
-         const bool written = t.video->capturePng(t.root / "shots" / "menu.png", calls);
+         const bool written = t.video->capturePng(t.folder / "shots" / "menu.png", calls);
          EXPECT_EQ(written, !t.log.contains("cannot write the capture"));
      }},
     {"SharedPicture",
      [](const fs::path& root) { return root / "prefs" / "Shared" / "Quiltora 2024-07-03_14-05-09.png"; }, true,
      [](PictureFiles& t, const qe::FileCalls& calls) {
          NativeShareTest* share = Singleton<NativeShareTest>::Instance();
-         share->localTime = aSummerAfternoon;
+         share->localTime = testkit::aSummerAfternoon;
          share->fileCalls = std::make_shared<const qe::FileCalls>(calls);
          share->OnShare();
          t.frame();
@@ -243,9 +178,9 @@ const Writer kWriters[] = {
      true,
      [](PictureFiles& t, const qe::FileCalls& calls) {
          CaptureGalleryScreenshot* camera = Singleton<CaptureGalleryScreenshot>::Instance();
-         camera->localTime = aSummerAfternoon;
+         camera->localTime = testkit::aSummerAfternoon;
          camera->gallery.albumFolder = [&t](std::string_view album) {
-             return std::optional(t.root / "Pictures" / album);
+             return std::optional(t.folder / "Pictures" / album);
          };
          camera->gallery.fileCalls = std::make_shared<const qe::FileCalls>(calls);
          camera->TakeScreenshot();

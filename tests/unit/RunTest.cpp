@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "core/GameManager.h"
@@ -21,23 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir = fs::temp_directory_path() / ("quiltora-run-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(prefsDir);
-        app::registerGame(hooks);
-        options.headless = true;
-    }
-    void TearDown() override { fs::remove_all(prefsDir); }
-
-    fs::path prefsDir;
-    app::GameHooks hooks;
-    app::Options options;
-};
+class RunTest : public testkit::HeadlessRun {};
 
 TEST_F(RunTest, TheGameSceneStartsOnTheConsentPopupBeforeItsFirstFrame) {
     app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
@@ -15,24 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ScenarioCommandTest : public ::testing::Test {
+class ScenarioCommandTest : public testkit::HeadlessRun {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir = fs::temp_directory_path() / ("quiltora-commands-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "prefs");
-        app::registerGame(hooks);
-        options.headless = true;
-        options.screenshotDir = (dir / "shots").string();
+        testkit::HeadlessRun::SetUp();
+        fs::create_directories(prefsDir);
+        options.screenshotDir = (folder / "shots").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
-    app::GameHooks hooks;
-    app::Options options;
 };
 
 struct Refusal {
@@ -80,7 +70,7 @@ const Refusal kRefusals[] = {
 };
 
 TEST_F(ScenarioCommandTest, EachBadLineIsRefusedWithOneClearMessage) {
-    app::ScenarioRunner runner(options, hooks, QUILTORA_DATA_DIR, dir / "prefs");
+    app::ScenarioRunner runner(options, hooks, QUILTORA_DATA_DIR, prefsDir);
     ASSERT_TRUE(runner.begin());
     for (const Refusal& r : kRefusals) {
         std::string error;
@@ -94,10 +84,10 @@ TEST_F(ScenarioCommandTest, EachBadLineIsRefusedWithOneClearMessage) {
 }
 
 TEST_F(ScenarioCommandTest, ARefusalNamesTheScriptAndItsLineAndStopsThere) {
-    const fs::path script = dir / "bad.txt";
+    const fs::path script = folder / "bad.txt";
     std::ofstream(script) << "# a count that is not whole\nexpect front GDPRConsentPopup\n\nexpect wardrobe 0.7\n"
                              "expect front Nowhere\n";
-    app::ScenarioRunner runner(options, hooks, QUILTORA_DATA_DIR, dir / "prefs");
+    app::ScenarioRunner runner(options, hooks, QUILTORA_DATA_DIR, prefsDir);
     ::testing::internal::CaptureStderr();
     const int status = runner.run(script);
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -107,7 +97,7 @@ TEST_F(ScenarioCommandTest, ARefusalNamesTheScriptAndItsLineAndStopsThere) {
 }
 
 TEST_F(ScenarioCommandTest, AnExpectationThatRunsAndFailsIsNotAScriptError) {
-    app::ScenarioRunner runner(options, hooks, QUILTORA_DATA_DIR, dir / "prefs");
+    app::ScenarioRunner runner(options, hooks, QUILTORA_DATA_DIR, prefsDir);
     ASSERT_TRUE(runner.begin());
     std::string message;
     EXPECT_EQ(runner.runLine({1, {"expect", "wardrobe", "2"}}, message), app::ScenarioRunner::Outcome::Failed);

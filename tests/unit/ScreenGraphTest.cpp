@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "core/GameManager.h"
@@ -69,21 +70,12 @@ std::vector<S> screensOfTheGraph() {
     return screens;
 }
 
-class ScreenGraphTest : public ::testing::Test {
+class ScreenGraphTest : public testkit::HeadlessRun {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir = fs::temp_directory_path() / ("quiltora-graph-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(prefsDir);
-        app::registerGame(hooks);
-        options.headless = true;
-    }
     void TearDown() override {
         run.reset();
         GrownUpGate::resetStatics();
-        fs::remove_all(prefsDir);
+        testkit::HeadlessRun::TearDown();
     }
 
     // A new run, on the consent popup (the first start) or past it (consent given before).
@@ -221,9 +213,6 @@ protected:
         return seen;
     }
 
-    fs::path prefsDir;
-    app::GameHooks hooks;
-    app::Options options;
     std::unique_ptr<app::Run> run;
     bool checkAsked = true;  // whether the grown-ups' check stands before the checked moves
 };

@@ -15,22 +15,14 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "core/SoundManager.h"
+#include "HeadlessWorld.h"
 #include "engine/Button.h"
 #include "engine/PictureWidget.h"
-#include "engine/ScenarioProbes.h"
 #include "engine/TouchArea.h"
 #include "engine/World.h"
-#include "platform/AssetLoader.h"
-#include "platform/Clipboard.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/SystemViewer.h"
-#include "platform/Video.h"
 #include "services/CaptureGalleryScreenshot.h"
 #include "services/CaptureScreenShot.h"
 #include "services/NativeShareTest.h"
-#include "services/ServiceTypes.h"
 
 namespace fs = std::filesystem;
 
@@ -49,93 +41,17 @@ Rgb centrePixel(SDL_Surface* s) {
     return c;
 }
 
-class ShareTest : public ::testing::Test {
+class ShareTest : public testkit::HeadlessWorld {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        resetServiceStatics();
-        Singleton<SoundManager>::resetStatics();
-        folder = fs::temp_directory_path() /
-                 ("quiltora-share-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        prefs = std::make_unique<qe::Prefs>(log, folder / "prefs");
-        assets = std::make_unique<qe::AssetLoader>(log, QUILTORA_TEST_DATA "/assets");
-        video = std::make_unique<qe::Video>(log, *assets, qe::VideoConfig{.headless = true});
-        ASSERT_TRUE(video->ok());
-        makeWorld(true);
-    }
-    void makeWorld(bool headless) {
-        world.reset();
-        qe::Services s;
-        s.log = &log;
-        s.prefs = prefs.get();
-        s.assets = assets.get();
-        s.video = video.get();
-        s.clipboard = &clipboard;
-        s.probes = &probe;
-        // The viewer is built with the run's mode, as the app builds it; what a window would open
-        // is only counted.
-        viewer = std::make_unique<qe::SystemViewer>(log, headless, [this](const std::string&, std::string&) {
-            ++opened;
-            return true;
-        });
-        s.viewer = viewer.get();
-        world = std::make_unique<qe::World>(s);
-        qe::World::setCurrent(world.get());
-    }
-    void TearDown() override {
-        world.reset();
-        qe::World::setCurrent(nullptr);
-        resetServiceStatics();
-        Singleton<SoundManager>::resetStatics();
-        video.reset();
-        fs::remove_all(folder);
-    }
-
-    // One frame as the app runs it: drawn (in `clear`) when something waits for the end of the frame.
-    void frame(double seconds = 1.0 / 60, qe::Color clear = {0, 0, 0, 1}) {
-        world->frame(seconds);
-        if (world->hasEndOfFrameWaiters()) {
-            video->beginFrame(clear);
-            world->draw(*video);
-        }
-        world->endFrame();
-        video->endFrame();
-    }
-
     NativeShareTest* share() {
         NativeShareTest* s = Singleton<NativeShareTest>::Instance();
         return s;
     }
-
-    qe::Log log;
-    fs::path folder;
-    std::unique_ptr<qe::Prefs> prefs;
-    std::unique_ptr<qe::AssetLoader> assets;
-    std::unique_ptr<qe::Video> video;
-    qe::Clipboard clipboard{true};
-    qe::ScenarioProbes probe;
-    std::unique_ptr<qe::World> world;
-    std::unique_ptr<qe::SystemViewer> viewer;
-    int opened = 0;  // files the system was asked to open
 };
-
-// 14:05:09 on 3 July 2024.
-std::tm aSummerAfternoon() {
-    std::tm t{};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 6;
-    t.tm_mday = 3;
-    t.tm_hour = 14;
-    t.tm_min = 5;
-    t.tm_sec = 9;
-    return t;
-}
 
 TEST_F(ShareTest, EverySharePictureIsTheDrawnScreenInAFileOfItsOwnNamedLikeAPhoto) {
     NativeShareTest* s = share();
-    s->localTime = aSummerAfternoon;
+    s->localTime = testkit::aSummerAfternoon;
     const fs::path shared = folder / "prefs" / "Shared";
     const fs::path first = shared / "Quiltora 2024-07-03_14-05-09.png";
     const fs::path second = shared / "Quiltora 2024-07-03_14-05-09 (2).png";
@@ -179,7 +95,7 @@ TEST_F(ShareTest, ASharePictureNeverGoesThroughALinkLeftUnderItsName) {
     fs::create_directories(shared);
     fs::create_symlink(elsewhere, shared / "Quiltora 2024-07-03_14-05-09.png");  // leads nowhere yet
     NativeShareTest* s = share();
-    s->localTime = aSummerAfternoon;
+    s->localTime = testkit::aSummerAfternoon;
     s->OnShare();
     frame();
     EXPECT_FALSE(fs::exists(elsewhere));
@@ -235,7 +151,7 @@ TEST_F(ShareTest, ShareSheetRefusesAMissingFileOrAnEmptyAuthority) {
 
 TEST_F(ShareTest, GalleryPictureIsNamedAfterTheGameAndTheLocalTime) {
     CaptureGalleryScreenshot* g = Singleton<CaptureGalleryScreenshot>::Instance();
-    g->localTime = aSummerAfternoon;
+    g->localTime = testkit::aSummerAfternoon;
     g->gallery.albumFolder = [this](std::string_view album) { return std::optional(folder / "Pictures" / album); };
     g->TakeScreenshot();
     EXPECT_EQ(g->gallery.lastRequestedName(), "Quiltora 2024-07-03_14-05-09");

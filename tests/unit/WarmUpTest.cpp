@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessWorld.h"
 #include "app/FramePacer.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
@@ -32,19 +33,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr std::size_t kMiB = 1024 * 1024;
 
-class WarmUpTest : public ::testing::Test {
+class WarmUpTest : public testkit::HeadlessRun {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir = fs::temp_directory_path() / ("quiltora-warm-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(prefsDir);
-        app::registerGame(hooks);
-        options.headless = true;
-    }
-    void TearDown() override { fs::remove_all(prefsDir); }
-
     // A run on the main menu (consent given in an earlier run).
     std::unique_ptr<app::Run> onMainMenu() {
         auto run = std::make_unique<app::Run>(options, hooks, QUILTORA_DATA_DIR, prefsDir);
@@ -84,10 +74,6 @@ protected:
         for (int y = 0; y < s.height; ++y) out.insert(out.end(), s.row(y), s.row(y) + s.width * 3);
         return out;
     }
-
-    fs::path prefsDir;
-    app::GameHooks hooks;
-    app::Options options;
 };
 
 TEST_F(WarmUpTest, TheNextScreensComeFromTheFrontStateWithTheWayBackLast) {
