@@ -26,7 +26,7 @@ SCREENS = [(1024, 768), (1680, 1050), (2560, 1080)]  # 4:3, 16:10, 21:9
 SKIP = 77
 
 
-def start_xvfb(width, height):
+def start_xvfb(width=1280, height=720):
     read, write = os.pipe()
     proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
                              "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
@@ -71,12 +71,12 @@ def read_log(prefs):
         return ""
 
 
-def wait_for(condition, seconds):
+def wait_for(condition, seconds, poll=0.1):
     deadline = time.monotonic() + seconds
     while not condition():
         if time.monotonic() > deadline:
             return False
-        time.sleep(0.1)
+        time.sleep(poll)
     return True
 
 

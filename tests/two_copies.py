@@ -18,18 +18,12 @@ import subprocess
 import sys
 import time
 
+# The virtual display, the consent on disk and the waiting are the real-window test's own.
+from real_window import consent_on_disk, start_xvfb, wait_for
+
 ALREADY = "already playing with this preference folder"
 # A script that gives the consent (a preference written) and then plays for a day.
 LONG_SCRIPT = "tap AgreeButton\nwait 1.2\nexpect front MainMenu\nwait 86400\n"
-
-
-def wait_for(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.05)
-    return True
 
 
 def read(path):
@@ -53,14 +47,6 @@ def lock_held(prefs):
         return True
     finally:
         os.close(fd)
-
-
-def consent_on_disk(prefs):
-    try:
-        with open(os.path.join(prefs, "prefs.json")) as f:
-            return json.load(f).get("ADS_ENABLED") == 1
-    except (OSError, ValueError):
-        return False
 
 
 class Checks:
@@ -181,21 +167,6 @@ def killed_copy_leaves_no_lock(checks, game, data, work, env):
     checks.expect(r.returncode == 0 and ALREADY not in r.stdout,
                   "killed: the start after a SIGKILL did not play (status %d, %r)" % (r.returncode, r.stdout))
     print("killed: after a SIGKILL of the first copy the next start played (status %d)" % r.returncode)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return proc, ":" + number.decode().strip()
 
 
 def visible_windows(display):
