@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Invariants.h"
 #include "app/Monkey.h"
@@ -89,15 +90,10 @@ TEST(Monkey, ASeedPlaysTheSameGameEveryTime) {
 
 // The wardrobe file as the invariants see it: it must parse, and it may lose a garment only when
 // the game took it out on purpose (the bin, the corner's emptying) or made room for a new one.
-TEST(MonkeyInvariants, TheWardrobeLosesGarmentsOnlyByTheBinOrTheCorner) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path prefs = fs::temp_directory_path() / ("quiltora-monkey-wardrobe-" + std::to_string(::getpid()));
-    fs::remove_all(prefs);
-    app::GameHooks hooks;
-    app::registerGame(hooks);
-    app::Options options;
-    options.headless = true;
+class MonkeyWardrobe : public testkit::HeadlessRun {};
+
+TEST_F(MonkeyWardrobe, TheWardrobeLosesGarmentsOnlyByTheBinOrTheCorner) {
+    const fs::path& prefs = prefsDir;
     app::Run run(options, hooks, QUILTORA_DATA_DIR, prefs);
     std::string error;
     ASSERT_TRUE(run.start(error)) << error;
@@ -138,7 +134,6 @@ TEST(MonkeyInvariants, TheWardrobeLosesGarmentsOnlyByTheBinOrTheCorner) {
     auto broken = invariants.afterFrame();
     ASSERT_TRUE(broken);
     EXPECT_NE(broken->find("every garment of the wardrobe file to have its id"), std::string::npos) << *broken;
-    fs::remove_all(prefs);
 }
 
 }  // namespace

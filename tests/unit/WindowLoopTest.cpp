@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "app/WindowLoop.h"
@@ -130,15 +131,9 @@ INSTANTIATE_TEST_SUITE_P(WindowLoop, FingerTakenAway,
 
 // The picture a window shows lasts as long as the run: a later loop over the same run (a
 // benchmark's next stretch) presents nothing while the screen stays still.
-TEST(WindowLoop, ALaterLoopOnAStillScreenPresentsNothing) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path prefsDir = fs::temp_directory_path() / ("quiltora-window-loop-still-" + std::to_string(::getpid()));
-    fs::remove_all(prefsDir);
-    app::GameHooks hooks;
-    app::registerGame(hooks);
-    app::Options options;
-    options.headless = true;
+class WindowLoopRun : public testkit::HeadlessRun {};
+
+TEST_F(WindowLoopRun, ALaterLoopOnAStillScreenPresentsNothing) {
     {
         app::Run run(options, hooks, QUILTORA_DATA_DIR, prefsDir);
         run.prefs().setInt(GameManager::ADS_ENABLED, 1);  // the consent given: the menu comes first
@@ -157,7 +152,6 @@ TEST(WindowLoop, ALaterLoopOnAStillScreenPresentsNothing) {
         play(0.3);
         EXPECT_EQ(run.video().drawStats().presents, presents);
     }
-    fs::remove_all(prefsDir);
 }
 
 }  // namespace
