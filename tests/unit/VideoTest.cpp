@@ -422,6 +422,26 @@ TEST_F(VideoTest, AWindowFrameMayRedrawOnlyAnAreaAndKeepsTheRest) {
     EXPECT_TRUE(isBlack(pixelAt(shot.get(), 900, 360))) << "cleared and not drawn again";
 }
 
+TEST_F(VideoTest, AWindowThatKeepsItsFrameMakesNoCanvasOfItsOwn) {
+    open(QUILTORA_TEST_DATA "/assets", {.headless = false, .windowWidth = 1280, .windowHeight = 720});
+    ASSERT_NE(video->window(), nullptr);
+    DrawPicture box = centred("Box");
+    box.transform = Affine::trs({640, 360}, 0, {1, 1});
+    video->beginFrame(kBlack);
+    video->draw(box);
+    video->endFrame();
+    for (int i = 0; i < 3; ++i) {
+        video->beginFrame(kBlack, qe::Box{600, 320, 680, 400});
+        video->draw(box);
+        video->endFrame();
+    }
+    // The box's texture, and no canvas-sized one beside the window's own buffer.
+    EXPECT_EQ(video->drawStats().texturesMade, 1u);
+    const qe::Box redrawn = video->beginFrame(kBlack, qe::Box{600, 320, 680, 400});
+    EXPECT_LT(redrawn.x1 - redrawn.x0, 200) << "frames still redraw only what changed";
+    video->endFrame();
+}
+
 TEST_F(VideoTest, AWindowThatKeepsNoFramesDrawsEachFrameWhole) {
     open(QUILTORA_TEST_DATA "/assets",
          {.headless = false, .windowWidth = 1280, .windowHeight = 720, .keepFrames = false});

@@ -60,15 +60,22 @@ struct Video::Impl {
     // present that copies rather than swaps: Mesa's software rasteriser on X, a browser canvas
     // that keeps its picture, SDL's software renderer), frames draw straight into it. Elsewhere
     // they are drawn into a kept canvas that is copied whole to the window at every present.
-    // Which of the two holds is found out on the second frame: the first goes through the kept
-    // canvas, then the back buffer is compared with it.
+    // Which of the two holds is found out on the second frame: the first is drawn whole straight
+    // into the back buffer and a few of its rows are read before it is presented; when the next
+    // frame begins, the back buffer is read on those rows again. So a window whose back buffer
+    // keeps its frame never makes the canvas-sized texture it would not use.
     enum class Backing { Unknown, Window, Canvas };
     Backing backing = Backing::Unknown;
     SDL_Texture* kept = nullptr;
     int keptW = 0, keptH = 0;
     bool keptValid = false;  // what is drawn into (window or kept canvas) holds the last frame
     bool keptUnsupported = false;
-    // Whether the window's back buffer holds what the kept canvas does (read on a few rows).
+    // The rows read from the last frame before it was presented, while the backing is unknown.
+    std::vector<std::uint32_t> presentedRows;
+    int presentedW = 0, presentedH = 0;
+    // Reads the probed rows of the back buffer; false when it cannot.
+    bool readProbeRows(std::vector<std::uint32_t>& rows);
+    // Whether the back buffer still holds the frame last presented (read on a few rows).
     bool windowKeepsFrame();
     // The frame's clear waits for the first drawing: opaque pictures covering the whole canvas
     // make it needless.

@@ -35,37 +35,46 @@ void Video::Impl::updatePlacement() {
     place = p;
 }
 
-bool Video::Impl::windowKeepsFrame() {
+bool Video::Impl::readProbeRows(std::vector<std::uint32_t>& rows) {
     const SDL_Rect& c = place.canvasRect;
-    if (c.w <= 0 || c.h <= 0) return false;
-    std::vector<std::uint32_t> window(std::size_t(c.w)), canvas(std::size_t(c.w));
-    bool anyLit = false;
+    if (c.w <= 0 || c.h <= 0 || SDL_GetRenderTarget(renderer) != nullptr) return false;
+    rows.assign(std::size_t(c.w) * 3, 0);
+    std::uint32_t* row = rows.data();
     for (int y : {c.y + c.h / 4, c.y + c.h / 2, c.y + c.h * 3 / 4}) {
-        const SDL_Rect row{c.x, y, c.w, 1};
-        if (SDL_SetRenderTarget(renderer, nullptr) != 0 ||
-            SDL_RenderReadPixels(renderer, &row, SDL_PIXELFORMAT_ARGB8888, window.data(), c.w * 4) != 0 ||
-            SDL_SetRenderTarget(renderer, kept) != 0 ||
-            SDL_RenderReadPixels(renderer, &row, SDL_PIXELFORMAT_ARGB8888, canvas.data(), c.w * 4) != 0)
-            return false;
-        for (int x = 0; x < c.w; ++x)
-            if ((window[std::size_t(x)] ^ canvas[std::size_t(x)]) & 0xFFFFFFu) return false;
+        const SDL_Rect line{c.x, y, c.w, 1};
+        if (SDL_RenderReadPixels(renderer, &line, SDL_PIXELFORMAT_ARGB8888, row, c.w * 4) != 0) return false;
+        row += c.w;
+    }
+    return true;
+}
+
+bool Video::Impl::windowKeepsFrame() {
+    std::vector<std::uint32_t> now;
+    if (!readProbeRows(now) || now.size() != presentedRows.size()) return false;
+    bool anyLit = false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if ((now[i] ^ presentedRows[i]) & 0xFFFFFFu) return false;
         // A fresh buffer is black: rows that are black everywhere tell nothing.
-        for (std::uint32_t p : canvas) anyLit = anyLit || (p & 0xFFFFFFu) != 0;
+        anyLit = anyLit || (presentedRows[i] & 0xFFFFFFu) != 0;
     }
     return anyLit;
 }
 
 bool Video::Impl::useKeptCanvas() {
     if (!window || keptUnsupported || !config.keepFrames) return false;
-    if (backing == Backing::Unknown && kept && keptValid && keptW == place.outputWidth && keptH == place.outputHeight) {
+    if (backing == Backing::Unknown) {
+        if (SDL_SetRenderTarget(renderer, nullptr) != 0) return false;
+        // Undecided: the frame is drawn whole into the window (see endFrame).
+        if (presentedRows.empty() || presentedW != place.outputWidth || presentedH != place.outputHeight) return true;
         backing = windowKeepsFrame() ? Backing::Window : Backing::Canvas;
+        presentedRows.clear();
         log.info(backing == Backing::Window
                      ? "the window keeps its frame: frames redraw what changed straight into it"
                      : "the window does not keep its frame: frames are kept on a canvas of their own");
         if (backing == Backing::Window) {
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_DestroyTexture(kept);
-            kept = nullptr;
+            keptW = place.outputWidth;
+            keptH = place.outputHeight;
+            keptValid = true;
         }
     }
     if (backing == Backing::Window) {
@@ -189,6 +198,17 @@ void Video::endFrame() {
         SDL_RenderSetClipRect(v.renderer, nullptr);
         SDL_RenderCopy(v.renderer, v.kept, nullptr, nullptr);
         v.drawn(SDL_Rect{0, 0, v.place.outputWidth, v.place.outputHeight});
+    }
+    // Undecided whether the window keeps its frame: a few rows of this whole frame, to compare
+    // with the back buffer when the next one begins.
+    if (v.window && v.backing == Impl::Backing::Unknown && !v.keptUnsupported && v.config.keepFrames) {
+        if (v.readProbeRows(v.presentedRows)) {
+            v.presentedW = v.place.outputWidth;
+            v.presentedH = v.place.outputHeight;
+        } else {
+            v.presentedRows.clear();
+            v.backing = Impl::Backing::Canvas;  // nothing to compare with: the kept canvas is always right
+        }
     }
     SDL_RenderFlush(v.renderer);
     v.presentBegan = std::chrono::steady_clock::now();
