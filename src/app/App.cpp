@@ -35,7 +35,7 @@ std::filesystem::path dataFolder(const Options& o) {
 }
 
 // The same message on the desktop's stderr and, in the browser, on the page.
-void reportStartFailure(const std::string& error) {
+void reportFailure(const std::string& error) {
     std::fprintf(stderr, "%s\n", error.c_str());
     WebPage::showError(error);
 }
@@ -138,7 +138,7 @@ int App::runHeadless() {
     Run run(m_options, m_hooks, dataFolder(m_options), prefsFolder(m_options));
     std::string error;
     if (!run.start(error)) {
-        reportStartFailure(error);
+        reportFailure(error);
         return 1;
     }
     if (m_options.rewritePrefs) {
@@ -153,6 +153,11 @@ int App::runHeadless() {
         bool draw = i == 0 || (m_options.drawEvery > 0 && i % m_options.drawEvery == 0);
         run.step(dt, draw);
     }
+    if (!run.fault().empty()) {
+        run.quit();
+        reportFailure(run.fault());
+        return 1;
+    }
     if (m_options.rewritePrefs) {
         std::printf("played %d frames\n", frames);
         std::fflush(stdout);
@@ -166,7 +171,7 @@ int App::runWindowed() {
     auto loop = std::make_unique<WindowLoop>(m_options, m_hooks, dataFolder(m_options), prefsFolder(m_options));
     std::string error;
     if (!loop->start(error)) {
-        reportStartFailure(error);
+        reportFailure(error);
         return 1;
     }
 #ifdef __EMSCRIPTEN__
@@ -177,6 +182,10 @@ int App::runWindowed() {
     while (loop->frame()) {
     }
     loop->finish();
+    if (!loop->run().fault().empty()) {
+        reportFailure(loop->run().fault());
+        return 1;
+    }
 #endif
     return 0;
 }

@@ -78,6 +78,9 @@ public:
     qe::AssetLoader& assets() { return *m_assets; }
     qe::ScenarioProbes& probes() { return m_probes; }
     bool quitRequested() const { return m_world && m_world->quitRequested(); }
+    // The fault in the game's data that ended the run during play ("" for none): the program
+    // reports it as it reports one met at the start, and ends with status 1.
+    std::string fault() const { return m_world ? m_world->fault() : std::string(); }
     bool drawnThisFrame() const { return m_drawn; }
     // The time the drawn frames of step() took, on this machine's clock.
     FrameTimes& frameTimes() { return m_frameTimes; }

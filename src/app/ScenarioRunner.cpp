@@ -368,6 +368,7 @@ void ScenarioRunner::frames(int n) {
         bool draw =
             windowed || (m_options.drawEvery > 0 && m_run->world().frameCount() % uint64_t(m_options.drawEvery) == 0);
         m_run->step(dt, draw);
+        if (const std::string fault = m_run->fault(); !fault.empty()) throw Failure{fault};
         // In a window every frame is shown; the window's own events are let through, its input ignored.
         if (windowed) {
             qe::SystemEvent e;

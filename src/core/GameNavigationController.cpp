@@ -7,6 +7,7 @@
 #include "core/ScreenGraph.h"
 #include "engine/Layout.h"
 #include "engine/PictureWidget.h"
+#include "engine/Reflect.h"
 #include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/Log.h"
@@ -87,6 +88,8 @@ void GameNavigationController::start() {
     PopulatePanelsHashTable();
     InitializeNavigationStack();
     HideAllPanels();
+    // The first screen's layout is compiled here: a fault in it stops the start with its message.
+    GetMenuForState(initialState);
     PushPanel(initialState);
 }
 
@@ -111,7 +114,7 @@ void GameNavigationController::onDestroy() {
 // ------------------------------------------------------------------ moves
 
 bool GameNavigationController::PushPanel(GameState state) {
-    BasePanel* panel = GetMenuForState(state);
+    BasePanel* panel = panelForMove(state);
     if (!panel) {
         logError("no panel is registered for the state " + gameStateName(state) + "; the push is refused");
         return false;
@@ -174,7 +177,30 @@ void GameNavigationController::PurgeNavigationStack() {
 
 BasePanel* GameNavigationController::GetMenuForState(GameState state) const {
     auto it = panelsTable.find(state);
-    return it == panelsTable.end() ? nullptr : it->second;
+    if (it == panelsTable.end()) return nullptr;
+    const bool compiled = it->second->ready();
+    BasePanel* panel = it->second->get();
+    if (!compiled && panel && panel->state != state)
+        throw qe::LayoutError("layouts/" + it->second->layout() + ".json", "/root",
+                              "the panel serves the state " + gameStateName(panel->state) +
+                                  ", but a panel's layout is named after its state");
+    return panel;
+}
+
+std::optional<GameState> GameNavigationController::stateOfLayout(const std::string& layout) {
+    for (auto& [name, number] : qe::EnumNames<GameState>::values)
+        if (layout == name) return static_cast<GameState>(number);
+    return std::nullopt;
+}
+
+BasePanel* GameNavigationController::panelForMove(GameState state) {
+    try {
+        return GetMenuForState(state);
+    } catch (const qe::LayoutError& e) {
+        logError(e.what());
+        world()->stopForFault(e.what());
+        return nullptr;
+    }
 }
 
 BasePanel* GameNavigationController::GetLiveCopy(GameState state) const {
@@ -226,8 +252,14 @@ void GameNavigationController::UpcomingScreens(std::vector<qe::WarmTree>& out) c
     if (!cameraRoot) return;
     const qe::Affine parent = cameraRoot->worldMatrix();
     for (GameState s : UpcomingStates()) {
-        BasePanel* panel = GetMenuForState(s);
-        if (!panel || GetLiveCopy(s)) continue;
+        if (GetLiveCopy(s)) continue;
+        BasePanel* panel = nullptr;
+        try {
+            panel = GetMenuForState(s);  // compiled now, while the screen in front stands still
+        } catch (const qe::LayoutError&) {
+            // Reported, and the game stopped, if a move ever brings it.
+        }
+        if (!panel) continue;
         out.push_back({panel->object(), parent});
         panel->extraPictures(parent, out);
     }
@@ -291,7 +323,9 @@ void GameNavigationController::HideMenu(BasePanel* panel) {
 }
 
 void GameNavigationController::HideAllPanels() {
-    for (auto& [state, panel] : panelsTable) HideMenu(panel);
+    // A panel whose layout waits has never been shown.
+    for (auto& [state, panel] : panelsTable)
+        if (panel->ready()) HideMenu(panel->get());
 }
 
 void GameNavigationController::PopulatePanelsHashTable() {
@@ -299,15 +333,26 @@ void GameNavigationController::PopulatePanelsHashTable() {
     createdPanels.clear();
     m_createdAlive.clear();
     for (size_t i = 0; i < panels.size(); ++i) {
-        BasePanel* panel = panels[i];
-        if (!panel) {
+        const qe::LaterRef<BasePanel>& panel = panels[i];
+        // A live panel says its state; a layout's name says the state of the panel it holds.
+        std::optional<GameState> state;
+        if (panel.ready()) {
+            if (panel.get()) state = panel.get()->state;
+        } else {
+            state = stateOfLayout(panel.layout());
+            if (!state) {
+                logError("the panel list names the layout " + panel.layout() + " at " + std::to_string(i) +
+                         ", which is named after no state; it is left out");
+                continue;
+            }
+        }
+        if (!state) {
             logError("the panel list has an empty entry at " + std::to_string(i));
             continue;
         }
         // One panel a state: a second one for the same state is left out.
-        if (!panelsTable.emplace(panel->state, panel).second)
-            logError("two panels are registered for the state " + gameStateName(panel->state) +
-                     "; the first one is kept");
+        if (!panelsTable.emplace(*state, &panel).second)
+            logError("two panels are registered for the state " + gameStateName(*state) + "; the first one is kept");
     }
 }
 

@@ -7,16 +7,25 @@
 // layout): every show makes a fresh live copy under the object tagged "Camera", every hide switches
 // the copy off and destroys it at the end of the frame. In mode Objects they are live scene objects
 // that are switched on and off.
+//
+// A panel's layout is named after the state it serves ("MainMenu" serves GameState::MainMenu), so
+// the panel of a state is known without reading its file: each layout is compiled (and its pictures
+// read) when its panel is first needed, by a move or by the warm-up of the screens that may come
+// next. A layout with a fault stops the game with its message when it is met (the layout checks
+// compile every one before a release); one that serves another state than its name says is a fault.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/BasePanel.h"
 #include "core/GameState.h"
 #include "engine/Component.h"
+#include "engine/LaterRef.h"
 #include "engine/PictureWarmer.h"
 #include "engine/ReflectFwd.h"
 #include "engine/ScenarioProbes.h"
@@ -46,10 +55,10 @@ public:
         Subscription m_next = 1;
     };
 
-    std::vector<BasePanel*> panels;
+    std::vector<qe::LaterRef<BasePanel>> panels;
     Mode mode = Mode::Prefabs;
-    std::map<GameState, BasePanel*> panelsTable;
-    std::vector<GameState> navigationStack;  // back() is the front state
+    std::map<GameState, const qe::LaterRef<BasePanel>*> panelsTable;  // into `panels`
+    std::vector<GameState> navigationStack;                           // back() is the front state
     std::map<GameState, BasePanel*> createdPanels;
     bool mainMenuShown = false;
     GameState initialState = GameState::MainMenu;
@@ -79,8 +88,11 @@ public:
     void ChangeGameStateTo(GameState state);
     void PurgeNavigationStack();
 
-    // The registered panel (the template in mode Prefabs) of a state, or nullptr.
+    // The registered panel (the template in mode Prefabs) of a state, or nullptr; its layout is
+    // compiled now if it was not (a layout with a fault throws its LayoutError).
     BasePanel* GetMenuForState(GameState state) const;
+    // The state a panel layout serves by its name, or nullopt for a name that is no state's.
+    static std::optional<GameState> stateOfLayout(const std::string& layout);
     // The live copy of a state's panel in mode Prefabs, or nullptr.
     BasePanel* GetLiveCopy(GameState state) const;
 
@@ -93,6 +105,9 @@ public:
     void UpcomingScreens(std::vector<qe::WarmTree>& out) const;
 
 private:
+    // The panel of a state for a move; a layout with a fault stops the game with its message
+    // (the move is refused). nullptr when the state has no panel.
+    BasePanel* panelForMove(GameState state);
     void ShowPanel(BasePanel* panel);
     void HideMenu(BasePanel* panel);
     void HideAllPanels();

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/LaterRef.h"
 #include "engine/Object.h"
 #include "engine/Reflect.h"
 #include "platform/Math.h"
@@ -83,6 +84,12 @@ struct ComponentRef {
     std::string shown;
 };
 ComponentRef componentRef(const nlohmann::json& v, const CompileContext& ctx);
+
+// A layout named by {"layout": "Name"} whose prototype is compiled only when first asked for: the
+// name is checked now (a name that would leave the layout folder is refused), the file is read later.
+std::string laterLayout(const nlohmann::json& v, const CompileContext& ctx);
+// The value is such a reference (an object with "layout"), not the path of an object.
+bool namesLayout(const nlohmann::json& v);
 
 // The items of a list, each with the context of its place ("/3").
 std::size_t listSize(const nlohmann::json& v, const CompileContext& ctx);
@@ -221,6 +228,22 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             }
             m = inst.objects[size_t(idx)]->template get<T>();
             if (!m) where.fail("object '" + shown + "' has no " + typeName);
+        };
+    }
+};
+
+template <class T>
+struct FieldCodec<LaterRef<T>> {
+    static std::function<void(LaterRef<T>&, InstanceContext&)> compile(const nlohmann::json& v, CompileContext& ctx) {
+        if (codec::namesLayout(v)) {
+            LaterRef<T> later(&ctx.library, codec::laterLayout(v, ctx));
+            return [later](LaterRef<T>& m, InstanceContext&) { m = later; };
+        }
+        auto now = FieldCodec<T*>::compile(v, ctx);
+        return [now](LaterRef<T>& m, InstanceContext& inst) {
+            T* component = nullptr;
+            now(component, inst);
+            m = LaterRef<T>(component);
         };
     }
 };

@@ -247,6 +247,21 @@ Object* prototypeRoot(const json& v, const CompileContext& ctx) {
     }
 }
 
+bool namesLayout(const json& v) {
+    return v.is_object() && v.contains("layout");
+}
+
+std::string laterLayout(const json& v, const CompileContext& ctx) {
+    for (auto& [k, value] : v.items())
+        if (k != "layout") ctx.at(k).fail("unknown key '" + k + "' in a reference to a layout");
+    if (!v.contains("layout") || !v["layout"].is_string()) ctx.at("layout").fail("expected the name of a layout");
+    const std::string name = v["layout"].get<std::string>();
+    std::string why;
+    if (!staysInside(name + ".json", &why))
+        ctx.at("layout").fail(std::string(kRefusedName) + " '" + name.c_str() + "' (" + why + ")");
+    return name;
+}
+
 int objectRef(const json& v, const CompileContext& ctx) {
     if (v.is_null()) return -1;
     if (!v.is_string()) ctx.fail("expected the path of an object");
@@ -332,6 +347,15 @@ void bindEvent(const json& v, const CompileContext& ctx,
 }  // namespace codec
 
 // ------------------------------------------------------------------ library
+
+Object* prototypeOf(LayoutLibrary& library, const std::string& layout) {
+    return library.prototype(layout);
+}
+
+void laterComponentMissing(const std::string& layout, const char* typeName) {
+    throw LayoutError("layouts/" + layout + ".json", "/root",
+                      std::string("the root has no component of the expected type (") + typeName + ")");
+}
 
 LayoutLibrary::LayoutLibrary(const TypeRegistry& registry, Log& log, std::filesystem::path layoutsDir,
                              AssetLoader* assets, Audio* audio)

@@ -170,6 +170,13 @@ public:
     TouchArea* hitTest(Vec2 canvasPoint) const;
     bool quitRequested() const { return m_quitRequested; }
     void requestQuit() { m_quitRequested = true; }
+    // A fault in the game's data met during play (a layout compiled when first needed): the run
+    // ends as a quit does, and the program stops with this message (the first one) and status 1.
+    void stopForFault(const std::string& message) {
+        if (m_fault.empty()) m_fault = message;
+        m_quitRequested = true;
+    }
+    const std::string& fault() const { return m_fault; }
 
     // --- the picture ---
     // Objects of these roles (a set of roleBit()s), with everything below them, are neither drawn
@@ -290,6 +297,7 @@ private:
     Vec2 m_pressStart, m_lastPointer;
     bool m_dragging = false;
     bool m_quitRequested = false;
+    std::string m_fault;
     uint8_t m_leftOut = 0;
 };
 

@@ -42,6 +42,7 @@ std::string panelLayout(const std::string& name, const std::string& state, bool 
 struct Options {
     bool consentPushesMainMenu = false;
     bool duplicateMainMenu = false;
+    std::string extraPanels;  // more entries of the panel list, each written ", {...}"
 };
 
 // The scene of the game in small: a user-interface root tagged "Camera" and a navigation
@@ -55,21 +56,23 @@ public:
         registerCoreTypes(registry);
         registry.add<TestPanel>("TestPanel");
         layouts = std::make_unique<qe::LayoutLibrary>(registry, log, "layouts", nullptr, nullptr);
-        layouts->loadFromString("Consent",
+        // Each panel's layout is named after its state; the objects keep short names of their own.
+        layouts->loadFromString("GDPRConsentPopup",
                                 panelLayout("Consent", "GDPRConsentPopup", false, options.consentPushesMainMenu));
-        layouts->loadFromString("Menu", panelLayout("Menu", "MainMenu", false));
-        layouts->loadFromString("OtherMenu", panelLayout("OtherMenu", "MainMenu", false));
-        layouts->loadFromString("Selection", panelLayout("Selection", "SelectionScene", false));
-        layouts->loadFromString("Dress", panelLayout("Dress", "DressSelectionPanel", false));
-        layouts->loadFromString("Rate", panelLayout("Rate", "RateUsPanel", true));
-        layouts->loadFromString("Withdrawal", panelLayout("Withdrawal", "GDPRConsentWithdrawalPopup", true));
-        std::string extra = options.duplicateMainMenu ? R"(, {"layout": "OtherMenu"})" : "";
+        layouts->loadFromString("MainMenu", panelLayout("Menu", "MainMenu", false));
+        layouts->loadFromString("SelectionScene", panelLayout("Selection", "SelectionScene", false));
+        layouts->loadFromString("DressSelectionPanel", panelLayout("Dress", "DressSelectionPanel", false));
+        layouts->loadFromString("RateUsPanel", panelLayout("Rate", "RateUsPanel", true));
+        layouts->loadFromString("GDPRConsentWithdrawalPopup",
+                                panelLayout("Withdrawal", "GDPRConsentWithdrawalPopup", true));
+        std::string extra = (options.duplicateMainMenu ? R"(, {"layout": "MainMenu"})" : "") + options.extraPanels;
         layouts->loadFromString("Scene", R"({"root": {"name": "Scene", "children": [
             {"name": "UI", "tag": "Camera", "position": [640, 360]},
             {"name": "Navigation", "tag": "GameNavigationController", "components": [
                 {"type": "GameNavigationController", "mode": "Prefabs", "initialState": "GDPRConsentPopup",
-                 "panels": [{"layout": "Consent"}, {"layout": "Menu"}, {"layout": "Selection"},
-                            {"layout": "Dress"}, {"layout": "Rate"}, {"layout": "Withdrawal"})" +
+                 "panels": [{"layout": "GDPRConsentPopup"}, {"layout": "MainMenu"}, {"layout": "SelectionScene"},
+                            {"layout": "DressSelectionPanel"}, {"layout": "RateUsPanel"},
+                            {"layout": "GDPRConsentWithdrawalPopup"})" +
                                              extra + "]}]}]}}");
         qe::Services services;
         services.log = &log;
@@ -146,6 +149,40 @@ TEST(NavigationStart, ASecondPanelForOneStateIsLeftOutWithAnError) {
     EXPECT_EQ(w.errorsContaining("two panels are registered for the state MainMenu"), 1);
     w.nav->PushPanel(GameState::MainMenu);
     EXPECT_EQ(w.front()->object()->name(), "Menu");
+}
+
+// A panel's layout is read only when a move first needs it: a fault in it is met then, stops the
+// game with the layout's own message and refuses the move; the screen in front stays.
+TEST(NavigationLaterLayout, AFaultIsMetAtTheFirstMoveToItsPanelAndStopsTheGameWithItsMessage) {
+    NavWorld w({.extraPanels = R"(, {"layout": "RepairPanel"})"});  // no such file
+    EXPECT_EQ(w.world->fault(), "") << "nothing of the repair screen is read at the start";
+    w.nav->PushPanel(GameState::MainMenu);
+    ASSERT_EQ(w.stack(), Stack({"GDPRConsentPopup", "MainMenu"}));
+    EXPECT_FALSE(w.world->quitRequested());
+    EXPECT_FALSE(w.nav->PushPanel(GameState::RepairPanel));
+    EXPECT_EQ(w.stack(), Stack({"GDPRConsentPopup", "MainMenu"}));
+    ASSERT_NE(w.front(), nullptr);
+    EXPECT_EQ(w.front()->state, GameState::MainMenu);
+    EXPECT_TRUE(w.world->quitRequested());
+    EXPECT_EQ(w.world->fault(), "layout error in layouts/RepairPanel.json at /: the layout file is missing");
+    EXPECT_EQ(w.errorsContaining("layouts/RepairPanel.json"), 1);
+}
+
+TEST(NavigationLaterLayout, APanelThatServesAnotherStateThanItsLayoutIsNamedAfterIsAFault) {
+    NavWorld w({.extraPanels = R"(, {"layout": "RepairPanel"})"});
+    w.layouts->loadFromString("RepairPanel", panelLayout("Repair", "SewingPanel", false));
+    w.nav->PushPanel(GameState::MainMenu);
+    EXPECT_FALSE(w.nav->PushPanel(GameState::RepairPanel));
+    EXPECT_EQ(w.stack(), Stack({"GDPRConsentPopup", "MainMenu"}));
+    EXPECT_NE(w.world->fault().find("layouts/RepairPanel.json at /root: the panel serves the state SewingPanel"),
+              std::string::npos)
+        << w.world->fault();
+}
+
+TEST(NavigationStart, AnEntryOfThePanelListNamedAfterNoStateIsLeftOutWithAnError) {
+    NavWorld w({.extraPanels = R"(, {"layout": "Menu"})"});
+    EXPECT_EQ(w.errorsContaining("names the layout Menu at 6, which is named after no state"), 1);
+    EXPECT_EQ(w.stack(), Stack({"GDPRConsentPopup"}));
 }
 
 TEST(NavigationStart, ASecondControllerRemovesItselfAndTheFirstKeepsItsStack) {

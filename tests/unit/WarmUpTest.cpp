@@ -95,6 +95,32 @@ TEST_F(WarmUpTest, TheNextScreensComeFromTheFrontStateWithTheWayBackLast) {
     for (const qe::WarmTree& t : trees) EXPECT_NE(t.root, nav->GetLiveCopy(S::SelectionScene)->object());
 }
 
+// Only the scene and the first screen are compiled at the start; the screens a move may bring next
+// are compiled while the menu stands still; and every panel of the game's list compiles (the check
+// that finds a broken screen before a player reaches it) and serves the state its layout names.
+TEST_F(WarmUpTest, PanelLayoutsAreCompiledWhenTheyMayComeNextAndEveryOneCompiles) {
+    auto run = onMainMenu();
+    GameNavigationController* nav = GameNavigationController::Instance();
+    ASSERT_TRUE(nav);
+    auto compiled = [nav](GameState s) { return nav->panelsTable.at(s)->ready(); };
+    EXPECT_TRUE(compiled(GameState::GDPRConsentPopup));
+    EXPECT_TRUE(compiled(GameState::MainMenu));
+    EXPECT_FALSE(compiled(GameState::SelectionScene));
+    EXPECT_FALSE(compiled(GameState::SewingPanel));
+    std::vector<qe::WarmTree> trees;
+    nav->UpcomingScreens(trees);
+    for (GameState s : nav->UpcomingStates()) EXPECT_TRUE(compiled(s)) << gameStateName(s);
+    EXPECT_FALSE(compiled(GameState::SewingPanel)) << "two moves away";
+    ASSERT_GE(nav->panels.size(), 15u);
+    for (auto& [state, panel] : nav->panelsTable) {
+        BasePanel* template_ = nullptr;
+        EXPECT_NO_THROW(template_ = nav->GetMenuForState(state)) << gameStateName(state);
+        ASSERT_NE(template_, nullptr) << gameStateName(state);
+        EXPECT_EQ(template_->state, state);
+    }
+    EXPECT_EQ(run->world().fault(), "");
+}
+
 TEST_F(WarmUpTest, AfterTheMenuSatStillTheSelectionScreensFirstFrameRasterisesNothing) {
     auto run = onMainMenu();
     sitStill(*run);
