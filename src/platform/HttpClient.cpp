@@ -65,8 +65,8 @@ namespace {
 constexpr size_t kAnswerLimit = 64 << 10;
 
 // The functions of libcurl the client calls. The library is opened at the first request, not at
-// the start: with the thirty libraries it pulls in (TLS, Kerberos, LDAP, SSH...) it would cost a
-// third of a start, and a run without consent never sends anything.
+// the start: loading it and the two dozen libraries it pulls in (TLS, Kerberos, LDAP, SSH...)
+// costs every start several milliseconds, and a run without consent never sends anything.
 struct CurlApi {
     decltype(&curl_global_init) global_init = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
@@ -111,7 +111,7 @@ std::string loadCurl(LibraryLoader& libraries, CurlApi& api) {
     bind(api.multi_poll, "curl_multi_poll");
     bind(api.multi_remove_handle, "curl_multi_remove_handle");
     bind(api.multi_cleanup, "curl_multi_cleanup");
-    if (!missing.empty()) return "the libcurl found has no " + missing + " (it is too old)";
+    if (!missing.empty()) return "the libcurl found has no " + missing;
     // Once for the process, and never cleaned up: the library stays loaded until the end.
     static std::once_flag once;
     std::call_once(once, [&] { api.global_init(CURL_GLOBAL_DEFAULT); });

@@ -453,7 +453,7 @@ TEST(CurlLoading, ALibraryWithoutAFunctionTheClientCallsIsNotUsed) {
         auto http = qe::makeHttpClient(libraries);
         qe::HttpAnswer a = postThrough(*http);
         EXPECT_EQ(a.status, 0);
-        EXPECT_EQ(a.error, "the libcurl found has no " + std::string(lacking) + " (it is too old)");
+        EXPECT_EQ(a.error, "the libcurl found has no " + std::string(lacking));
     }
 }
 
