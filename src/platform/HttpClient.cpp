@@ -4,11 +4,14 @@
 #include <atomic>
 #include <cctype>
 #include <mutex>
+#include <type_traits>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
 #include <curl/curl.h>
+
+#include "platform/SharedLibrary.h"
 #endif
 
 namespace qe {
@@ -61,12 +64,63 @@ namespace {
 
 constexpr size_t kAnswerLimit = 64 << 10;
 
+// The functions of libcurl the client calls. The library is opened at the first request, not at
+// the start: loading it and the two dozen libraries it pulls in (TLS, Kerberos, LDAP, SSH...)
+// costs every start several milliseconds, and a run without consent never sends anything.
+struct CurlApi {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+};
+
+// Fills api from the system's libcurl; "" when every function is there, else what is missing.
+std::string loadCurl(LibraryLoader& libraries, CurlApi& api) {
+    std::string why;
+    void* library = libraries.open({"libcurl.so.4", "libcurl.so"}, why);
+    if (!library) return "libcurl cannot be loaded (" + why + ")";
+    std::string missing;
+    auto bind = [&](auto& slot, const char* name) {
+        void* found = libraries.function(library, name);
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(found);
+        if (!found && missing.empty()) missing = name;
+    };
+    bind(api.global_init, "curl_global_init");
+    bind(api.easy_init, "curl_easy_init");
+    bind(api.easy_setopt, "curl_easy_setopt");
+    bind(api.easy_getinfo, "curl_easy_getinfo");
+    bind(api.easy_strerror, "curl_easy_strerror");
+    bind(api.easy_cleanup, "curl_easy_cleanup");
+    bind(api.slist_append, "curl_slist_append");
+    bind(api.slist_free_all, "curl_slist_free_all");
+    bind(api.multi_init, "curl_multi_init");
+    bind(api.multi_add_handle, "curl_multi_add_handle");
+    bind(api.multi_perform, "curl_multi_perform");
+    bind(api.multi_info_read, "curl_multi_info_read");
+    bind(api.multi_poll, "curl_multi_poll");
+    bind(api.multi_remove_handle, "curl_multi_remove_handle");
+    bind(api.multi_cleanup, "curl_multi_cleanup");
+    if (!missing.empty()) return "the libcurl found has no " + missing;
+    // Once for the process, and never cleaned up: the library stays loaded until the end.
+    static std::once_flag once;
+    std::call_once(once, [&] { api.global_init(CURL_GLOBAL_DEFAULT); });
+    return "";
+}
+
 class CurlClient : public HttpClient {
 public:
-    CurlClient() {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    }
+    explicit CurlClient(LibraryLoader& libraries) : m_libraries(libraries) {}
 
     bool blocking() const override { return true; }
     void cancel() override { m_cancelled = true; }
@@ -79,41 +133,50 @@ public:
             done(answer);
             return;
         }
-        CURL* curl = curl_easy_init();
+        // Tried once: a library missing now is missing for the rest of the run, and every request
+        // ends with no answer, which keeps its hits for a later run.
+        std::call_once(m_loadOnce, [this] { m_loadError = loadCurl(m_libraries, m_curl); });
+        if (!m_loadError.empty()) {
+            answer.error = m_loadError;
+            done(answer);
+            return;
+        }
+        const CurlApi& c = m_curl;
+        CURL* curl = c.easy_init();
         if (!curl) {
             answer.error = "no HTTP handle";
             done(answer);
             return;
         }
         char problem[CURL_ERROR_SIZE] = {};
-        curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: " + request.contentType).c_str());
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_slist* headers = c.slist_append(nullptr, ("Content-Type: " + request.contentType).c_str());
+        c.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+        c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        c.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        c.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        c.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         // The address is where the batch goes and nowhere else: no redirect is followed.
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectSeconds * 1000));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalSeconds * 1000));
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, problem);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quiltora");
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlClient::received);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
+        c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        c.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        c.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        c.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectSeconds * 1000));
+        c.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalSeconds * 1000));
+        c.easy_setopt(curl, CURLOPT_ERRORBUFFER, problem);
+        c.easy_setopt(curl, CURLOPT_USERAGENT, "Quiltora");
+        c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlClient::received);
+        c.easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
         CURLcode code = perform(curl);
         if (code == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            c.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             answer.status = static_cast<int>(status);
         } else {
             answer.body.clear();
-            answer.error = problem[0] ? problem : curl_easy_strerror(code);
+            answer.error = problem[0] ? problem : c.easy_strerror(code);
         }
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        c.slist_free_all(headers);
+        c.easy_cleanup(curl);
         done(answer);
     }
 
@@ -126,36 +189,45 @@ private:
     }
     // The transfer, looked at every few milliseconds so that cancel() ends even one that hangs at once.
     CURLcode perform(CURL* curl) {
-        CURLM* multi = curl_multi_init();
+        const CurlApi& c = m_curl;
+        CURLM* multi = c.multi_init();
         if (!multi) return CURLE_OUT_OF_MEMORY;
-        curl_multi_add_handle(multi, curl);
+        c.multi_add_handle(multi, curl);
         CURLcode result = CURLE_ABORTED_BY_CALLBACK;
         for (;;) {
             int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (c.multi_perform(multi, &running) != CURLM_OK) {
                 result = CURLE_FAILED_INIT;
                 break;
             }
             int left = 0;
-            if (CURLMsg* msg = curl_multi_info_read(multi, &left); msg && msg->msg == CURLMSG_DONE) {
+            if (CURLMsg* msg = c.multi_info_read(multi, &left); msg && msg->msg == CURLMSG_DONE) {
                 result = msg->data.result;
                 break;
             }
             if (m_cancelled) break;
-            curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+            c.multi_poll(multi, nullptr, 0, 10, nullptr);
         }
-        curl_multi_remove_handle(multi, curl);
-        curl_multi_cleanup(multi);
+        c.multi_remove_handle(multi, curl);
+        c.multi_cleanup(multi);
         return result;
     }
 
+    LibraryLoader& m_libraries;
+    std::once_flag m_loadOnce;
+    std::string m_loadError;
+    CurlApi m_curl;
     std::atomic<bool> m_cancelled{false};
 };
 
 }  // namespace
 
+std::unique_ptr<HttpClient> makeHttpClient(LibraryLoader& libraries) {
+    return std::make_unique<CurlClient>(libraries);
+}
+
 std::unique_ptr<HttpClient> makeHttpClient() {
-    return std::make_unique<CurlClient>();
+    return makeHttpClient(systemLibraries());
 }
 
 void whenPageHides(std::function<void()>) {}

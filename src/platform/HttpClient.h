@@ -1,7 +1,7 @@
 #pragma once
 // Sending a request to a web service: a POST of a body to an address, answered with a status (or
-// no answer at all). On the desktop through libcurl (TLS verified, bounded times, redirects only to
-// the same host), in a browser through the page's Fetch API (keepalive) and, for a page that is
+// no answer at all). On the desktop through libcurl (TLS verified, bounded times, no redirect
+// followed), loaded at the first request; in a browser through the page's Fetch API (keepalive) and, for a page that is
 // going away, navigator.sendBeacon.
 #include <functional>
 #include <memory>
@@ -43,6 +43,13 @@ public:
 
 // The client of this platform.
 std::unique_ptr<HttpClient> makeHttpClient();
+#ifndef __EMSCRIPTEN__
+class LibraryLoader;
+// The desktop's client, finding libcurl through `libraries` at its first request. Without the
+// library, or with one that lacks a function it calls, every request ends with no answer and the
+// reason in its error.
+std::unique_ptr<HttpClient> makeHttpClient(LibraryLoader& libraries);
+#endif
 
 // Parts of an address: "https://host:port/path?query" gives "https", "host", "host:port".
 struct UrlParts {

@@ -16,6 +16,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/SharedLibrary.h"
 #include "services/AnalyticsClient.h"
 #include "services/AnalyticsDelivery.h"
 #include "services/AnalyticsQueue.h"
@@ -394,6 +395,80 @@ TEST_F(DeliveryTest, FailuresKeepTheBatchAndBackOffWithinTheJitterBounds) {
     EXPECT_EQ(delivery->failures(), 0);
     EXPECT_TRUE(log.contains("did not take a batch (Connection refused)"));
     EXPECT_TRUE(log.contains("takes the hits again, after 4 failed tries"));
+}
+
+// --- libcurl, opened at the first request ------------------------------------------------------
+
+void notToBeCalled() {
+    ADD_FAILURE() << "a function of a library that was not wholly there was called";
+}
+
+// A loader that opens the library it is told to (or none) and finds every function but one.
+class FakeLibraries : public qe::LibraryLoader {
+public:
+    void* open(std::initializer_list<const char*> names, std::string& why) override {
+        for (const char* name : names) {
+            tried.emplace_back(name);
+            if (name == present) return this;
+        }
+        why = "no such file";
+        return nullptr;
+    }
+    void* function(void* library, const char* name) override {
+        EXPECT_EQ(library, this);
+        return name == lacking ? nullptr : reinterpret_cast<void*>(&notToBeCalled);
+    }
+
+    std::string present;  // the one name that opens; "" for none
+    std::string lacking;  // the function it lacks
+    std::vector<std::string> tried;
+};
+
+qe::HttpAnswer postThrough(qe::HttpClient& http) {
+    qe::HttpAnswer got;
+    got.status = -1;
+    http.post(qe::HttpRequest{"http://127.0.0.1:1/mp/collect", "{}"}, [&](const qe::HttpAnswer& a) { got = a; });
+    return got;
+}
+
+TEST(CurlLoading, WithoutTheLibraryEveryRequestEndsWithNoAnswerAndTheReason) {
+    FakeLibraries libraries;
+    auto http = qe::makeHttpClient(libraries);
+    EXPECT_TRUE(libraries.tried.empty()) << "nothing is opened before the first request";
+    for (int request = 0; request < 2; ++request) {
+        qe::HttpAnswer a = postThrough(*http);
+        EXPECT_EQ(a.status, 0);
+        EXPECT_EQ(a.error, "libcurl cannot be loaded (no such file)");
+    }
+    // The versioned name first, then the bare one, and only at the first request.
+    EXPECT_EQ(libraries.tried, (std::vector<std::string>{"libcurl.so.4", "libcurl.so"}));
+}
+
+TEST(CurlLoading, ALibraryWithoutAFunctionTheClientCallsIsNotUsed) {
+    for (const char* lacking : {"curl_global_init", "curl_easy_setopt", "curl_multi_poll"}) {
+        SCOPED_TRACE(lacking);
+        FakeLibraries libraries;
+        libraries.present = "libcurl.so";  // found by its bare name
+        libraries.lacking = lacking;
+        auto http = qe::makeHttpClient(libraries);
+        qe::HttpAnswer a = postThrough(*http);
+        EXPECT_EQ(a.status, 0);
+        EXPECT_EQ(a.error, "the libcurl found has no " + std::string(lacking));
+    }
+}
+
+TEST_F(DeliveryTest, WithoutLibcurlTheBatchStaysInTheStoreAndIsTriedAgainLater) {
+    FakeLibraries libraries;
+    auto http = qe::makeHttpClient(libraries);
+    AnalyticsDelivery curlDelivery(
+        *queue, *http, &log, analytics::DeliveryTarget{"http://127.0.0.1:1/mp/collect?x", "127.0.0.1:1", "id"},
+        [this] { return now; }, [this] { return jitter; });
+    hits(5);
+    curlDelivery.step(true);
+    EXPECT_EQ(queue->size(), 5u);
+    EXPECT_EQ(curlDelivery.failures(), 1);
+    EXPECT_GT(curlDelivery.retryAt(), now);
+    EXPECT_TRUE(log.contains("did not take a batch (libcurl cannot be loaded (no such file))"));
 }
 
 TEST(DeliveryPolicy, PausesDoubleUpToACapOfMinutes) {
