@@ -2,6 +2,7 @@
 
 #include "core/Player.h"
 #include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "platform/Prefs.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/Component.h"
 #include "engine/PictureWarmer.h"
 #include "engine/ReflectFwd.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 
 using OnGameStateChange = std::function<void(GameState)>;
 

@@ -2,6 +2,7 @@
 
 #include "engine/AudioSource.h"
 #include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "platform/Audio.h"
 #include "platform/Prefs.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"

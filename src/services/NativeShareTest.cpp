@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/AtomicFile.h"
 #include "platform/Browser.h"

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/WardrobeHook.h"
 #include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/WholeNumber.h"
 #include "engine/World.h"
 #include "platform/Log.h"

@@ -8,6 +8,7 @@
 #include "engine/FieldCodecs.h"
 #include "engine/Label.h"
 #include "engine/Object.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/Strings.h"
 #include "engine/Task.h"
 #include "engine/TouchArea.h"

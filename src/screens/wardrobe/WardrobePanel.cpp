@@ -8,6 +8,7 @@
 #include "engine/AudioSource.h"
 #include "engine/FieldCodecs.h"
 #include "engine/Object.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/ScreenTypes.h"
