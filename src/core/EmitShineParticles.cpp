@@ -1,15 +1,9 @@
 #include "core/EmitShineParticles.h"
 
 #include "engine/AudioSource.h"
-#include "engine/FieldCodecs.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/World.h"
 #include "platform/Log.h"
-
-void EmitShineParticles::describe(qe::TypeBuilder<EmitShineParticles>& t) {
-    t.handler("EmitTheParticles", &EmitShineParticles::EmitTheParticles);
-    t.handler("StopEmittingParticles", &EmitShineParticles::StopEmittingParticles);
-}
 
 void EmitShineParticles::awake() {
     registerInstance(this);

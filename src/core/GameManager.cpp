@@ -1,7 +1,7 @@
 #include "core/GameManager.h"
 
 #include "core/Player.h"
-#include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "platform/Prefs.h"
 
 namespace {
@@ -11,28 +11,6 @@ const char* boolText(bool b) {
     return b ? "true" : "false";
 }
 }  // namespace
-
-void GameManager::describe(qe::TypeBuilder<GameManager>& t) {
-    t.field("player", &GameManager::player);
-    t.field("isPaused", &GameManager::isPaused);
-    t.field("clothColor", &GameManager::clothColor);
-    t.field("brightClothColor", &GameManager::brightClothColor);
-    t.field("dressColor", &GameManager::dressColor);
-    t.field("sectionSelected", &GameManager::sectionSelected);
-    t.field("dressType", &GameManager::dressType);
-    t.field("dressNum", &GameManager::dressNum);
-    t.field("dress", &GameManager::dress);
-    t.field("isSoundPaused", &GameManager::isSoundPaused);
-    t.field("nextStateToLoad", &GameManager::nextStateToLoad);
-    t.field("_adsManager", &GameManager::_adsManager);
-    t.field("_analytics", &GameManager::_analytics);
-    t.field("isRepairRate", &GameManager::isRepairRate);
-    t.field("isSewingRate", &GameManager::isSewingRate);
-    t.handler("PauseGame", &GameManager::PauseGame);
-    t.handler("UnPauseGame", &GameManager::UnPauseGame);
-    t.handler("OnAnalyticsComponentEnable", &GameManager::OnAnalyticsComponentEnable);
-    t.handler("OnAnalyticsComponentDisable", &GameManager::OnAnalyticsComponentDisable);
-}
 
 void GameManager::awake() {
     ButtonsDictionary = DataProvider::GetButtonList();

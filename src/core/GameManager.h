@@ -11,7 +11,7 @@
 #include "core/DataProvider.h"
 #include "core/GameState.h"
 #include "core/Singleton.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 #include "platform/Math.h"
 
 class Player;

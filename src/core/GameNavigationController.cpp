@@ -38,13 +38,6 @@ void GameNavigationController::GameStateChangedEvent::raise(GameState state) con
 
 // ------------------------------------------------------------------ component
 
-void GameNavigationController::describe(qe::TypeBuilder<GameNavigationController>& t) {
-    t.field("panels", &GameNavigationController::panels);
-    t.field("mode", &GameNavigationController::mode);
-    t.field("initialState", &GameNavigationController::initialState);
-    t.handler("PopMenu", &GameNavigationController::PopMenu);
-}
-
 GameNavigationController* GameNavigationController::Instance() {
     if (instance && !s_instanceAlive.expired() && !instance->destroyed()) return instance;
     instance = nullptr;

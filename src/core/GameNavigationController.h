@@ -28,7 +28,7 @@
 #include "engine/LaterRef.h"
 #include "engine/PictureWarmer.h"
 #include "engine/ReflectFwd.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 
 using OnGameStateChange = std::function<void(GameState)>;
 

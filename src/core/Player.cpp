@@ -1,6 +1,5 @@
 #include "core/Player.h"
 
-#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Prefs.h"
 
@@ -10,12 +9,6 @@ qe::Prefs* prefsOf(const qe::Component& c) {
     return w ? w->services().prefs : nullptr;
 }
 }  // namespace
-
-void Player::describe(qe::TypeBuilder<Player>& t) {
-    t.field("score", &Player::score);
-    t.field("stars", &Player::stars);
-    t.field("maxStars", &Player::maxStars);
-}
 
 void Player::start() {
     qe::Prefs* prefs = prefsOf(*this);

@@ -1,48 +1,9 @@
 #include "core/SoundManager.h"
 
 #include "engine/AudioSource.h"
-#include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "platform/Audio.h"
 #include "platform/Prefs.h"
-
-void SoundManager::describe(qe::TypeBuilder<SoundManager>& t) {
-    t.field("inGameLoopAudioSource", &SoundManager::inGameLoopAudioSource);
-    t.field("isMultipleSounds", &SoundManager::isMultipleSounds);
-    t.field("isSound", &SoundManager::isSound);
-    t.field("buttonClickSound", &SoundManager::buttonClickSound);
-    t.field("levelFailedSound", &SoundManager::levelFailedSound);
-    t.field("levelSuccessSound", &SoundManager::levelSuccessSound);
-    t.field("trashSound", &SoundManager::trashSound);
-    t.field("cameraClick", &SoundManager::cameraClick);
-    t.field("pageSound", &SoundManager::pageSound);
-    t.field("showerSound", &SoundManager::showerSound);
-    t.field("soapSound", &SoundManager::soapSound);
-    t.field("popUpSound", &SoundManager::popUpSound);
-    t.field("toySound", &SoundManager::toySound);
-    t.field("notYetSound", &SoundManager::notYetSound);
-    t.field("creamApplySound", &SoundManager::creamApplySound);
-    t.field("menuBGSound", &SoundManager::menuBGSound);
-    t.field("gameBGSound", &SoundManager::gameBGSound);
-    t.field("endGameBGSound", &SoundManager::endGameBGSound);
-    t.handler("PlayButtonClickSound", &SoundManager::PlayButtonClickSound);
-    t.handler("PlayMenuBackgroundSound", &SoundManager::PlayMenuBackgroundSound);
-    t.handler("PlayBackgroundSound", &SoundManager::PlayBackgroundSound);
-    t.handler("PlayPageTurnSound", &SoundManager::PlayPageTurnSound);
-    t.handler("PlayTrashSound", &SoundManager::PlayTrashSound);
-    t.handler("PlayCameraClickSound", &SoundManager::PlayCameraClickSound);
-    t.handler("PlayCreamApplySound", static_cast<void (SoundManager::*)()>(&SoundManager::PlayCreamApplySound));
-    t.handler("StopInGameLoop", &SoundManager::StopInGameLoop);
-    t.handler("PlayEndGameSound", &SoundManager::PlayEndGameSound);
-    t.handler("PlaySoapSound", &SoundManager::PlaySoapSound);
-    t.handler("PlayShowerSound", &SoundManager::PlayShowerSound);
-    t.handler("PlayLevelFailedSound", &SoundManager::PlayLevelFailedSound);
-    t.handler("PlayLevelCompleteSound", &SoundManager::PlayLevelCompleteSound);
-    t.handler("PlayPopUpSound", &SoundManager::PlayPopUpSound);
-    t.handler("PlayToySound", &SoundManager::PlayToySound);
-    t.handler("PlayNotYetSound", &SoundManager::PlayNotYetSound);
-    t.handler("PlayMuteSound", &SoundManager::PlayMuteSound);
-    t.handler("PlayUnMuteSound", &SoundManager::PlayUnMuteSound);
-}
 
 void SoundManager::awake() {
     myAudioSource = object()->get<qe::AudioSource>();

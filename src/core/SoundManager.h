@@ -4,7 +4,7 @@
 // audio source on another object, a child for instance) plays the noise of the tool in use.
 // Reached as Singleton<SoundManager>::Instance(). A clip that is not set makes its operation a no-op.
 #include "core/Singleton.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 
 namespace qe {
 class AudioClip;

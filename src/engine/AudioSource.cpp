@@ -1,21 +1,9 @@
 #include "engine/AudioSource.h"
 
-#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Audio.h"
 
 namespace qe {
-
-void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip);
-    t.field("loop", &AudioSource::loop);
-    t.field("playOnAwake", &AudioSource::playOnAwake);
-    t.field("mute", &AudioSource::mute);
-    t.field("volume", &AudioSource::volume);
-    t.field("music", &AudioSource::music);
-    t.handler("Play", &AudioSource::Play);
-    t.handler("Stop", &AudioSource::Stop);
-}
 
 Audio* AudioSource::audio() const {
     World* w = world();

@@ -1,18 +1,9 @@
 #include "engine/Button.h"
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 
 namespace qe {
-
-void Button::describe(TypeBuilder<Button>& t) {
-    t.field("normalSprite", &Button::normalSprite);
-    t.field("hoverSprite", &Button::hoverSprite);
-    t.field("pressedSprite", &Button::pressedSprite);
-    t.field("disabledSprite", &Button::disabledSprite);
-    t.field("pressedScale", &Button::pressedScale);
-}
 
 void Button::showSprite(const std::string& name) {
     if (name.empty()) return;

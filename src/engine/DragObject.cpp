@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 
 namespace qe {
-
-void DragObject::describe(TypeBuilder<DragObject>& t) {
-    t.field("target", &DragObject::target);
-    t.field("scale", &DragObject::scale);
-    t.field("bounded", &DragObject::bounded);
-    t.field("min", &DragObject::min);
-    t.field("max", &DragObject::max);
-}
 
 Object* DragObject::moved() const {
     return target ? target : object();

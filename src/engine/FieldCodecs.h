@@ -1,9 +1,9 @@
 #pragma once
 // How a component's fields are read from a layout: one codec per field type, each turning the JSON
 // value written in the layout into a setter for the member. A component's describe() names its
-// fields (engine/Reflect.h); the codecs below do the reading, and a type without one fails to
-// compile at that field. The JSON itself is read in engine/Layout.cpp, so that describing a
-// component needs no JSON parser.
+// fields (engine/Reflect.h), in the registration file of its folder; the codecs below do the
+// reading, and a type without one fails to compile at that field. The JSON itself is read in
+// engine/Layout.cpp, so that describing a component needs no JSON parser.
 #include <cstddef>
 #include <functional>
 #include <limits>

@@ -1,17 +1,8 @@
 #include "engine/Grid.h"
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 
 namespace qe {
-
-void Grid::describe(TypeBuilder<Grid>& t) {
-    t.field("cellWidth", &Grid::cellWidth);
-    t.field("cellHeight", &Grid::cellHeight);
-    t.field("perLine", &Grid::perLine);
-    t.field("vertical", &Grid::vertical);
-    t.field("centered", &Grid::centered);
-}
 
 void Grid::reposition() {
     std::vector<Object*> items;

@@ -2,24 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/FieldCodecs.h"
 #include "engine/RenderList.h"
 #include "engine/Strings.h"
 #include "engine/World.h"
 #include "platform/Video.h"
 
 namespace qe {
-
-void Label::describe(TypeBuilder<Label>& t) {
-    t.field("text", &Label::text);
-    t.field("fontSize", &Label::fontSize);
-    t.field("color", &Label::color);
-    t.field("align", &Label::align);
-    t.field("depth", &Label::depth);
-    t.field("opacity", &Label::opacity);
-    t.field("key", &Label::key);
-    t.field("box", &Label::box);
-}
 
 void Label::awake() {
     refreshText();

@@ -2,30 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Video.h"
 
 namespace qe {
-
-void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& t) {
-    t.field("picture", &ParticleEmitter::picture);
-    t.field("emitting", &ParticleEmitter::emitting);
-    t.field("rate", &ParticleEmitter::rate);
-    t.field("lifetime", &ParticleEmitter::lifetime);
-    t.field("speedMin", &ParticleEmitter::speedMin);
-    t.field("speedMax", &ParticleEmitter::speedMax);
-    t.field("spreadDegrees", &ParticleEmitter::spreadDegrees);
-    t.field("directionDegrees", &ParticleEmitter::directionDegrees);
-    t.field("gravity", &ParticleEmitter::gravity);
-    t.field("sizeStart", &ParticleEmitter::sizeStart);
-    t.field("sizeEnd", &ParticleEmitter::sizeEnd);
-    t.field("colorStart", &ParticleEmitter::colorStart);
-    t.field("colorEnd", &ParticleEmitter::colorEnd);
-    t.field("area", &ParticleEmitter::area);
-    t.field("maxParticles", &ParticleEmitter::maxParticles);
-    t.field("depth", &ParticleEmitter::depth);
-}
 
 void ParticleEmitter::awake() {
     // Deterministic per run seed, so that headless runs draw the same sparkles every time.

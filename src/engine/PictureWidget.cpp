@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/RenderList.h"
 #include "engine/Tween.h"
@@ -17,18 +16,6 @@ namespace {
 // Drawn frames without a size change after which a picture counts as resting again.
 constexpr int kSteadyAfter = 12;
 }  // namespace
-
-void PictureWidget::describe(TypeBuilder<PictureWidget>& t) {
-    t.field("picture", &PictureWidget::picture);
-    t.field("tint", &PictureWidget::tint);
-    t.field("opacity", &PictureWidget::opacity);
-    t.field("fillAmount", &PictureWidget::fillAmount);
-    t.field("fillDirection", &PictureWidget::fillDirection);
-    t.field("size", &PictureWidget::size);
-    t.field("depth", &PictureWidget::depth);
-    t.field("atlas", &PictureWidget::atlas);
-    t.field("spriteName", &PictureWidget::spriteName);
-}
 
 void PictureWidget::awake() {
     if (!picture && !spriteName.empty()) setSpriteName(spriteName);

@@ -1,6 +1,7 @@
 #pragma once
 // Component types known by name, with the fields a layout may set and the handlers it may bind.
 //
+//     // in screens/menu/MenuScreenTypes.cpp, the registration file of MainMenuPanel's folder
 //     void MainMenuPanel::describe(qe::TypeBuilder<MainMenuPanel>& t) {
 //         t.inherits<BasePanel>();
 //         t.field("soundOn", &MainMenuPanel::soundOn);

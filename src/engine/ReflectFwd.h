@@ -3,7 +3,10 @@
 //
 //     static void describe(qe::TypeBuilder<MainMenuPanel>& t);
 //
-// The builder itself (engine/Reflect.h) is needed only where describe() is written.
+// The body of describe() is written in the registration file of the component's folder
+// (MainMenuPanel's in screens/menu/MenuScreenTypes.cpp, TouchArea's in engine/EngineTypes.cpp): one
+// file per folder says what its layouts may name, and only those files need the builder itself
+// (engine/Reflect.h) and the field codecs (engine/FieldCodecs.h).
 namespace qe {
 template <class T>
 class TypeBuilder;

@@ -1,6 +1,7 @@
 #pragma once
 // Questions a scenario script may ask a run about its state, by name. The part of the game that
-// owns the thing asked about declares the question beside itself and answers it while it lives:
+// owns the thing asked about declares the question beside itself (its header needs only
+// engine/ScenarioProbesFwd.h) and answers it while it lives:
 //
 //     // in the class Basket, which owns the count
 //     static constexpr qe::ProbeKey<int()> kCountProbe{"basket count"};
@@ -22,13 +23,9 @@
 #include <utility>
 #include <vector>
 
-namespace qe {
+#include "engine/ScenarioProbesFwd.h"
 
-// One question and the shape of its answer (a function type: `int()`, `bool(const std::string&)`).
-template <class Signature>
-struct ProbeKey {
-    std::string_view name;
-};
+namespace qe {
 
 // What a run's probes hold: every answer given to each question, oldest first.
 struct ProbeState {
@@ -40,44 +37,6 @@ struct ProbeState {
     };
     std::map<std::string, std::vector<Given>, std::less<>> byName;
     unsigned long lastId = 0;
-};
-
-// An answer given to the probes; withdrawn when the handle goes or is reset. Empty by default.
-class ProbeAnswer {
-public:
-    ProbeAnswer() = default;
-    ProbeAnswer(ProbeAnswer&& other) noexcept { *this = std::move(other); }
-    ProbeAnswer& operator=(ProbeAnswer&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_state = std::move(other.m_state);
-            m_name = std::move(other.m_name);
-            m_id = std::exchange(other.m_id, 0);
-        }
-        return *this;
-    }
-    ProbeAnswer(const ProbeAnswer&) = delete;
-    ProbeAnswer& operator=(const ProbeAnswer&) = delete;
-    ~ProbeAnswer() { reset(); }
-    void reset() {
-        if (m_id == 0) return;
-        if (auto state = m_state.lock())
-            if (auto it = state->byName.find(m_name); it != state->byName.end())
-                std::erase_if(it->second, [&](const ProbeState::Given& g) { return g.id == m_id; });
-        m_state.reset();
-        m_id = 0;
-    }
-    explicit operator bool() const { return m_id != 0; }
-
-private:
-    friend class ScenarioProbes;
-    ProbeAnswer(std::weak_ptr<ProbeState> state, std::string name, unsigned long id)
-        : m_state(std::move(state)), m_name(std::move(name)), m_id(id) {}
-    // Weak: an answer may outlive the run's probes (a component torn down after them) and then
-    // has nothing to withdraw.
-    std::weak_ptr<ProbeState> m_state;
-    std::string m_name;
-    unsigned long m_id = 0;
 };
 
 class ScenarioProbes {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FieldCodecs.h"
 #include "engine/Label.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
@@ -14,17 +13,6 @@ namespace qe {
 namespace {
 constexpr float kEndTolerance = 1e-4f;
 }  // namespace
-
-void Tween::describe(TypeBuilder<Tween>& t) {
-    t.field("duration", &Tween::duration);
-    t.field("delay", &Tween::delay);
-    t.field("style", &Tween::style);
-    t.field("curve", &Tween::curve);
-    t.field("onFinished", &Tween::onFinished);
-    t.handler("PlayForward", &Tween::PlayForward);
-    t.handler("PlayReverse", &Tween::PlayReverse);
-    t.handler("ResetToBeginning", &Tween::ResetToBeginning);
-}
 
 void Tween::play(bool fwd) {
     m_direction = fwd ? 1.0f : -1.0f;
@@ -94,30 +82,15 @@ void Tween::update(float dt) {
     }
 }
 
-void TweenPosition::describe(TypeBuilder<TweenPosition>& t) {
-    t.inherits<Tween>();
-    t.field("from", &TweenPosition::from);
-    t.field("to", &TweenPosition::to);
-}
 void TweenPosition::apply(float e) {
     object()->setLocalPosition(lerp(from, to, e));
 }
 
-void TweenRotation::describe(TypeBuilder<TweenRotation>& t) {
-    t.inherits<Tween>();
-    t.field("from", &TweenRotation::from);
-    t.field("to", &TweenRotation::to);
-}
 void TweenRotation::apply(float e) {
     Vec3 a = lerp(from, to, e);
     object()->setLocalRotation(Quat::fromEulerDegrees(a.x, a.y, a.z));
 }
 
-void TweenScale::describe(TypeBuilder<TweenScale>& t) {
-    t.inherits<Tween>();
-    t.field("from", &TweenScale::from);
-    t.field("to", &TweenScale::to);
-}
 void TweenScale::apply(float e) {
     object()->setLocalScale(lerp(from, to, e));
 }
@@ -146,11 +119,6 @@ bool largestLocalMatrix(const Object& o, Affine& out) {
     return false;
 }
 
-void TweenAlpha::describe(TypeBuilder<TweenAlpha>& t) {
-    t.inherits<Tween>();
-    t.field("from", &TweenAlpha::from);
-    t.field("to", &TweenAlpha::to);
-}
 void TweenAlpha::apply(float e) {
     float a = lerp(from, to, e);
     if (auto* p = object()->get<PictureWidget>())

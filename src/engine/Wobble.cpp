@@ -2,19 +2,9 @@
 
 #include <cmath>
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 
 namespace qe {
-
-void Wobble::describe(TypeBuilder<Wobble>& t) {
-    t.field("duration", &Wobble::duration);
-    t.field("swings", &Wobble::swings);
-    t.field("angle", &Wobble::angle);
-    t.field("swell", &Wobble::swell);
-    t.field("sway", &Wobble::sway);
-    t.handler("Play", &Wobble::Play);
-}
 
 float Wobble::swing(float u, float swings) {
     if (u <= 0 || u >= 1) return 0;

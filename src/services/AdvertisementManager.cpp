@@ -1,22 +1,11 @@
 #include "services/AdvertisementManager.h"
 
 #include "core/GameManager.h"
-#include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "services/BasicAdNetwork.h"
-
-void AdvertisementManager::describe(qe::TypeBuilder<AdvertisementManager>& t) {
-    t.field("bannerAdPosition", &AdvertisementManager::bannerAdPosition);
-    t.field("androidBannerAds", &AdvertisementManager::androidBannerAds);
-    t.field("androidInterstitialAndVideoAds", &AdvertisementManager::androidInterstitialAndVideoAds);
-    t.field("iOSBannerAds", &AdvertisementManager::iOSBannerAds);
-    t.field("iOSInterstitialAndVideoAds", &AdvertisementManager::iOSInterstitialAndVideoAds);
-    t.field("windowsBannerAds", &AdvertisementManager::windowsBannerAds);
-    t.field("windowsInterstitialAndVideoAds", &AdvertisementManager::windowsInterstitialAndVideoAds);
-    t.field("adsLoop", &AdvertisementManager::adsLoop);
-}
 
 void AdvertisementManager::awake() {
     instance = this;

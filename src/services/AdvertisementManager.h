@@ -7,7 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 #include "services/AdEnums.h"
 
 class BasicAdNetwork;

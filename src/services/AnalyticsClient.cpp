@@ -5,8 +5,8 @@
 #include <random>
 
 #include "BuildSettings.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/AtomicFile.h"
 #include "platform/Browser.h"
@@ -60,8 +60,6 @@ double steadySeconds() {
 
 AnalyticsClient::AnalyticsClient() = default;
 AnalyticsClient::~AnalyticsClient() = default;
-
-void AnalyticsClient::describe(qe::TypeBuilder<AnalyticsClient>&) {}
 
 bool AnalyticsClient::useTestCollector(const std::string& url, std::string& error) {
     qe::UrlParts parts;

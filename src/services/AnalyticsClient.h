@@ -18,7 +18,7 @@
 
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 
 namespace qe {
 class HttpClient;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "engine/FieldCodecs.h"
 #include "services/Constants.h"
 
 CaptureGalleryScreenshot::CaptureGalleryScreenshot() : localTime(LocalNow) {}
@@ -12,10 +11,6 @@ std::tm CaptureGalleryScreenshot::LocalNow() {
     std::tm local{};
     localtime_r(&now, &local);
     return local;
-}
-
-void CaptureGalleryScreenshot::describe(qe::TypeBuilder<CaptureGalleryScreenshot>& t) {
-    t.handler("TakeScreenshot", &CaptureGalleryScreenshot::TakeScreenshot);
 }
 
 void CaptureGalleryScreenshot::awake() {

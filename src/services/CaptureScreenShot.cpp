@@ -1,19 +1,9 @@
 #include "services/CaptureScreenShot.h"
 
 #include "core/SoundManager.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "services/CaptureGalleryScreenshot.h"
-
-void CaptureScreenShot::describe(qe::TypeBuilder<CaptureScreenShot>& t) {
-    t.field("cameraFlashObject", &CaptureScreenShot::cameraFlashObject);
-    t.field("buttons", &CaptureScreenShot::buttons);
-    t.field("logos", &CaptureScreenShot::logos);
-    t.handler("CameraBtnClick", &CaptureScreenShot::CameraBtnClick);
-    t.handler("SetCameraFlashOff", &CaptureScreenShot::SetCameraFlashOff);
-    t.handler("EnableButtons", &CaptureScreenShot::EnableButtons);
-}
 
 void CaptureScreenShot::CameraBtnClick() {
     if (auto* sound = Singleton<SoundManager>::Instance()) sound->PlayCameraClickSound();

@@ -1,13 +1,8 @@
 #include "services/GoogleAnalytics.h"
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "services/AnalyticsClient.h"
-
-void GoogleAnalytics::describe(qe::TypeBuilder<GoogleAnalytics>& t) {
-    t.field("GAComponent", &GoogleAnalytics::GAComponent);
-}
 
 void GoogleAnalytics::awake() {
     if (_instance && _instance != this) {

@@ -5,24 +5,11 @@
 #include "BuildSettings.h"
 #include "core/GrownUpGate.h"
 #include "core/SoundManager.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
 #include "services/AdvertisementManager.h"
-
-void HouseAdNetwork::describe(qe::TypeBuilder<HouseAdNetwork>& t) {
-    t.inherits<BasicAdNetwork>();
-    t.field("network", &HouseAdNetwork::network);
-    t.field("bannerObject", &HouseAdNetwork::bannerObject);
-    t.field("interstitialObject", &HouseAdNetwork::interstitialObject);
-    t.field("loadDelay", &HouseAdNetwork::loadDelay);
-    t.field("topPosition", &HouseAdNetwork::topPosition);
-    t.field("bottomPosition", &HouseAdNetwork::bottomPosition);
-    t.handler("OnCloseClicked", &HouseAdNetwork::OnCloseClicked);
-    t.handler("OnCallToActionClicked", &HouseAdNetwork::OnCallToActionClicked);
-}
 
 void HouseAdNetwork::awake() {
     // What an adapter shows is an ad, whatever its layout calls it: a photo of the game leaves it out.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "platform/AtomicFile.h"
 #include "platform/Browser.h"
@@ -17,10 +17,6 @@
 #include "services/GallerySaver.h"
 
 namespace fs = std::filesystem;
-
-void NativeShareTest::describe(qe::TypeBuilder<NativeShareTest>& t) {
-    t.handler("OnShare", &NativeShareTest::OnShare);
-}
 
 void NativeShareTest::awake() {
     qe::World* w = world();

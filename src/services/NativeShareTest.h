@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/Singleton.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 #include "services/ShareSheet.h"
 
 namespace qe {

@@ -4,18 +4,9 @@
 #include <cmath>
 
 #include "engine/Easing.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "services/CaptureGalleryScreenshot.h"
-
-void PhotoAlbumFlight::describe(qe::TypeBuilder<PhotoAlbumFlight>& t) {
-    t.field("album", &PhotoAlbumFlight::album);
-    t.field("photo", &PhotoAlbumFlight::photo);
-    t.field("flightSeconds", &PhotoAlbumFlight::flightSeconds);
-    t.field("staySeconds", &PhotoAlbumFlight::staySeconds);
-    t.handler("Play", &PhotoAlbumFlight::Play);
-}
 
 void PhotoAlbumFlight::start() {
     if (album) album->setActive(false);

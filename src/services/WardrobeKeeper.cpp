@@ -2,16 +2,12 @@
 
 #include "core/GameManager.h"
 #include "core/WardrobeHook.h"
-#include "engine/FieldCodecs.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/WholeNumber.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "services/WardrobeThumbnail.h"
-
-void WardrobeKeeper::describe(qe::TypeBuilder<WardrobeKeeper>& t) {
-    (void)t;
-}
 
 void WardrobeKeeper::awake() {
     store();  // read at start-up, so that a missing or damaged file is told about at once

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/Singleton.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 #include "services/WardrobeStore.h"
 
 class WardrobeKeeper : public Singleton<WardrobeKeeper> {

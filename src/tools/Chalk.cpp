@@ -1,15 +1,9 @@
 #include "tools/Chalk.h"
 
 #include "core/SoundManager.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "engine/TriggerArea.h"
-
-void Chalk::describe(qe::TypeBuilder<Chalk>& t) {
-    t.field("chalkFX", &Chalk::chalkFX);
-    t.field("onDone", &Chalk::onDone);
-}
 
 void Chalk::start() {
     if (SoundManager* s = sound()) s->creamApplySound = chalkFX;

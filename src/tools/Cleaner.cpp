@@ -2,22 +2,11 @@
 
 #include "core/EmitShineParticles.h"
 #include "core/SoundManager.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/Task.h"
 #include "engine/TriggerArea.h"
 #include "tools/RepairProgress.h"
-
-void Cleaner::describe(qe::TypeBuilder<Cleaner>& t) {
-    t.field("progress", &Cleaner::progress);
-    t.field("dresStains", &Cleaner::dresStains);
-    t.field("dropParticle", &Cleaner::dropParticle);
-    t.field("spray", &Cleaner::spray);
-    t.field("onDone", &Cleaner::onDone);
-    t.handler("OnPressed", &Cleaner::OnPressed);
-    t.handler("OnReleased", &Cleaner::OnReleased);
-}
 
 void Cleaner::start() {
     if (SoundManager* s = sound()) s->creamApplySound = spray;

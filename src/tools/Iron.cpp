@@ -2,22 +2,11 @@
 
 #include "core/EmitShineParticles.h"
 #include "core/SoundManager.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/Task.h"
 #include "engine/TriggerArea.h"
 #include "tools/RepairProgress.h"
-
-void Iron::describe(qe::TypeBuilder<Iron>& t) {
-    t.field("progress", &Iron::progress);
-    t.field("dressWrinkles", &Iron::dressWrinkles);
-    t.field("onDone", &Iron::onDone);
-    t.field("steam", &Iron::steam);
-    t.field("steamParticles", &Iron::steamParticles);
-    t.handler("OnPressed", &Iron::OnPressed);
-    t.handler("OnReleased", &Iron::OnReleased);
-}
 
 void Iron::start() {
     if (SoundManager* s = sound()) s->creamApplySound = steam;

@@ -4,7 +4,6 @@
 #include "core/SoundManager.h"
 #include "engine/AudioSource.h"
 #include "engine/DragObject.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "engine/TouchArea.h"
@@ -20,18 +19,6 @@ void stopToolLoop(SoundManager* sound) {
 }
 
 }  // namespace
-
-void Scissors::describe(qe::TypeBuilder<Scissors>& t) {
-    t.field("_scissor", &Scissors::_scissor);
-    t.field("cloth", &Scissors::cloth);
-    t.field("separateCloth", &Scissors::separateCloth);
-    t.field("dottedLine", &Scissors::dottedLine);
-    t.field("nextBtn", &Scissors::nextBtn);
-    t.field("scissorFX", &Scissors::scissorFX);
-    t.field("onDone", &Scissors::onDone);
-    t.handler("OnPress", &Scissors::OnPress);
-    t.handler("OnRelease", &Scissors::OnRelease);
-}
 
 void Scissors::start() {
     if (SoundManager* s = sound()) s->creamApplySound = scissorFX;

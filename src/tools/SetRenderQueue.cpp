@@ -1,11 +1,6 @@
 #include "tools/SetRenderQueue.h"
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
-
-void SetRenderQueue::describe(qe::TypeBuilder<SetRenderQueue>& t) {
-    t.field("renderQueue", &SetRenderQueue::renderQueue);
-}
 
 void SetRenderQueue::start() {
     ren = object()->get<qe::Widget>();

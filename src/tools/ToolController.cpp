@@ -2,16 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
-
-void ToolController::describe(qe::TypeBuilder<ToolController>& t) {
-    t.field("initial_pos_flag", &ToolController::initial_pos_flag);
-    t.field("_gesture", &ToolController::_gesture);
-    t.handler("SeeToolInitialPosition", &ToolController::SeeToolInitialPosition);
-    t.handler("SetStartPosition", &ToolController::SetStartPosition);
-}
 
 void ToolController::awake() {
     // The toolkit tells only switched-on components about touches. A finger lifted while the

@@ -5,7 +5,7 @@
 // the garment that fills the repair screen's bar.
 #include <string_view>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
 
 class SoundManager;
 namespace qe {

@@ -4,7 +4,6 @@
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
@@ -14,19 +13,6 @@
 #include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
-
-void ColorSelectionPanel::describe(qe::TypeBuilder<ColorSelectionPanel>& t) {
-    t.inherits<BasePanel>();
-    t.field("_cloth", &ColorSelectionPanel::_cloth);
-    t.field("_gesture", &ColorSelectionPanel::_gesture);
-    t.field("mainGridItems", &ColorSelectionPanel::mainGridItems);
-    t.field("tapeOnScreen", &ColorSelectionPanel::tapeOnScreen);
-    t.field("scissorOnScreen", &ColorSelectionPanel::scissorOnScreen);
-    t.handler("OnColorSelected", &ColorSelectionPanel::OnColorSelected);
-    t.handler("OnTapeSelected", &ColorSelectionPanel::OnTapeSelected);
-    t.handler("OnScissorSelected", &ColorSelectionPanel::OnScissorSelected);
-    t.handler("OnNextBtnClicked", &ColorSelectionPanel::OnNextBtnClicked);
-}
 
 void ColorSelectionPanel::awake() {
     BasePanel::awake();

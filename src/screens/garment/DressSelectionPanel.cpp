@@ -3,7 +3,6 @@
 #include "core/EmitShineParticles.h"
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/Task.h"
@@ -23,29 +22,6 @@ SoundManager* soundManager() {
     return Singleton<SoundManager>::Instance();
 }
 }  // namespace
-
-void DressSelectionPanel::describe(qe::TypeBuilder<DressSelectionPanel>& t) {
-    t.inherits<BasePanel>();
-    t.field("firstPage", &DressSelectionPanel::firstPage);
-    t.field("secondPage", &DressSelectionPanel::secondPage);
-    t.field("_book", &DressSelectionPanel::_book);
-    t.field("firstPageTex", &DressSelectionPanel::firstPageTex);
-    t.field("secondPageTex", &DressSelectionPanel::secondPageTex);
-    t.field("halfText", &DressSelectionPanel::halfText);
-    t.field("boyfirstPageTex", &DressSelectionPanel::boyfirstPageTex);
-    t.field("boysecondPageTex", &DressSelectionPanel::boysecondPageTex);
-    t.field("boyhalfText", &DressSelectionPanel::boyhalfText);
-    t.field("bookTex", &DressSelectionPanel::bookTex);
-    t.field("gestures", &DressSelectionPanel::gestures);
-    t.field("dressColiider", &DressSelectionPanel::dressColiider);
-    t.field("nextBtn", &DressSelectionPanel::nextBtn);
-    t.field("pageCount", &DressSelectionPanel::pageCount);
-    t.field("textCount", &DressSelectionPanel::textCount);
-    t.handler("FirstPageDrag", &DressSelectionPanel::FirstPageDrag);
-    t.handler("SecondPageDrag", &DressSelectionPanel::SecondPageDrag);
-    t.handler("OnDressSelected", &DressSelectionPanel::OnDressSelected);
-    t.handler("OnNextBtnClicked", &DressSelectionPanel::OnNextBtnClicked);
-}
 
 void DressSelectionPanel::awake() {
     BasePanel::awake();

@@ -4,7 +4,6 @@
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/TouchArea.h"
 #include "screens/ScreenHelpers.h"
@@ -23,16 +22,6 @@ constexpr SectionChoice kSections[] = {
     {"RepairingSection", Section::Repair, Section::Boy, Section::Girl},
 };
 }  // namespace
-
-void SelectionScreenPanel::describe(qe::TypeBuilder<SelectionScreenPanel>& t) {
-    t.inherits<BasePanel>();
-    t.field("unableSection", &SelectionScreenPanel::unableSection);
-    t.field("_label", &SelectionScreenPanel::_label);
-    t.field("nextBtn", &SelectionScreenPanel::nextBtn);
-    t.handler("OnSectionClicked", &SelectionScreenPanel::OnSectionClicked);
-    t.handler("UnableTheSection", &SelectionScreenPanel::UnableTheSection);
-    t.handler("OnNextBtnClicked", &SelectionScreenPanel::OnNextBtnClicked);
-}
 
 void SelectionScreenPanel::start() {
     if (auto* ads = AdvertisementManager::Instance()) {

@@ -23,27 +23,6 @@ void tint(qe::Object* o, const qe::Color& c) {
 }
 }  // namespace
 
-void DressCuttingPanel::describe(qe::TypeBuilder<DressCuttingPanel>& t) {
-    t.inherits<BasePanel>();
-    t.field("mainGridItems", &DressCuttingPanel::mainGridItems);
-    t.field("mainGridItemsGesture", &DressCuttingPanel::mainGridItemsGesture);
-    t.field("screenItems", &DressCuttingPanel::screenItems);
-    t.field("frocks", &DressCuttingPanel::frocks);
-    t.field("shirts", &DressCuttingPanel::shirts);
-    t.field("shorts", &DressCuttingPanel::shorts);
-    t.field("pants", &DressCuttingPanel::pants);
-    t.field("tops", &DressCuttingPanel::tops);
-    t.field("boyShirts", &DressCuttingPanel::boyShirts);
-    t.field("boyShorts", &DressCuttingPanel::boyShorts);
-    t.field("boyPants", &DressCuttingPanel::boyPants);
-    t.field("bgCloth", &DressCuttingPanel::bgCloth);
-    t.handler("OnChalkSelected", &DressCuttingPanel::OnChalkSelected);
-    t.handler("OnScissorSelected", &DressCuttingPanel::OnScissorSelected);
-    t.handler("OnNextBtnClicked", &DressCuttingPanel::OnNextBtnClicked);
-    t.handler("ActiveScissor", &DressCuttingPanel::ActiveScissor);
-    t.handler("ShowFinalDress", &DressCuttingPanel::ShowFinalDress);
-}
-
 void DressCuttingPanel::start() {
     BasePanel::start();
     GameManager* gm = Singleton<GameManager>::Instance();

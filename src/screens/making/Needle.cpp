@@ -5,7 +5,6 @@
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
 #include "engine/DragObject.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/Task.h"
@@ -14,18 +13,6 @@
 #include "engine/World.h"
 #include "services/AdvertisementManager.h"
 #include "services/WardrobeKeeper.h"
-
-void Needle::describe(qe::TypeBuilder<Needle>& t) {
-    t.field("dottedLines", &Needle::dottedLines);
-    t.field("_cloth", &Needle::_cloth);
-    t.field("verticalGesture", &Needle::verticalGesture);
-    t.field("horizontalGesture", &Needle::horizontalGesture);
-    t.field("_machine", &Needle::_machine);
-    t.field("finalDress", &Needle::finalDress);
-    t.field("finalScreen", &Needle::finalScreen);
-    t.field("settings", &Needle::settings);
-    t.field("sewingFX", &Needle::sewingFX);
-}
 
 void Needle::start() {
     show(verticalGesture, true);

@@ -10,11 +10,6 @@
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
 
-void SewingClothPattern::describe(qe::TypeBuilder<SewingClothPattern>& t) {
-    t.field("needlePoint", &SewingClothPattern::needlePoint);
-    t.field("layoutFolder", &SewingClothPattern::layoutFolder);
-}
-
 std::string SewingClothPattern::GarmentKey(int sectionSelected, const std::string& dressType,
                                            const std::string& dressNum) {
     if (dressType.empty()) return {};

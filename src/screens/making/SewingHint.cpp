@@ -2,17 +2,9 @@
 
 #include <string>
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/TriggerArea.h"
 #include "engine/Tween.h"
-
-void SewingHint::describe(qe::TypeBuilder<SewingHint>& t) {
-    t.field("needle", &SewingHint::needle);
-    t.field("dots", &SewingHint::dots);
-    t.field("axis", &SewingHint::axis);
-    t.field("stroke", &SewingHint::stroke);
-}
 
 void SewingHint::start() {
     m_tween = object()->get<qe::TweenPosition>();

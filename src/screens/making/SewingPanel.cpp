@@ -5,7 +5,6 @@
 #include "core/GrownUpGate.h"
 #include "core/SoundManager.h"
 #include "engine/AudioSource.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWarmer.h"
 #include "engine/PictureWidget.h"
@@ -17,23 +16,6 @@
 #include "screens/making/SewingClothPattern.h"
 #include "services/AdvertisementManager.h"
 #include "services/NativeShareTest.h"
-
-void SewingPanel::describe(qe::TypeBuilder<SewingPanel>& t) {
-    t.inherits<BasePanel>();
-    t.field("_cloth", &SewingPanel::_cloth);
-    t.field("finalDress", &SewingPanel::finalDress);
-    t.field("needle", &SewingPanel::needle);
-    t.field("buttons", &SewingPanel::buttons);
-    t.field("logos", &SewingPanel::logos);
-    t.handler("OnClothPressed", &SewingPanel::OnClothPressed);
-    t.handler("OnClothReleased", &SewingPanel::OnClothReleased);
-    t.handler("OnClothPress", &SewingPanel::OnClothPress);
-    t.handler("OnShareButtonClicked", &SewingPanel::OnShareButtonClicked);
-    t.handler("OnFeedBackClicked", &SewingPanel::OnFeedBackClicked);
-    t.handler("OnHomeButtonClicked", &SewingPanel::OnHomeButtonClicked);
-    t.handler("OnBacktoSelectionClicked", &SewingPanel::OnBacktoSelectionClicked);
-    t.handler("OnButtonsEnable", &SewingPanel::OnButtonsEnable);
-}
 
 const char* SewingPanel::FinishedGarmentFolder(int sectionSelected, const std::string& dressType) {
     if (sectionSelected == Section::Girl) {

@@ -2,33 +2,12 @@
 
 #include "core/GameManager.h"
 #include "engine/Button.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "platform/Log.h"
 #include "screens/ScreenHelpers.h"
-
-void BaseButtonsMenu::describe(qe::TypeBuilder<BaseButtonsMenu>& t) {
-    t.field("isMenuExpanded", &BaseButtonsMenu::isMenuExpanded);
-    t.field("isEnable", &BaseButtonsMenu::isEnable);
-    t.field("isNextButtonVisible", &BaseButtonsMenu::isNextButtonVisible);
-    t.field("isBackButtonVisible", &BaseButtonsMenu::isBackButtonVisible);
-    t.field("MenuButton", &BaseButtonsMenu::MenuButton);
-    t.field("HomeButton", &BaseButtonsMenu::HomeButton);
-    t.field("ReplayButton", &BaseButtonsMenu::ReplayButton);
-    t.field("SoundButton", &BaseButtonsMenu::SoundButton);
-    t.field("backButton", &BaseButtonsMenu::backButton);
-    t.field("nextButton", &BaseButtonsMenu::nextButton);
-    t.handler("OnMenuButtonClicked", &BaseButtonsMenu::OnMenuButtonClicked);
-    t.handler("OnHomeButtonClicked", &BaseButtonsMenu::OnHomeButtonClicked);
-    t.handler("OnReplayButtonClicked", &BaseButtonsMenu::OnReplayButtonClicked);
-    t.handler("OnSoundButtonClicked", &BaseButtonsMenu::OnSoundButtonClicked);
-    t.handler("toogleEnable", &BaseButtonsMenu::toogleEnable);
-    t.handler("showNextButton", &BaseButtonsMenu::showNextButton);
-    t.handler("runScaleTween", &BaseButtonsMenu::runScaleTween);
-}
 
 void BaseButtonsMenu::hideOptionalButtons() {
     if (backButton && !isBackButtonVisible) backButton->setActive(false);

@@ -3,19 +3,11 @@
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "engine/Tween.h"
 #include "screens/ScreenHelpers.h"
 #include "services/GoogleAnalytics.h"
-
-void GDPRConsent::describe(qe::TypeBuilder<GDPRConsent>& t) {
-    t.inherits<BasePanel>();
-    t.field("tick", &GDPRConsent::tick);
-    t.field("panelContainer", &GDPRConsent::panelContainer);
-    t.handler("OnAgree", &GDPRConsent::OnAgree);
-}
 
 void GDPRConsent::start() {
     GameManager* manager = Singleton<GameManager>::Instance();

@@ -2,19 +2,11 @@
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
-
-void GDPRConsentWithdrawal::describe(qe::TypeBuilder<GDPRConsentWithdrawal>& t) {
-    t.inherits<BasePanel>();
-    t.field("tick", &GDPRConsentWithdrawal::tick);
-    t.handler("OnAgree", &GDPRConsentWithdrawal::OnAgree);
-    t.handler("OnCross", &GDPRConsentWithdrawal::OnCross);
-}
 
 void GDPRConsentWithdrawal::OnAgree() {
     // Logged while analytics is still on, so the withdrawal itself is reported.

@@ -5,9 +5,9 @@
 
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Label.h"
 #include "engine/Object.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/Strings.h"
 #include "engine/Task.h"
 #include "engine/TouchArea.h"
@@ -32,23 +32,6 @@ uint64_t installSalt(qe::Prefs& prefs) {
     return salt;
 }
 }  // namespace
-
-void GrownUpCheck::describe(qe::TypeBuilder<GrownUpCheck>& t) {
-    t.inherits<BasePanel>();
-    t.field("question", &GrownUpCheck::question);
-    t.field("hint", &GrownUpCheck::hint);
-    t.field("keys", &GrownUpCheck::keys);
-    t.field("deleteKey", &GrownUpCheck::deleteKey);
-    t.field("slots", &GrownUpCheck::slots);
-    t.field("entry", &GrownUpCheck::entry);
-    t.field("rest", &GrownUpCheck::rest);
-    t.field("restRing", &GrownUpCheck::restRing);
-    t.field("wrongBeforeRest", &GrownUpCheck::wrongBeforeRest);
-    t.field("restSeconds", &GrownUpCheck::restSeconds);
-    t.handler("OnKey", &GrownUpCheck::OnKey);
-    t.handler("OnDelete", &GrownUpCheck::OnDelete);
-    t.handler("OnCross", &GrownUpCheck::OnCross);
-}
 
 void GrownUpCheck::start() {
     // Every opening asks other digits, in this run and the next, so a child who watched a grown-up

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/BasePanel.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 
 namespace qe {
 class Object;

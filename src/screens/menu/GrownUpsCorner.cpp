@@ -6,7 +6,6 @@
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
 #include "core/WardrobeHook.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Label.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
@@ -48,31 +47,6 @@ std::string shortPath(const std::filesystem::path& folder) {
     return text;
 }
 }  // namespace
-
-void GrownUpsCorner::describe(qe::TypeBuilder<GrownUpsCorner>& t) {
-    t.inherits<BasePanel>();
-    t.field("consentState", &GrownUpsCorner::consentState);
-    t.field("photosFolder", &GrownUpsCorner::photosFolder);
-    t.field("photosButton", &GrownUpsCorner::photosButton);
-    t.field("musicSwitch", &GrownUpsCorner::musicSwitch);
-    t.field("effectsSwitch", &GrownUpsCorner::effectsSwitch);
-    t.field("languageName", &GrownUpsCorner::languageName);
-    t.field("wardrobeRow", &GrownUpsCorner::wardrobeRow);
-    t.field("wardrobeConfirm", &GrownUpsCorner::wardrobeConfirm);
-    t.field("storageNote", &GrownUpsCorner::storageNote);
-    t.field("switchOn", &GrownUpsCorner::switchOn);
-    t.field("switchOff", &GrownUpsCorner::switchOff);
-    t.handler("OnConsentClicked", &GrownUpsCorner::OnConsentClicked);
-    t.handler("OnPhotosClicked", &GrownUpsCorner::OnPhotosClicked);
-    t.handler("OnMusicClicked", &GrownUpsCorner::OnMusicClicked);
-    t.handler("OnEffectsClicked", &GrownUpsCorner::OnEffectsClicked);
-    t.handler("OnLanguageClicked", &GrownUpsCorner::OnLanguageClicked);
-    t.handler("OnPolicyClicked", &GrownUpsCorner::OnPolicyClicked);
-    t.handler("OnWardrobeClicked", &GrownUpsCorner::OnWardrobeClicked);
-    t.handler("OnWardrobeYes", &GrownUpsCorner::OnWardrobeYes);
-    t.handler("OnWardrobeNo", &GrownUpsCorner::OnWardrobeNo);
-    t.handler("OnCross", &GrownUpsCorner::OnCross);
-}
 
 void GrownUpsCorner::start() {
     if (wardrobeConfirm) wardrobeConfirm->setActive(false);

@@ -2,14 +2,8 @@
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
-#include "engine/FieldCodecs.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/ScreenTypes.h"
-
-void LoadingPanel::describe(qe::TypeBuilder<LoadingPanel>& t) {
-    t.inherits<BasePanel>();
-    t.handler("LoadNextScene", &LoadingPanel::LoadNextScene);
-}
 
 void LoadingPanel::LoadNextScene() {
     GameManager* manager = Singleton<GameManager>::Instance();

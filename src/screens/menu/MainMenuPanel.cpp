@@ -4,27 +4,12 @@
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
 #include "core/SoundManager.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "platform/Links.h"
 #include "screens/ScreenHelpers.h"
 #include "services/AdvertisementManager.h"
 #include "services/GoogleAnalytics.h"
-
-void MainMenuPanel::describe(qe::TypeBuilder<MainMenuPanel>& t) {
-    t.inherits<BasePanel>();
-    t.field("soundOn", &MainMenuPanel::soundOn);
-    t.field("soundOff", &MainMenuPanel::soundOff);
-    t.field("dummy", &MainMenuPanel::dummy);
-    t.handler("OnPlayButtonClicked", &MainMenuPanel::OnPlayButtonClicked);
-    t.handler("OnWardrobeButtonClicked", &MainMenuPanel::OnWardrobeButtonClicked);
-    t.handler("OnFeedBackClicked", &MainMenuPanel::OnFeedBackClicked);
-    t.handler("OnPrivacyPolicyButtonClicked", &MainMenuPanel::OnPrivacyPolicyButtonClicked);
-    t.handler("OnMoreGamesButtonClicked", &MainMenuPanel::OnMoreGamesButtonClicked);
-    t.handler("OnSoundButtonClicked", &MainMenuPanel::OnSoundButtonClicked);
-    t.handler("OnGrownUpsButtonClicked", &MainMenuPanel::OnGrownUpsButtonClicked);
-}
 
 void MainMenuPanel::start() {
     // Arms the back key's quit rule.

@@ -3,16 +3,9 @@
 #include "BuildSettings.h"
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "engine/FieldCodecs.h"
 #include "engine/World.h"
 #include "platform/Links.h"
 #include "screens/ScreenHelpers.h"
-
-void PrivacyPolicyPanel::describe(qe::TypeBuilder<PrivacyPolicyPanel>& t) {
-    t.inherits<BasePanel>();
-    t.handler("OnOkButtonClicked", &PrivacyPolicyPanel::OnOkButtonClicked);
-    t.handler("OnWebButtonClicked", &PrivacyPolicyPanel::OnWebButtonClicked);
-}
 
 void PrivacyPolicyPanel::OnOkButtonClicked() {
     screens::playClick();

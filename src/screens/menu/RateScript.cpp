@@ -4,7 +4,6 @@
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/WholeNumber.h"
@@ -20,19 +19,6 @@
 RateScript::RateScript()
     : rateUsURL(qe::runsOnMobile() ? "market://details?id=" + Constants::GAME_BUNDLE_ID
                                    : std::string(buildsettings::kStorePage)) {}
-
-void RateScript::describe(qe::TypeBuilder<RateScript>& t) {
-    t.inherits<BasePanel>();
-    t.field("emptyStar", &RateScript::emptyStar);
-    t.field("fullStar", &RateScript::fullStar);
-    t.field("starsRoot", &RateScript::starsRoot);
-    t.handler("btnStarClicked", &RateScript::btnStarClicked);
-    t.handler("btnRate", &RateScript::btnRate);
-    t.handler("btnNotNow", &RateScript::btnNotNow);
-    t.handler("SendEmail", &RateScript::SendEmail);
-    t.handler("DisableAll", &RateScript::DisableAll);
-    t.handler("Enable", &RateScript::Enable);
-}
 
 void RateScript::start() {
     stars.clear();

@@ -2,26 +2,11 @@
 
 #include "core/GameNavigationController.h"
 #include "core/GrownUpGate.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
 #include "engine/Tween.h"
 #include "screens/ScreenHelpers.h"
-
-void Setting::describe(qe::TypeBuilder<Setting>& t) {
-    t.field("buttons", &Setting::buttons);
-    t.field("flag", &Setting::flag);
-    t.field("musicBtn", &Setting::musicBtn);
-    t.field("musicOn", &Setting::musicOn);
-    t.field("musicOff", &Setting::musicOff);
-    t.handler("OnClick", &Setting::OnClick);
-    t.handler("HomeBtnCallBack", &Setting::HomeBtnCallBack);
-    t.handler("SoundOnBtnCallBack", &Setting::SoundOnBtnCallBack);
-    t.handler("OnCameraButtonClicked", &Setting::OnCameraButtonClicked);
-    t.handler("OnRefreshButtonclicked", &Setting::OnRefreshButtonclicked);
-    t.handler("OnPopupBtnClicked", &Setting::OnPopupBtnClicked);
-}
 
 void Setting::showMusicPicture(qe::Picture* picture) {
     if (!musicBtn) {

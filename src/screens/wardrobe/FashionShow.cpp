@@ -10,18 +10,6 @@
 #include "screens/wardrobe/WardrobeCharacter.h"
 #include "services/CaptureScreenShot.h"
 
-void FashionShow::describe(qe::TypeBuilder<FashionShow>& t) {
-    t.field("show", &FashionShow::show);
-    t.field("curtainLeft", &FashionShow::curtainLeft);
-    t.field("curtainRight", &FashionShow::curtainRight);
-    t.field("lights", &FashionShow::lights);
-    t.field("camera", &FashionShow::camera);
-    t.field("openSeconds", &FashionShow::openSeconds);
-    t.field("twirlSeconds", &FashionShow::twirlSeconds);
-    t.field("curtainTravel", &FashionShow::curtainTravel);
-    t.handler("Open", &FashionShow::Open);
-}
-
 void FashionShow::awake() {
     if (curtainLeft) m_leftX = curtainLeft->localPosition().x;
     if (curtainRight) m_rightX = curtainRight->localPosition().x;

@@ -5,7 +5,8 @@
 // then the curtain closes again.
 #include <functional>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 
 namespace qe {
 class Object;

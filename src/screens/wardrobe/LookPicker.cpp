@@ -19,8 +19,6 @@ constexpr Row kRows[] = {{"Skin", &CharacterLook::skin, CharacterLook::kSkins},
                          {"HairColour", &CharacterLook::hairColour, CharacterLook::kHairColours}};
 }  // namespace
 
-void LookPicker::describe(qe::TypeBuilder<LookPicker>&) {}
-
 void LookPicker::Show(const CharacterLook& look) {
     m_look = look;
     for (const Row& r : kRows) ring(r.name, look.*r.field);

@@ -4,7 +4,8 @@
 // only, a ring round each row's choice. A tap on a picture chooses it at once.
 #include <functional>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "platform/Math.h"
 #include "screens/wardrobe/WardrobeCharacter.h"
 

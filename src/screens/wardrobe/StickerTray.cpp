@@ -14,10 +14,6 @@ namespace {
 constexpr int kCarriedDepth = 300;  // over the stage and the trays
 }
 
-void StickerTray::describe(qe::TypeBuilder<StickerTray>& t) {
-    t.field("slideSeconds", &StickerTray::slideSeconds);
-}
-
 qe::Vec2 StickerTray::toLocal(qe::Vec2 canvasPoint) const {
     return object()->worldMatrix().inverse().apply(canvasPoint);
 }

@@ -6,7 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "platform/Math.h"
 
 namespace qe {

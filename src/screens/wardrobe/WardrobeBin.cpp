@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/SoundManager.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/TouchArea.h"
@@ -12,18 +11,6 @@
 #include "platform/AssetLoader.h"
 #include "screens/ScreenHelpers.h"
 #include "services/WardrobeThumbnail.h"
-
-void WardrobeBin::describe(qe::TypeBuilder<WardrobeBin>& t) {
-    t.field("garment", &WardrobeBin::garment);
-    t.field("wobble", &WardrobeBin::wobble);
-    t.field("reach", &WardrobeBin::reach);
-    t.field("garmentBox", &WardrobeBin::garmentBox);
-    t.handler("OnBinTapped", &WardrobeBin::OnBinTapped);
-    t.handler("OnGarmentTapped", &WardrobeBin::OnGarmentTapped);
-    t.handler("OnGarmentDown", &WardrobeBin::OnGarmentDown);
-    t.handler("OnGarmentDrag", &WardrobeBin::OnGarmentDrag);
-    t.handler("OnGarmentUp", &WardrobeBin::OnGarmentUp);
-}
 
 void WardrobeBin::awake() {
     if (garment) {

@@ -29,22 +29,6 @@ void setPictureOf(qe::Object* o, qe::Picture* picture) {
 }
 }  // namespace
 
-void WardrobeCharacter::describe(qe::TypeBuilder<WardrobeCharacter>& t) {
-    t.field("character", &WardrobeCharacter::character);
-    t.field("bottom", &WardrobeCharacter::bottom);
-    t.field("top", &WardrobeCharacter::top);
-    t.field("whole", &WardrobeCharacter::whole);
-    t.field("body", &WardrobeCharacter::body);
-    t.field("head", &WardrobeCharacter::head);
-    t.field("hairBack", &WardrobeCharacter::hairBack);
-    t.field("hairMid", &WardrobeCharacter::hairMid);
-    t.field("hairFront", &WardrobeCharacter::hairFront);
-    t.field("firstSkin", &WardrobeCharacter::firstSkin);
-    t.field("firstHair", &WardrobeCharacter::firstHair);
-    t.field("firstHairColour", &WardrobeCharacter::firstHairColour);
-    t.field("twirlSeconds", &WardrobeCharacter::twirlSeconds);
-}
-
 CharacterLook WardrobeCharacter::keptLook(qe::World* w) const {
     // A value out of range (an edited file) is the first look's.
     CharacterLook look{firstSkin, firstHair, firstHairColour};

@@ -6,8 +6,8 @@
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
 #include "engine/AudioSource.h"
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
+#include "engine/ScenarioProbes.h"
 #include "engine/World.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/ScreenTypes.h"
@@ -21,31 +21,6 @@
 #include "services/GoogleAnalytics.h"
 #include "services/StickerPlace.h"
 #include "services/WardrobeKeeper.h"
-
-void WardrobePanel::describe(qe::TypeBuilder<WardrobePanel>& t) {
-    t.inherits<BasePanel>();
-    t.field("rail", &WardrobePanel::rail);
-    t.field("girl", &WardrobePanel::girl);
-    t.field("boy", &WardrobePanel::boy);
-    t.field("bin", &WardrobePanel::bin);
-    t.field("stage", &WardrobePanel::stage);
-    t.field("stickers", &WardrobePanel::stickers);
-    t.field("picker", &WardrobePanel::picker);
-    t.field("lookButton", &WardrobePanel::lookButton);
-    t.field("fashionShow", &WardrobePanel::fashionShow);
-    t.field("empty", &WardrobePanel::empty);
-    t.field("sounds", &WardrobePanel::sounds);
-    t.field("swingSound", &WardrobePanel::swingSound);
-    t.field("bumpSound", &WardrobePanel::bumpSound);
-    t.field("twirlSound", &WardrobePanel::twirlSound);
-    t.field("lookSound", &WardrobePanel::lookSound);
-    t.field("stickSound", &WardrobePanel::stickSound);
-    t.handler("OnHomeButtonClicked", &WardrobePanel::OnHomeButtonClicked);
-    t.handler("OnLookButtonClicked", &WardrobePanel::OnLookButtonClicked);
-    t.handler("OnLookClosed", &WardrobePanel::OnLookClosed);
-    t.handler("OnPlayButtonClicked", &WardrobePanel::OnPlayButtonClicked);
-    t.handler("OnStagePressed", &WardrobePanel::OnStagePressed);
-}
 
 WardrobeStore* WardrobePanel::store() const {
     WardrobeKeeper* keeper = Singleton<WardrobeKeeper>::Instance();

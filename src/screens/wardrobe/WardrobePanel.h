@@ -5,7 +5,7 @@
 // the stage, a tray of stickers to put on what it wears, a bin to drag garments into, a camera for
 // the fashion show's photo and the home button. An empty wardrobe shows an inviting picture instead.
 #include "core/BasePanel.h"
-#include "engine/ScenarioProbes.h"
+#include "engine/ScenarioProbesFwd.h"
 
 namespace qe {
 class Object;

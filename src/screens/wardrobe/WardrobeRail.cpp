@@ -4,7 +4,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/FieldCodecs.h"
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/World.h"
@@ -24,15 +23,6 @@ void setDepths(qe::Object* o, int add) {
     for (auto& c : o->children()) setDepths(c.get(), add);
 }
 }  // namespace
-
-void WardrobeRail::describe(qe::TypeBuilder<WardrobeRail>& t) {
-    t.field("spacing", &WardrobeRail::spacing);
-    t.field("firstX", &WardrobeRail::firstX);
-    t.field("lastX", &WardrobeRail::lastX);
-    t.field("friction", &WardrobeRail::friction);
-    t.field("garmentY", &WardrobeRail::garmentY);
-    t.field("garmentBox", &WardrobeRail::garmentBox);
-}
 
 std::vector<WardrobeRail::ItemPicture> WardrobeRail::itemPictures(const WardrobeRecord& garment) const {
     std::vector<ItemPicture> out;

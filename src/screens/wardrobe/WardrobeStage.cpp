@@ -3,10 +3,6 @@
 #include "engine/Layout.h"
 #include "engine/World.h"
 
-void WardrobeStage::describe(qe::TypeBuilder<WardrobeStage>& t) {
-    t.field("holdSeconds", &WardrobeStage::holdSeconds);
-}
-
 void WardrobeStage::update(float) {
     qe::World* w = world();
     if (!w || m_mode != Mode::Pressed || w->time() - m_pressedAt < holdSeconds) return;

@@ -4,7 +4,8 @@
 // sticks there again; anywhere else it goes back to the tray).
 #include <functional>
 
-#include "engine/Reflect.h"
+#include "engine/Component.h"
+#include "engine/ReflectFwd.h"
 #include "platform/Math.h"
 
 class WardrobeStage : public qe::Component {
