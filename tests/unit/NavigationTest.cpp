@@ -42,7 +42,7 @@ std::string panelLayout(const std::string& name, const std::string& state, bool 
 struct Options {
     bool consentPushesMainMenu = false;
     bool duplicateMainMenu = false;
-    std::string extraPanels;  // more entries of the panel list, each written ", {...}"
+    std::string extraPanels = "";  // more entries of the panel list, each written ", {...}"
 };
 
 // The scene of the game in small: a user-interface root tagged "Camera" and a navigation
