@@ -5,6 +5,7 @@
 
 #include "core/GrownUpGate.h"
 #include "core/ScreenGraph.h"
+#include "engine/LaterRef.h"
 #include "engine/Layout.h"
 #include "engine/PictureWidget.h"
 #include "engine/Reflect.h"
@@ -18,6 +19,8 @@ constexpr const char* kCameraTag = "Camera";
 }  // namespace
 
 // ------------------------------------------------------------------ event
+
+GameNavigationController::~GameNavigationController() = default;
 
 GameNavigationController::GameStateChangedEvent::Subscription
 GameNavigationController::GameStateChangedEvent::subscribe(OnGameStateChange callback) {

@@ -25,15 +25,21 @@
 #include "core/BasePanel.h"
 #include "core/GameState.h"
 #include "engine/Component.h"
-#include "engine/LaterRef.h"
 #include "engine/PictureWarmer.h"
 #include "engine/ReflectFwd.h"
 #include "engine/ScenarioProbesFwd.h"
+
+namespace qe {
+// The panels' references (engine/LaterRef.h), needed only where the list is read.
+template <class T>
+class LaterRef;
+}  // namespace qe
 
 using OnGameStateChange = std::function<void(GameState)>;
 
 class GameNavigationController : public qe::Component {
 public:
+    ~GameNavigationController() override;  // where the panels' references are complete
     // What a scenario may ask: the navigation stack by state names, bottom first, and the live
     // copy of the front panel (nullptr when there is none).
     static constexpr qe::ProbeKey<std::vector<std::string>()> kStackProbe{"navigation stack"};
