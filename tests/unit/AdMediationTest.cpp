@@ -25,7 +25,6 @@
 #include "engine/Object.h"
 #include "engine/PictureWidget.h"
 #include "engine/ScenarioProbes.h"
-#include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Links.h"
@@ -362,10 +361,7 @@ TEST_F(HouseAdContent, TheHouseAdsShowTheMakersOtherGamesNeverThisOne) {
     std::string error;
     ASSERT_TRUE(run.start(error)) << error;
     GrownUpGate::setRequired(false);  // as in a grown-ups' build: the Play acts at once
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) run.step(1.0 / 60, false);
-    };
-    frames(2);
+    frames(run, 2);
     qe::World& world = run.world();
     HouseAdNetwork* banner = nullptr;
     HouseAdNetwork* interstitial = nullptr;
@@ -412,27 +408,22 @@ TEST_F(HouseAdContent, TheHouseAdsShowTheMakersOtherGamesNeverThisOne) {
     // Their Play: the makers' other games on the store.
     ASSERT_FALSE(leadsToThisGame(buildsettings::kMoreGamesUrl));
     const auto& opened = run.links().history();
-    auto tap = [&](qe::Object* o) {
-        qe::Vec2 p = o->get<qe::TouchArea>()->canvasCenter();
-        world.pushPointer({qe::PointerEvent::Type::Down, p});
-        frames(1);
-        world.pushPointer({qe::PointerEvent::Type::Up, p});
-        frames(1);
-    };
     AdvertisementManager* ads = AdvertisementManager::Instance();
     ASSERT_NE(ads, nullptr);
     ads->ShowBannerAd();
-    frames(60);
+    frames(run, 60);
     ASSERT_TRUE(banner->bannerVisible());
-    tap(banner->bannerObject);
+    tapOn(run, *banner->bannerObject);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.back(), buildsettings::kMoreGamesUrl);
     EXPECT_TRUE(banner->bannerVisible()) << "the banner stays";
 
-    frames(60 * 5);  // the interstitial loads
+    frames(run, 60 * 5);  // the interstitial loads
     ads->ShowAd(eAdsLoop::GAMEOVER);
     ASSERT_TRUE(interstitial->interstitialVisible());
-    tap(interstitial->interstitialObject->find("AdPlayButton"));
+    const qe::Object* play = interstitial->interstitialObject->find("AdPlayButton");
+    ASSERT_NE(play, nullptr);
+    tapOn(run, *play);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened.back(), buildsettings::kMoreGamesUrl);
     EXPECT_FALSE(interstitial->interstitialVisible()) << "the Play closes the interstitial";

@@ -1,13 +1,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
 
+#include "TestFolder.h"
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
 
@@ -45,9 +45,7 @@ long countLines(const Log& log, const std::string& text) {
 class AssetLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        base = fs::temp_directory_path() /
-               ("quiltora-assets-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        base = testkit::testFolder("assets");
         root = base / "assets";
         fs::create_directories(root);
         fs::create_directories(base / "outside");

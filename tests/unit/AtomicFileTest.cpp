@@ -1,7 +1,6 @@
 // Files the game keeps are written whole and in place of what was there, never through a link
 // left under their name or their temporary name; a new file takes the first free name.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestFolder.h"
 #include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -24,10 +24,7 @@ std::string readBytes(const fs::path& file) {
 class AtomicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("quiltora-atomic-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = testkit::testFolder("atomic");
         std::ofstream(folder / "elsewhere.txt") << "keep me";
     }
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestFolder.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 
@@ -71,9 +72,7 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        static int counter = 0;
-        base = fs::temp_directory_path() /
-               ("quiltora-audio-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        base = testkit::testFolder("audio");
         root = base / "assets";
         writeWav(root / "Sounds" / "Music.wav", 1.0);
         writeWav(root / "Sounds" / "Click.wav", 0.25);
@@ -558,7 +557,7 @@ TEST(GameSounds, NoSoundPeaksAboveMinusOneDbfs) {
 
 TEST(GameSounds, ABrokenOrCutOggFileIsNoSoundButNoCrash) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path base = fs::temp_directory_path() / ("quiltora-badogg-" + std::to_string(getpid()));
+    const fs::path base = testkit::testFolder("badogg");
     fs::create_directories(base / "Sounds");
     std::ifstream in(fs::path(QUILTORA_DATA_DIR) / "assets" / "Sounds" / "MenuMusic.ogg", std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -2,31 +2,23 @@
 // frame and readied what comes next while it waited, a tool that moves and the fades it starts
 // make no new textures.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "app/ScenarioRunner.h"
 #include "platform/Video.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class DrawnTexturesTest : public ::testing::Test, public app::ScenarioRunner::Observer {
+class DrawnTexturesTest : public testkit::HeadlessRun, public app::ScenarioRunner::Observer {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir = fs::temp_directory_path() / ("quiltora-textures-" + std::to_string(::getpid()));
-        fs::remove_all(prefsDir);
-        app::registerGame(hooks);
-        options.headless = true;
+        testkit::HeadlessRun::SetUp();
         options.drawEvery = 1;
         runner = std::make_unique<app::ScenarioRunner>(options, hooks, QUILTORA_DATA_DIR, prefsDir);
         runner->setObserver(this);
@@ -34,7 +26,7 @@ protected:
     }
     void TearDown() override {
         runner.reset();
-        fs::remove_all(prefsDir);
+        testkit::HeadlessRun::TearDown();
     }
     void runStarted(app::Run& started) override { run = &started; }
 
@@ -57,9 +49,6 @@ protected:
         for (int slice = 0; slice < 1000 && !run->warmedUp(); ++slice) run->warmUp(4);
     }
 
-    fs::path prefsDir;
-    app::GameHooks hooks;
-    app::Options options;
     std::unique_ptr<app::ScenarioRunner> runner;
     app::Run* run = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 
@@ -78,9 +79,7 @@ namespace {
 class DurableStepsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::canonical(fs::temp_directory_path()) / ("quiltora-durable-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = fs::canonical(testkit::testFolder("durable"));
         std::lock_guard<std::mutex> lock(g_spyMutex);
         g_seen.clear();
         g_spying = true;

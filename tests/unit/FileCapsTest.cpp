@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "TestFolder.h"
 #include "platform/FileRotation.h"
 #include "platform/Log.h"
 
@@ -12,15 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path freshFolder(const char* name) {
-    fs::path folder = fs::temp_directory_path() / ("quiltora-caps-" + std::string(name));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
 TEST(FileCaps, TheLogFileIsRotatedAndOnlyOneOlderPartIsKept) {
-    fs::path folder = freshFolder("log");
+    fs::path folder = testkit::testFolder("caps");
     fs::path file = folder / "quiltora.log";
     const std::string line(200, 'x');
     // Several runs, each opening the file again, together write five times the limit.
@@ -60,7 +54,7 @@ TEST(FileCaps, TheLogRemembersItsNewestLinesWithinItsBound) {
 }
 
 TEST(FileCaps, RotationLeavesSmallAndMissingFilesAlone) {
-    fs::path folder = freshFolder("rotate");
+    fs::path folder = testkit::testFolder("caps");
     fs::path file = folder / "store.jsonl";
     EXPECT_FALSE(qe::rotateWhenFull(file, 10));
     { std::ofstream(file) << "123456789"; }

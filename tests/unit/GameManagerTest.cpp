@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "core/CoreTypes.h"
 #include "core/DataProvider.h"
 #include "core/GameManager.h"
@@ -44,20 +44,15 @@ public:
     void onDisable() override { FakeAnalyticsClient::record("facade off"); }
 };
 
-// A world with a log, a preference store in a fresh temporary folder and a layout library.
+// A world with a log, a preference store in a fresh temporary folder (not made until the store
+// writes) and a layout library.
 class CoreWorld {
 public:
-    CoreWorld() {
-        static int counter = 0;
-        prefsDir =
-            fs::temp_directory_path() / ("quiltora-core-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(prefsDir);
-        begin();
-    }
+    CoreWorld() : folder(testkit::testFolder("core")), prefsDir(folder / "prefs") { begin(); }
     ~CoreWorld() {
         end();
         std::error_code ec;
-        fs::remove_all(prefsDir, ec);
+        fs::remove_all(folder, ec);
     }
 
     // A new run over the same preference folder, as after a restart of the app.
@@ -77,6 +72,7 @@ public:
                                  [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
 
+    fs::path folder;
     fs::path prefsDir;
     std::unique_ptr<qe::Log> log;
     std::unique_ptr<qe::Prefs> prefs;

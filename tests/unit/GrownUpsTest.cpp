@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "EngineTestKit.h"
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "core/GameNavigationController.h"
@@ -64,37 +65,22 @@ TEST_F(GrownUpGateTest, WithoutAWayToShowTheCheckNothingLeavesTheGame) {
 
 // A child at the check: taps anywhere on the screen, quick or a little longer, now and then a
 // drag; the cross closes the check and the next tap on "more games" brings it back.
-class GrownUpCheckRun : public ::testing::Test {
+class GrownUpCheckRun : public testkit::HeadlessRun {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir = fs::temp_directory_path() / ("quiltora-check-" + std::to_string(::getpid()));
-        fs::remove_all(prefsDir);
+        testkit::HeadlessRun::SetUp();
         fs::create_directories(prefsDir);
         std::ofstream(prefsDir / "prefs.json") << prefsText;
-        app::registerGame(hooks);
-        options.headless = true;
     }
-    void TearDown() override { fs::remove_all(prefsDir); }
 
-    static void frames(app::Run& run, int n) {
-        for (int i = 0; i < n; ++i) run.step(1.0 / 60, false);
-    }
+    using testkit::HeadlessRun::tapOn;
     // A finger's tap on the middle of a named control.
     static void tapOn(app::Run& run, const char* name) {
         qe::Object* o = run.world().findByName(name);
         ASSERT_NE(o, nullptr) << name;
-        qe::Vec2 p = o->get<qe::TouchArea>()->canvasCenter();
-        run.world().pushPointer({qe::PointerEvent::Type::Down, p});
-        frames(run, 1);
-        run.world().pushPointer({qe::PointerEvent::Type::Up, p});
-        frames(run, 1);
+        tapOn(run, *o);
     }
 
-    fs::path prefsDir;
-    app::GameHooks hooks;
-    app::Options options;
     std::string prefsText = R"({"ADS_ENABLED": 1})";
 };
 

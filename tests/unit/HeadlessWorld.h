@@ -7,21 +7,23 @@
 // every service's statics and the sound manager are reset, so nothing carries over.
 //
 // HeadlessRun gives the same folder to tests that start whole runs of the game: the game's hooks
-// registered and headless options, with the run's preferences in the folder's "prefs".
+// registered and headless options, with the run's preferences in the folder's "prefs"; and the
+// two things those tests do to a run over and over: play frames, and tap a control.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "TestFolder.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
+#include "app/Run.h"
 #include "core/SoundManager.h"
 #include "engine/ScenarioProbes.h"
+#include "engine/TouchArea.h"
 #include "engine/World.h"
 #include "platform/AssetLoader.h"
 #include "platform/Clipboard.h"
@@ -32,18 +34,6 @@
 #include "services/ServiceTypes.h"
 
 namespace testkit {
-
-// An empty folder named after the running test (and this process), for it alone.
-inline std::filesystem::path testFolder(const std::string& tag) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    std::replace(name.begin(), name.end(), '/', '-');  // parameterised tests are named "Each/Suite.Test/3"
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quiltora-" + tag + "-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 // 14:05:09 on 3 July 2024, a local time to name pictures after.
 inline std::tm aSummerAfternoon() {
@@ -136,6 +126,23 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
+public:
+    // `n` frames of a sixtieth of a second, as a headless run plays them (nothing drawn).
+    static void frames(app::Run& run, int n) {
+        for (int i = 0; i < n; ++i) run.step(1.0 / 60, false);
+    }
+    // A finger's tap on the middle of the control's touch area: down, a frame, up, a frame.
+    static void tapOn(app::Run& run, const qe::Object& control) {
+        const qe::TouchArea* area = control.get<qe::TouchArea>();
+        ASSERT_NE(area, nullptr) << control.path() << " cannot be touched";
+        const qe::Vec2 p = area->canvasCenter();
+        run.world().pushPointer({qe::PointerEvent::Type::Down, p});
+        frames(run, 1);
+        run.world().pushPointer({qe::PointerEvent::Type::Up, p});
+        frames(run, 1);
+    }
+
+protected:
     std::filesystem::path folder;
     std::filesystem::path prefsDir;
     app::GameHooks hooks;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "EngineTestKit.h"
+#include "TestFolder.h"
 #include "engine/EngineTypes.h"
 #include "engine/Layout.h"
 #include "engine/PictureWidget.h"
@@ -53,10 +54,7 @@ public:
 class LayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        dir = fs::temp_directory_path() /
-              ("quiltora-layouts-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(dir);
+        dir = testkit::testFolder("layouts");
         qe::registerEngineTypes(registry);
         registry.add<Panel>("Panel");
         log.setEchoLevel(qe::LogLevel::Error);

@@ -61,15 +61,11 @@ TEST(MonkeyInvariants, NavigationStacksHaveTheShapesOfTheTwoRoads) {
     }
 }
 
-TEST(Monkey, ASeedPlaysTheSameGameEveryTime) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    fs::path folder = fs::temp_directory_path() / ("quiltora-monkey-test-" + std::to_string(::getpid()));
-    app::GameHooks hooks;
-    app::registerGame(hooks);
+class Monkey : public testkit::HeadlessRun {};
+
+TEST_F(Monkey, ASeedPlaysTheSameGameEveryTime) {
     auto play = [&](uint64_t seed) {
-        app::Options o;
-        o.headless = true;
+        app::Options o = options;
         o.monkeyEvents = 60;
         o.seed = seed;
         o.replay = (folder / ("replay-" + std::to_string(seed) + ".txt")).string();
@@ -85,7 +81,6 @@ TEST(Monkey, ASeedPlaysTheSameGameEveryTime) {
     EXPECT_NE(first.find("60 events"), std::string::npos) << first;
     EXPECT_EQ(play(3), first);
     EXPECT_NE(play(4), first);
-    fs::remove_all(folder);
 }
 
 // The wardrobe file as the invariants see it: it must parse, and it may lose a garment only when

@@ -1,11 +1,11 @@
 // The one rule for paths named by data files and scripts: they stay inside their folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "TestFolder.h"
 #include "platform/PathGuard.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +15,7 @@ namespace {
 class PathGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("quiltora-paths-" + std::to_string(getpid()));
+        base = testkit::testFolder("paths");
         fs::create_directories(base / "root" / "Inner");
         fs::create_directories(base / "outside");
         fs::create_directory_symlink(base / "outside", base / "root" / "Out");

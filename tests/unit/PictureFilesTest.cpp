@@ -201,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, PictureFiles,
 
 // What the one writer encodes: the pixels as they are, RGB or RGBA, whatever the rows' stride.
 TEST(PngFile, AnImageComesBackPixelForPixel) {
-    const fs::path folder = fs::temp_directory_path() / ("quiltora-png-" + std::to_string(getpid()));
-    fs::remove_all(folder);
+    const fs::path folder = testkit::testFolder("png");
     for (qe::Image::Format format : {qe::Image::Format::Rgb24, qe::Image::Format::Argb32}) {
         const bool rgb = format == qe::Image::Format::Rgb24;
         qe::Image image(3, 2, format);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "TestFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileRotation.h"
 #include "platform/Log.h"
@@ -50,10 +51,7 @@ void PrintTo(const PlantedLink& c, std::ostream* os) {
 class PlantedLinks : public ::testing::TestWithParam<PlantedLink> {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        root = fs::temp_directory_path() /
-               ("quiltora-links-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root);
+        root = testkit::testFolder("links");
         fs::create_directories(prefs());
         fs::create_directories(elsewhere());
         std::ofstream(elsewhere() / "precious", std::ios::binary) << "precious";
@@ -156,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A pipe or a folder at an appended file's name is not opened (a pipe would hang the game).
 TEST(AppendedFiles, OnlyAPlainFileIsOpened) {
-    const fs::path folder = fs::temp_directory_path() / ("quiltora-append-" + std::to_string(getpid()));
-    fs::remove_all(folder);
+    const fs::path folder = testkit::testFolder("append");
     fs::create_directories(folder / "a folder");
     ASSERT_EQ(::mkfifo((folder / "a pipe").c_str(), 0644), 0);
     EXPECT_FALSE(qe::appendToKeptFile(folder / "a pipe", "x\n", 1u << 20));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
 #include "platform/PicturesFolder.h"
@@ -43,9 +44,7 @@ private:
 class PicturesFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        home =
-            fs::temp_directory_path() / ("quiltora-home-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        home = testkit::testFolder("home");
         fs::create_directories(home / ".config");
     }
     void TearDown() override {
@@ -106,19 +105,18 @@ TEST(SystemViewerTest, FileUrlsArePercentEncoded) {
 TEST(SystemViewerTest, OnlyExistingFilesAreShown) {
     qe::Log log;
     qe::SystemViewer viewer(log, true);
-    fs::path file = fs::temp_directory_path() / ("quiltora-view-" + std::to_string(getpid()) + ".png");
+    const fs::path folder = testkit::testFolder("view");
+    const fs::path file = folder / "shot.png";
     EXPECT_FALSE(viewer.showFile(file));
     std::ofstream(file) << "x";
     EXPECT_TRUE(viewer.showFile(file));
-    fs::remove(file);
+    fs::remove_all(folder);
 }
 
 // The viewer is built with the run's mode: a window hands the system a file link, a headless run
 // only logs what it would show; both remember it. The caller asks the same in either mode.
 TEST(SystemViewerTest, TheRunsModeDecidesWhetherTheSystemIsAsked) {
-    const fs::path folder = fs::temp_directory_path() / ("quiltora-viewer-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = testkit::testFolder("viewer");
     std::ofstream(folder / "Photo 1.png") << "x";
     for (bool headless : {true, false}) {
         SCOPED_TRACE(headless ? "headless" : "windowed");

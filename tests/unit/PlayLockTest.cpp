@@ -1,6 +1,5 @@
 // One copy of the game per preference folder: the lock, and a later start's request for the window.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TestFolder.h"
 #include "platform/PlayLock.h"
 
 namespace fs = std::filesystem;
@@ -17,9 +17,8 @@ namespace {
 class PlayLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("quiltora-lock-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        folder = testkit::testFolder("lock");
+        fs::remove_all(folder);  // each case makes the folder it needs
     }
     void TearDown() override {
         std::error_code ec;

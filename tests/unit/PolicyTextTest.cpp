@@ -2,19 +2,18 @@
 // the row's name as the corner writes it, and by the colour its control really has on screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "engine/Label.h"
@@ -23,8 +22,6 @@
 #include "engine/PictureWidget.h"
 #include "engine/Strings.h"
 #include "platform/AssetLoader.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -152,27 +149,19 @@ qe::Object* named(qe::Object& root, const std::string& name) {
     return nullptr;
 }
 
-class PolicyText : public ::testing::Test {
+class PolicyText : public testkit::HeadlessRun {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir = fs::temp_directory_path() / ("quiltora-policy-" + std::to_string(::getpid()));
-        fs::remove_all(prefsDir);
-        app::registerGame(hooks);
-        options.headless = true;
+        testkit::HeadlessRun::SetUp();
         run = std::make_unique<app::Run>(options, hooks, QUILTORA_DATA_DIR, prefsDir);
         std::string error;
         ASSERT_TRUE(run->start(error)) << error;
     }
     void TearDown() override {
         run.reset();
-        fs::remove_all(prefsDir);
+        testkit::HeadlessRun::TearDown();
     }
 
-    fs::path prefsDir;
-    app::GameHooks hooks;
-    app::Options options;
     std::unique_ptr<app::Run> run;
 };
 

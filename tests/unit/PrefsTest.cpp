@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Browser.h"
 #include "platform/FileRotation.h"
@@ -44,13 +45,7 @@ bool logged(const Log& log, const std::string& text) {
 
 class PrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        folder = fs::temp_directory_path() /
-                 ("quiltora-prefs-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    void SetUp() override { folder = testkit::testFolder("prefs"); }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(folder, ec);

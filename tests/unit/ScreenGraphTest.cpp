@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 using S = GameState;
 
 // The states pushed from the main menu to bring a screen to the front, found along the graph's moves.
@@ -90,9 +89,7 @@ protected:
         frames(5);
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) run->step(kFrame, false);
-    }
+    void frames(int n) { HeadlessRun::frames(*run, n); }
 
     GameNavigationController* nav() { return GameNavigationController::Instance(); }
     S front() { return nav()->navigationStack.back(); }
@@ -143,11 +140,7 @@ protected:
     void tap(const std::string& control) {
         qe::Object* o = nav()->GetLiveCopy(front())->object()->find(control);
         ASSERT_NE(o, nullptr) << control;
-        const qe::Vec2 at = o->get<qe::TouchArea>()->canvasCenter();
-        run->world().pushPointer({qe::PointerEvent::Type::Down, at});
-        frames(1);
-        run->world().pushPointer({qe::PointerEvent::Type::Up, at});
-        frames(1);
+        tapOn(*run, *o);
     }
 
     // The taps of `first` (each followed by half a second), then `last`: the new front state is

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "core/CoreTypes.h"
 #include "core/EmitShineParticles.h"
 #include "core/SoundManager.h"
@@ -63,9 +64,7 @@ const char* kSoundScene = R"({"root": {"name": "SoundService", "components": [
 class SoundWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        dir = fs::temp_directory_path() /
-              ("quiltora-sound-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        dir = testkit::testFolder("sound");
         writeWav(dir / "Sounds" / "Menu.wav", 2.0);
         writeWav(dir / "Sounds" / "Game.wav", 2.0);
         writeWav(dir / "Sounds" / "Click.wav", 0.25);

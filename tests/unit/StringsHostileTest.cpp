@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "engine/Strings.h"
 #include "platform/Log.h"
 
@@ -37,10 +38,7 @@ void write(const fs::path& file, const std::string& text) {
 class BrokenStrings : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("quiltora-strings-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = testkit::testFolder("strings");
         for (auto& entry : fs::directory_iterator(kData / "strings"))
             fs::copy_file(entry.path(), folder / entry.path().filename());
         log.setEchoLevel(qe::LogLevel::Error);

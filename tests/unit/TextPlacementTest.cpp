@@ -5,7 +5,6 @@
 // tick, the button at the end of a row. Sizes alone cannot show a box laid over an icon: this test
 // places both, the pictures by the pixels they really cover.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessWorld.h"
 #include "app/GameHooks.h"
 #include "app/Run.h"
 #include "engine/Label.h"
@@ -75,22 +75,17 @@ struct Beside {
     qe::Box box;
 };
 
-class TextPlacement : public ::testing::Test {
+class TextPlacement : public testkit::HeadlessRun {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir = fs::temp_directory_path() / ("quiltora-texts-" + std::to_string(::getpid()));
-        fs::remove_all(prefsDir);
-        app::registerGame(hooks);
-        options.headless = true;
+        testkit::HeadlessRun::SetUp();
         run = std::make_unique<app::Run>(options, hooks, kData, prefsDir);
         std::string error;
         ASSERT_TRUE(run->start(error)) << error;
     }
     void TearDown() override {
         run.reset();
-        fs::remove_all(prefsDir);
+        testkit::HeadlessRun::TearDown();
     }
 
     // The transform of `o` in the units of `frame`, one of its ancestors (or itself).
@@ -197,9 +192,6 @@ protected:
         }
     }
 
-    fs::path prefsDir;
-    app::GameHooks hooks;
-    app::Options options;
     std::unique_ptr<app::Run> run;
     std::map<const qe::Object*, Pictures> m_pictures;
 };

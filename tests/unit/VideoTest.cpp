@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "TestFolder.h"
 #include "platform/AssetLoader.h"
 #include "platform/Log.h"
 #include "platform/Video.h"
@@ -242,7 +243,7 @@ class FadeTest : public VideoTest, public ::testing::WithParamInterface<const ch
 protected:
     void SetUp() override {
         // The test's plain box and the game's font.
-        root = fs::temp_directory_path() / ("quiltora-fade-" + std::to_string(getpid()));
+        root = testkit::testFolder("fade");
         fs::create_directories(root / "Fonts");
         fs::copy_file(QUILTORA_TEST_DATA "/assets/Box.svg", root / "Box.svg", fs::copy_options::overwrite_existing);
         fs::copy_file(QUILTORA_DATA_DIR "/assets/Fonts/DejaVuSans-Bold.ttf", root / "Fonts/DejaVuSans-Bold.ttf",
@@ -321,8 +322,7 @@ TEST_F(VideoTest, FadingStaysWithinTheTextureBudget) {
 }
 
 TEST_F(VideoTest, CaptureIsA24BitRgbPngOfTheOutput) {
-    fs::path dir = fs::temp_directory_path() / ("quiltora-capture-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    fs::path dir = testkit::testFolder("capture");
     video->beginFrame({0.2f, 0.4f, 0.6f, 1});
     video->endFrame();
     ASSERT_TRUE(video->capturePng(dir / "shot.png"));
@@ -356,8 +356,7 @@ TEST_F(VideoTest, CaptureIsA24BitRgbPngOfTheOutput) {
 }
 
 TEST_F(VideoTest, ACaptureReplacesALinkInsteadOfWritingThroughIt) {
-    fs::path dir = fs::temp_directory_path() / ("quiltora-capture-link-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    fs::path dir = testkit::testFolder("capture-link");
     std::ofstream(dir / "target.txt") << "keep me";
     fs::create_symlink(dir / "target.txt", dir / "shot.png");
     video->beginFrame({0.2f, 0.4f, 0.6f, 1});

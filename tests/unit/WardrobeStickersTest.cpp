@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 
+#include "TestFolder.h"
 #include "platform/Log.h"
 #include "services/StickerPlace.h"
 #include "services/WardrobeStore.h"
@@ -55,13 +56,7 @@ TEST(StickerPlace, BesideTheGarmentOrNotANumberDoesNotStick) {
 
 class StickerFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quiltora-stickers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    void SetUp() override { dir = testkit::testFolder("stickers"); }
     void TearDown() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(dir / WardrobeStore::kFileName) << text; }
     fs::path dir;

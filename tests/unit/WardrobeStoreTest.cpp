@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "TestFolder.h"
 #include "platform/Browser.h"
 #include "platform/Log.h"
 #include "services/WardrobeStore.h"
@@ -51,13 +52,7 @@ WardrobeRecord mended(int garment, int buttons, int patch) {
 
 class WardrobeStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        folder = fs::temp_directory_path() /
-                 ("quiltora-wardrobe-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    void SetUp() override { folder = testkit::testFolder("wardrobe"); }
     void TearDown() override { fs::remove_all(folder); }
     fs::path file() const { return folder / "wardrobe.json"; }
     fs::path folder;

@@ -48,23 +48,7 @@ SDL_Event appEvent(SDL_EventType type) {
     return e;
 }
 
-class FingerTakenAway : public ::testing::TestWithParam<TakenAway> {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        prefsDir =
-            fs::temp_directory_path() / ("quiltora-window-loop-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        fs::remove_all(prefsDir);
-        app::registerGame(hooks);
-        options.headless = true;
-    }
-    void TearDown() override { fs::remove_all(prefsDir); }
-
-    fs::path prefsDir;
-    app::GameHooks hooks;
-    app::Options options;
-};
+class FingerTakenAway : public testkit::HeadlessRun, public ::testing::WithParamInterface<TakenAway> {};
 
 SDL_Event pointer(bool mouse, bool down, qe::Vec2 canvas) {
     SDL_Event e{};
