@@ -10,6 +10,9 @@ void SoundManager::awake() {
     object()->setSurvivesLoads(true);
     qe::World* w = world();
     if (!myAudioSource) logError("no audio source on its object for the main channel");
+    // The first frame starts the main clip (the menu music): it is decoded while the rest of the
+    // scene and the first screen are made.
+    if (myAudioSource) myAudioSource->prepare();
     if (qe::Prefs* prefs = w->services().prefs) {
         m_musicOn = prefs->getInt(kMusicPref, 1) != 0;
         m_effectsOn = prefs->getInt(kEffectsPref, 1) != 0;

@@ -34,6 +34,10 @@ void AudioSource::Play() {
     }
 }
 
+void AudioSource::prepare() {
+    if (Audio* a = audio()) a->prepare(clip);
+}
+
 void AudioSource::Stop() {
     if (Audio* a = audio(); a && m_source >= 0) a->stop(m_source);
 }

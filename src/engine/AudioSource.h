@@ -23,6 +23,8 @@ public:
     void onDestroy() override;
 
     void Play();  // the current clip from its start
+    // Its clip will play soon: its decode begins now (see Audio::prepare).
+    void prepare();
     void Stop();
     void PlayOneShot(AudioClip* oneShot);
     bool isPlaying() const;

@@ -711,6 +711,10 @@ void Audio::play(SourceId id) {
         startChannel(s->channel, s->clip, s->loop, clipVolume(*s));
 }
 
+void Audio::prepare(AudioClip* clip) {
+    if (clip) startDecode(*clip);
+}
+
 void Audio::stop(SourceId id) {
     Source* s = find(id);
     if (!s) return;

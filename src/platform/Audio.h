@@ -103,6 +103,9 @@ public:
     bool loops(SourceId id) const;
     // Plays the current clip from its start, also when it is playing already. No clip: nothing.
     void play(SourceId id);
+    // Begins decoding a clip that is about to be played (a long one on the worker, meanwhile), so
+    // that its first play waits less. What play() and advance() do with it stays as it would be.
+    void prepare(AudioClip* clip);
     void stop(SourceId id);
     bool isPlaying(SourceId id) const;
     // Seconds into the current clip; 0 when stopped, and while its clip is still being decoded.

@@ -307,6 +307,22 @@ TEST_F(AudioTest, ALongSoundPlaysAtZeroUntilItsDecodeIsDone) {
     EXPECT_EQ(channelsPlaying(), 1);
 }
 
+TEST_F(AudioTest, APreparedLongSoundStartsJustAsItWouldUnprepared) {
+    audio->prepare(music);
+    EXPECT_FALSE(music->decoded()) << "its decode runs on the worker";
+    // However soon the worker is done, what the game reads stays as for a sound decoding now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    audio->setClip(main, music);
+    audio->play(main);
+    EXPECT_TRUE(audio->waitsForDecode(main));
+    EXPECT_EQ(audio->position(main), 0.0);
+    EXPECT_EQ(channelsPlaying(), 0);
+    audio->advance(0.25);
+    EXPECT_FALSE(audio->waitsForDecode(main));
+    EXPECT_EQ(channelsPlaying(), 1);
+    EXPECT_NEAR(audio->position(main), 0.25, 1e-9);
+}
+
 TEST_F(AudioTest, AShortSoundIsDecodedWhereItIsPlayed) {
     AudioClip* tick = audio->clip("Sounds/Tick");
     ASSERT_NE(tick, nullptr);
