@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """How many objects of the game's library each header reaches: touching the header rebuilds them.
 
     header_reach.py BUILD_DIR [PREFIX]
@@ -24,9 +24,8 @@ def objects_and_headers(build_dir):
             objects[current] = []
         elif line.strip() and current:
             objects[current].append(line.strip())
-    return {
-o: d for o, d in objects.items() if o.endswith(".o") and "quiltora_lib" in o
-}
+    return {o: d for o, d in objects.items() if o.endswith(".o") and "quiltora_lib" in o}
+
 
 def main(build_dir, prefix="engine/"):
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when piped into head
