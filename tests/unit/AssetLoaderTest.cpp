@@ -107,10 +107,16 @@ TEST_F(AssetLoaderTest, TheListingHoldsTheFilesUnderRealFoldersHoweverThePathIsS
     fs::create_directory_symlink(root / "Sewing", root / "Inside");
     fs::create_directory_symlink(base / "outside", root / "Escape");
     fs::create_symlink(base / "outside" / "Secret.svg", root / "A" / "Leak.svg");
+    writeText(root / "F" / "G.svg", svg("width=\"5\" height=\"5\""));
     AssetLoader loader(log, root);
-    ASSERT_TRUE(loader.resolve("Buttons/Round", {".png"}).has_value());  // lists the root
+    ASSERT_TRUE(loader.resolve("Buttons/Round", {".png"}).has_value());  // lists the root and Buttons
+    ASSERT_TRUE(loader.resolve("A/B/C/D/E", {".svg"}).has_value());      // and A, A/B, ... A/B/C/D
     // A listed file is found from the listing, without asking the file system again.
     fs::remove(root / "A" / "B" / "C" / "D" / "E.svg");
+    // A folder is read only when a file in it is first looked for: one not read yet holds what
+    // the file system holds then.
+    fs::remove(root / "F" / "G.svg");
+    EXPECT_FALSE(loader.resolve("F/G", {".svg"}).has_value());
     for (const char* path : {"A/B/C/D/E", "A//B/./C/D/E", "./A/B/C/D/E", ".Hidden/Dot"}) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(loader.resolve(path, {".svg"}).has_value());
