@@ -152,7 +152,7 @@ bool Run::start(std::string& error) {
         qe::RenderList::prepareInBackground(*m_video, m_items);
         m_items.clear();
     }
-    if (!m_video->startRenderer()) {
+    if (!m_options.headless && !m_video->startRenderer()) {  // off screen, with the first frame drawn
         error = "the screen could not be opened";
         return false;
     }

@@ -82,13 +82,9 @@ bool Video::Impl::start() {
     }
     videoStarted = true;
 
-    if (config.headless) {
-        target = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!target) {
-            log.error(std::string("cannot create the drawing surface: ") + SDL_GetError());
-            return false;
-        }
-    } else {
+    // Off screen the drawing surface and its renderer are made with the first picture or frame
+    // drawn (startRenderer): a run that never draws spares both.
+    if (!config.headless) {
         window = createWindow();
         if (!window) {
             log.error(std::string("cannot open the window: ") + SDL_GetError());
@@ -100,13 +96,19 @@ bool Video::Impl::start() {
     else
         log.warning(std::string("cannot start text rendering: ") + TTF_GetError());
     updatePlacement();
-    // Off screen the renderer costs nothing to start.
-    return !config.headless || startRenderer();
+    return true;
 }
 
 bool Video::Impl::startRenderer() {
     if (renderer) return true;
-    if (target) {
+    if (config.headless) {
+        if (!target)
+            target = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!target) {
+            log.error(std::string("cannot create the drawing surface: ") + SDL_GetError());
+            ok = false;
+            return false;
+        }
         renderer = SDL_CreateSoftwareRenderer(target);
     } else if (window) {
         keepCanvasPicture();

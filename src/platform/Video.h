@@ -108,7 +108,8 @@ public:
     bool ok() const;
     // A window opens at once and its renderer, the slowest part of opening it, starts here or on
     // the first frame, whichever comes first: the first screen can be built and its pictures
-    // begun in the meantime. False (with an error in the log) when it cannot start.
+    // begun in the meantime. Off screen the drawing surface and its renderer are made the same
+    // way. False (with an error in the log) when it cannot start.
     bool startRenderer();
 
     void beginFrame(Color clear);

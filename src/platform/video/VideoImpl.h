@@ -53,7 +53,7 @@ struct Video::Impl {
     bool driverHintSet = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* target = nullptr;  // headless drawing surface
+    SDL_Surface* target = nullptr;  // headless drawing surface, made with the renderer
     video::Placement place;
     // In a window a frame may redraw only the part that changed, over the last one. Where the
     // window's back buffer still holds the last presented frame when the next one begins (a
