@@ -284,7 +284,16 @@ TEST_F(AudioTest, WithoutADeviceTheGameGoesOnSilently) {
 
 // ---- sounds decoded on a worker ----
 
-TEST_F(AudioTest, ALongSoundPlaysAtZeroUntilItsDecodeIsDone) {
+// Played as it is, or prepared well before: however soon the worker is done with a prepared
+// sound, what the game reads stays as for a sound decoding now.
+class LongSound : public AudioTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LongSound, PlaysAtZeroUntilItsDecodeIsDone) {
+    if (GetParam()) {
+        audio->prepare(music);
+        EXPECT_FALSE(music->decoded()) << "its decode runs on the worker";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     audio->setClip(main, music);
     audio->setLoop(main, true);
     audio->play(main);
@@ -307,21 +316,8 @@ TEST_F(AudioTest, ALongSoundPlaysAtZeroUntilItsDecodeIsDone) {
     EXPECT_EQ(channelsPlaying(), 1);
 }
 
-TEST_F(AudioTest, APreparedLongSoundStartsJustAsItWouldUnprepared) {
-    audio->prepare(music);
-    EXPECT_FALSE(music->decoded()) << "its decode runs on the worker";
-    // However soon the worker is done, what the game reads stays as for a sound decoding now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    audio->setClip(main, music);
-    audio->play(main);
-    EXPECT_TRUE(audio->waitsForDecode(main));
-    EXPECT_EQ(audio->position(main), 0.0);
-    EXPECT_EQ(channelsPlaying(), 0);
-    audio->advance(0.25);
-    EXPECT_FALSE(audio->waitsForDecode(main));
-    EXPECT_EQ(channelsPlaying(), 1);
-    EXPECT_NEAR(audio->position(main), 0.25, 1e-9);
-}
+INSTANTIATE_TEST_SUITE_P(PreparedOrNot, LongSound, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Prepared" : "AsItIs"; });
 
 TEST_F(AudioTest, AShortSoundIsDecodedWhereItIsPlayed) {
     AudioClip* tick = audio->clip("Sounds/Tick");
