@@ -634,19 +634,13 @@ void Monkey::guidedStep(GameState front) {
                         "ButtonsGrid/5"});
             else if (touchable("Buttons"))
                 tap("Buttons");
-            else if (touchable("Iron")) {
-                if (line({"press", "Iron"}) && shown("Iron/Tip") && shown("Garment")) {
-                    line({"bring", "Iron/Tip", "to", "Garment"}) && line({"wait", "4.20"});
-                }
-                if (m_runner->fingerDown()) line({"release"});
-            } else if (touchable("IronItem"))
+            else if (touchable("Iron"))
+                rubOnGarment("Iron");
+            else if (touchable("IronItem"))
                 tap("IronItem");
-            else if (touchable("Cleaner")) {
-                if (line({"press", "Cleaner"}) && shown("Cleaner/Tip") && shown("Garment")) {
-                    line({"bring", "Cleaner/Tip", "to", "Garment"}) && line({"wait", "4.20"});
-                }
-                if (m_runner->fingerDown()) line({"release"});
-            } else if (touchable("CleanerItem"))
+            else if (touchable("Cleaner"))
+                rubOnGarment("Cleaner");
+            else if (touchable("CleanerItem"))
                 tap("CleanerItem");
             else
                 tapOne({"GarmentChoice/0", "GarmentChoice/1", "GarmentChoice/2", "GarmentChoice/3", "GarmentChoice/4"});
@@ -717,6 +711,13 @@ void Monkey::wardrobe(GameState front) {
     } else {
         takeMove(front);
     }
+}
+
+void Monkey::rubOnGarment(const std::string& tool) {
+    const std::string tip = tool + "/Tip";
+    if (line({"press", tool}) && shown(tip) && shown("Garment"))
+        line({"bring", tip, "to", "Garment"}) && line({"wait", "4.20"});
+    if (m_runner->fingerDown()) line({"release"});
 }
 
 bool Monkey::dragThrough(const std::string& tool, const std::string& part, const std::vector<std::string>& goals,

@@ -73,6 +73,9 @@ private:
     // Press, then bring PART to each goal in turn while the goals exist, then release.
     bool dragThrough(const std::string& tool, const std::string& part, const std::vector<std::string>& goals,
                      int framesBetween);
+    // A repair tool (the iron, the cleaner) pressed, its tip brought onto the garment and rubbed
+    // there until its work is done, then let go.
+    void rubOnGarment(const std::string& tool);
     std::string front();
     // The front state, or nothing before the first push.
     std::optional<GameState> frontState();
