@@ -50,6 +50,18 @@ constexpr int kMaxDepth = 64;
 bool unreadable(const LayoutError& e) {
     return e.jsonPath().empty() && (e.message() == kMissingFile || e.message().rfind(kRefusedName, 0) == 0);
 }
+
+// What is said of a layout's name that breaks the rule for paths (a NUL must not hide the rest).
+std::string refusedName(const std::string& name, const std::string& why) {
+    return std::string(kRefusedName) + " '" + name.c_str() + "' (" + why + ")";
+}
+
+// The refusal of a name whose file would lie outside the layouts folder; empty for a good name.
+// For a layout named now and read later: only the name is looked at.
+std::string refusedLaterName(const std::string& name) {
+    std::string why;
+    return staysInside(name + ".json", &why) ? std::string() : refusedName(name, why);
+}
 }  // namespace
 
 // ------------------------------------------------------------------ context helpers
@@ -134,7 +146,7 @@ std::string text(const json& v, const CompileContext& ctx) {
 
 ComponentRef componentRef(const json& v, const CompileContext& ctx) {
     ComponentRef ref;
-    if (v.is_object() && v.contains("layout")) {
+    if (namesLayout(v)) {
         ref.prototype = prototypeRoot(v, ctx);
         ref.layoutName = v["layout"].get<std::string>();
         return ref;
@@ -256,9 +268,7 @@ std::string laterLayout(const json& v, const CompileContext& ctx) {
         if (k != "layout") ctx.at(k).fail("unknown key '" + k + "' in a reference to a layout");
     if (!v.contains("layout") || !v["layout"].is_string()) ctx.at("layout").fail("expected the name of a layout");
     const std::string name = v["layout"].get<std::string>();
-    std::string why;
-    if (!staysInside(name + ".json", &why))
-        ctx.at("layout").fail(std::string(kRefusedName) + " '" + name.c_str() + "' (" + why + ")");
+    if (const std::string refused = refusedLaterName(name); !refused.empty()) ctx.at("layout").fail(refused);
     return name;
 }
 
@@ -370,7 +380,7 @@ json LayoutLibrary::readFile(const std::string& name, std::string& shown) const 
     shown = "layouts/" + std::string(name.c_str()) + ".json";  // a NUL must not hide the rest of a message
     std::string why;
     auto file = confinedPath(m_dir, name + ".json", &why);
-    if (!file) throw LayoutError(shown, "", std::string(kRefusedName) + " '" + name.c_str() + "' (" + why + ")");
+    if (!file) throw LayoutError(shown, "", refusedName(name, why));
     std::ifstream in(*file, std::ios::binary);
     if (!in) throw LayoutError(shown, "", kMissingFile);
     std::stringstream ss;
@@ -448,10 +458,8 @@ LayoutLibrary::NodeBody LayoutLibrary::resolveInclude(LayoutWalk& walk, const js
     const std::string incName = inc.get<std::string>();
     if (deferred) {
         // Only the name is looked at now; the file is read when a copy's placeholder is switched on.
-        std::string why;
-        if (!staysInside(incName + ".json", &why))
-            throw LayoutError(from.file, from.path + "/include",
-                              std::string(kRefusedName) + " '" + incName.c_str() + "' (" + why + ")");
+        if (const std::string refused = refusedLaterName(incName); !refused.empty())
+            throw LayoutError(from.file, from.path + "/include", refused);
         b.placeholderName = incName.substr(incName.rfind('/') + 1);
         const bool named = node.contains("name");
         std::string where = from.file + " at " + from.path;
