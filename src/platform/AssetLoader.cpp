@@ -140,6 +140,42 @@ std::string svgStretched(std::string_view src, int w, int h, int naturalW, int n
     return out;
 }
 
+// The same picture with every gradient of a single stop given a second, equal one. The
+// rasteriser reads 256 stops of a one-stop gradient (past the end of what it holds): garbage
+// colours, or a crash. One stop and two equal stops paint the same colour. The rasteriser gives a
+// stop to the gradient begun last, wherever the stop stands, and so does this count.
+std::string svgWithoutLoneStops(std::string src) {
+    struct Gradient {
+        int stops = 0;
+        std::size_t stopBegin = 0, stopEnd = 0;  // the tag of its first stop
+    };
+    std::vector<Gradient> gradients;
+    for (std::size_t at = src.find('<'); at != std::string::npos; at = src.find('<', at)) {
+        const std::size_t end = src.find('>', at);
+        if (end == std::string::npos) break;
+        std::size_t nameEnd = at + 1;
+        while (nameEnd < end && !std::isspace(static_cast<unsigned char>(src[nameEnd])) && src[nameEnd] != '/')
+            ++nameEnd;
+        const std::string_view name(src.data() + at + 1, nameEnd - at - 1);
+        if (name == "linearGradient" || name == "radialGradient") {
+            gradients.emplace_back();
+        } else if (name == "stop" && !gradients.empty() && gradients.back().stops++ == 0) {
+            gradients.back().stopBegin = at;
+            gradients.back().stopEnd = end + 1;
+        }
+        at = end + 1;
+    }
+    // From the end, so that the places found stay where they are.
+    for (auto g = gradients.rbegin(); g != gradients.rend(); ++g) {
+        if (g->stops != 1) continue;
+        std::string copy = src.substr(g->stopBegin, g->stopEnd - g->stopBegin - 1);
+        while (!copy.empty() && (copy.back() == '/' || std::isspace(static_cast<unsigned char>(copy.back()))))
+            copy.pop_back();
+        src.insert(g->stopEnd, copy + "/>");
+    }
+    return src;
+}
+
 // The width and height in a PNG's header, read before anything is decoded.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(std::string_view bytes) {
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -259,7 +295,7 @@ std::unique_ptr<Picture> Picture::decode(std::string path, std::string bytes, Ki
         return nullptr;
     }
     if (kind == Kind::Svg) {
-        picture->m_svg = std::move(bytes);
+        picture->m_svg = svgWithoutLoneStops(std::move(bytes));
         // The size comes from the root element; rasterising at an unknown size to find it out could
         // take any amount of memory.
         if (!svgNaturalSize(picture->m_svg, picture->m_width, picture->m_height)) {

@@ -279,3 +279,27 @@ TEST(PictureSizeTest, AHugeSvgLoadsButIsNotRasterisedAtItsHugeSize) {
     ASSERT_NE(small, nullptr);
     SDL_FreeSurface(small);
 }
+
+// A gradient of one stop paints that stop's colour, written as a child of the gradient or after
+// it (where the rasteriser also gives it to the gradient), drawn again and again.
+TEST(PictureGradientTest, AGradientOfOneStopPaintsItsColour) {
+    const std::string linear = "<linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#FF0000\"/></linearGradient>";
+    const std::string radial =
+        "<radialGradient id=\"g\" cx=\"5\" cy=\"5\" r=\"9\" gradientUnits=\"userSpaceOnUse\">"
+        "</radialGradient><stop offset=\"0.5\" stop-color=\"#FF0000\"></stop>";
+    for (const std::string& defs : {linear, radial}) {
+        SCOPED_TRACE(defs);
+        const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><defs>" + defs +
+                                 "</defs><rect width=\"10\" height=\"10\" fill=\"url(#g)\"/></svg>";
+        std::string why;
+        auto picture = qe::Picture::decode("OneStop", text, qe::Picture::Kind::Svg, why);
+        ASSERT_NE(picture, nullptr) << why;
+        for (int round = 0; round < 50; ++round) {
+            SDL_Surface* s = picture->rasterise(20, 20);
+            ASSERT_NE(s, nullptr);
+            const Uint32 centre = static_cast<const Uint32*>(s->pixels)[10 * (s->pitch / 4) + 10];
+            SDL_FreeSurface(s);
+            ASSERT_EQ(centre, 0xFFFF0000u) << "round " << round;
+        }
+    }
+}
